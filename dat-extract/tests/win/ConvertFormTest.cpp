@@ -1,0 +1,120 @@
+// The LarkinGUI window, created in-process (headless under Wine's null driver).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ConvertForm.h"
+
+namespace {
+
+std::string ReadRecord(const std::string& path, std::size_t starts) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    std::size_t ends = 0;
+    for (std::size_t p = text.find("--\n"); p != std::string::npos; p = text.find("--\n", p + 1)) ++ends;
+    if (ends >= starts) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return text;
+}
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+class ConvertFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = NewConvertForm(applet_);
+    ASSERT_NE(form_->Form->Handle(), nullptr);
+    form_->ShowError = [this](const std::string& text) { errors_.push_back(text); };
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    record_ = std::string(temp) + "larkin-record.txt";
+    DeleteFileA(record_.c_str());
+    SetEnvironmentVariableA("LARKIN_RECORD", record_.c_str());
+    GetCurrentDirectoryA(MAX_PATH, previousDir_);
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(previousDir_);
+    DeleteFileA(record_.c_str());
+  }
+
+  kol::Applet applet_{"Larkin GUI"};
+  std::unique_ptr<TConvertForm> form_;
+  std::vector<std::string> errors_;
+  std::string record_;
+  char previousDir_[MAX_PATH] = {};
+};
+
+TEST_F(ConvertFormTest, WindowHasTheFixedLayout) {
+  char caption[64];
+  GetWindowTextA(form_->Form->Handle(), caption, sizeof(caption));
+  EXPECT_STREQ(caption, "Larkin GUI");
+  RECT r;
+  GetWindowRect(form_->Form->Handle(), &r);
+  EXPECT_EQ(r.left, 171);
+  EXPECT_EQ(r.top, 105);
+  EXPECT_EQ(r.right - r.left, 301);
+  EXPECT_EQ(r.bottom - r.top, 140);
+  const LONG style = GetWindowLongA(form_->Form->Handle(), GWL_STYLE);
+  EXPECT_EQ(style & WS_MAXIMIZEBOX, 0);
+  EXPECT_EQ(style & WS_THICKFRAME, 0);
+  EXPECT_EQ(form_->LabelDatFile->Text(), "Choose your dat file:");
+  EXPECT_EQ(form_->LabelDestination->Text(), "Choose your destination file:");
+  EXPECT_EQ(form_->ButtonConvert->Text(), "Convert");
+  EXPECT_EQ(form_->ButtonExit->Text(), "Exit");
+}
+
+TEST_F(ConvertFormTest, ConvertStartsTheToolWithTheTypedNamesEachTime) {
+  SetCurrentDirectoryA(LARKIN_STANDIN_DIR);
+  form_->EditDatFile->SetText("C:\\films\\clip one.dat");
+  form_->EditDestination->SetText("C:\\out\\");
+  // Through the button, as a click arrives.
+  SendMessageA(form_->Form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form_->ButtonConvert->Handle()), BN_CLICKED),
+               reinterpret_cast<LPARAM>(form_->ButtonConvert->Handle()));
+  EXPECT_EQ(ReadRecord(record_, 1), "C:\\films\\clip one.dat\nC:\\out\\\n--\n");
+  form_->ConvertClick();
+  EXPECT_EQ(ReadRecord(record_, 2), "C:\\films\\clip one.dat\nC:\\out\\\n--\nC:\\films\\clip one.dat\nC:\\out\\\n--\n");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ConvertFormTest, EmptyFieldsPassEmptyArguments) {
+  SetCurrentDirectoryA(LARKIN_STANDIN_DIR);
+  form_->ConvertClick();
+  EXPECT_EQ(ReadRecord(record_, 1), "\n\n--\n");
+}
+
+TEST_F(ConvertFormTest, MissingToolAndUnquotableNamesAreReported) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  SetCurrentDirectoryA(temp);  // no Larkin.exe here, nor on the search path
+  form_->EditDatFile->SetText("a.dat");
+  form_->ConvertClick();
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("Larkin.exe could not be started"), std::string::npos);
+
+  form_->EditDatFile->SetText("a\".dat");
+  form_->ConvertClick();
+  ASSERT_EQ(errors_.size(), 2u);
+  EXPECT_NE(errors_[1].find("dat file"), std::string::npos);
+}
+
+TEST_F(ConvertFormTest, ExitClosesTheWindow) {
+  const HWND hwnd = form_->Form->Handle();
+  form_->ExitClick();
+  PumpMessages();
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace

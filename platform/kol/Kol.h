@@ -1,0 +1,89 @@
+// A very small window layer for the one-window ANSI programs: an applet with a message loop, a
+// form, labels, edit boxes, buttons and file dialogs. Controls are owned by their form.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kol {
+
+class Form;
+
+class Control {
+ public:
+  virtual ~Control() = default;
+  HWND Handle() const { return hwnd_; }
+  std::string Text() const;
+  void SetText(const std::string& text);
+
+ protected:
+  friend class Form;
+  HWND hwnd_ = nullptr;
+};
+
+class Button : public Control {
+ public:
+  std::function<void()> OnClick;
+};
+
+class Form {
+ public:
+  // Creates the (hidden) form window at the given window bounds; not resizable, no maximize box.
+  Form(const std::string& caption, int left, int top, int width, int height);
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  void Show();
+
+  Control& NewLabel(const std::string& text, int left, int top, int width, int height);
+  Control& NewEdit(int left, int top, int width, int height);
+  Button& NewButton(const std::string& text, int left, int top, int width, int height);
+
+ private:
+  friend class Applet;
+  static void RegisterFormClass();
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  Control& Add(std::unique_ptr<Control> control, const char* windowClass, const std::string& text, DWORD style,
+               DWORD exStyle, int left, int top, int width, int height);
+
+  HWND hwnd_ = nullptr;
+  HFONT font_ = nullptr;
+  bool quitOnDestroy_ = false;  // only the applet's main form ends the message loop
+  std::vector<std::unique_ptr<Control>> controls_;
+};
+
+enum class FileDialogMode { Open, Save };
+
+class FileDialog {
+ public:
+  // filter: "text|pattern|text|pattern..."
+  FileDialog(FileDialogMode mode, std::string filter, HWND owner) : mode_(mode), filter_(std::move(filter)), owner_(owner) {}
+  // True when the user chose a file; FileName() then holds it.
+  bool Execute();
+  const std::string& FileName() const { return fileName_; }
+
+ private:
+  FileDialogMode mode_;
+  std::string filter_;
+  HWND owner_;
+  std::string fileName_;
+};
+
+// The application object: keeps the caption and runs the message loop until its main form closes.
+class Applet {
+ public:
+  explicit Applet(std::string caption) : caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
+  int Run(Form& mainForm);
+
+ private:
+  std::string caption_;
+};
+
+}  // namespace kol
