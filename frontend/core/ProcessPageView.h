@@ -34,7 +34,7 @@ class ProcessPageView {
   // Stops the runner if it still holds a run (ends the child; releases a finished run).
   virtual void StopRun() = 0;
   // Deletes the file when it exists.
-  virtual void DeleteFile(const std::u16string& path) = 0;
+  virtual void RemoveFile(const std::u16string& path) = 0;
   // Puts the split page's chapter boxes back on their first item.
   virtual void ResetChapterBoxes() = 0;
 };

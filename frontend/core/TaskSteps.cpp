@@ -118,7 +118,7 @@ void TaskSteps::RunEnded(const RunEnd& end) {
 void TaskSteps::EndTask() {
   if (task_) {
     if (deleteRawVideo_) {
-      view_.DeleteFile(rawVideoFile_);
+      view_.RemoveFile(rawVideoFile_);
       deleteRawVideo_ = false;
     }
     if (abortRequested_) {

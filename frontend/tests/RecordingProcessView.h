@@ -39,7 +39,7 @@ class RecordingProcessView : public ProcessPageView {
     return onStartNextRun(task);
   }
   void StopRun() override { calls.push_back("stop run"); }
-  void DeleteFile(const std::u16string& path) override {
+  void RemoveFile(const std::u16string& path) override {
     calls.push_back("delete " + std::string(path.begin(), path.end()));
   }
   void ResetChapterBoxes() override { calls.push_back("reset chapters"); }
