@@ -15,12 +15,24 @@ struct ChildRunner::Run {
   UniqueHandle job;  // empty when the system refused to put the child into a job
   UniqueHandle worker;
   std::atomic<bool> ended{false};
+  std::atomic<bool> stopping{false};
 };
 
 namespace {
 
-void Post(HWND receiver, UINT message, std::unique_ptr<RunnerPost> post) {
-  if (PostMessageW(receiver, message, 0, reinterpret_cast<LPARAM>(post.get()))) post.release();
+// A full message queue refuses posts; the worker waits for room rather than lose a line or the
+// end of the run, unless the run is being stopped (the interface thread is then waiting for the
+// worker and cannot make room) or the receiver is gone.
+void Post(HWND receiver, UINT message, std::unique_ptr<RunnerPost> post,
+          const std::atomic<bool>& stopping) {
+  for (;;) {
+    if (PostMessageW(receiver, message, 0, reinterpret_cast<LPARAM>(post.get()))) {
+      post.release();
+      return;
+    }
+    if (stopping || GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(receiver)) return;
+    Sleep(10);
+  }
 }
 
 // The job that ties the child's descendants to the run: closing it ends them all.
@@ -104,7 +116,8 @@ void ChildRunner::PostStartFailure(DWORD error) {
   post->kind = RunnerPost::Kind::End;
   post->started = false;
   post->errorText = SystemErrorText(error);
-  Post(receiver_, message_, std::move(post));
+  const std::atomic<bool> noWait{true};  // the interface thread itself posts: it cannot wait
+  Post(receiver_, message_, std::move(post), noWait);
 }
 
 void ChildRunner::Start(const std::wstring& commandLine, DWORD priorityClass) {
@@ -185,7 +198,7 @@ DWORD WINAPI ChildRunner::ReadOutput(void* parameter) {
     post->runId = run.id;
     post->kind = complete ? RunnerPost::Kind::Line : RunnerPost::Kind::UnfinishedLine;
     post->text = std::string(line);
-    Post(run.receiver, run.message, std::move(post));
+    Post(run.receiver, run.message, std::move(post), run.stopping);
   };
   LineSplitter splitter;
   char buffer[4096];
@@ -203,12 +216,13 @@ DWORD WINAPI ChildRunner::ReadOutput(void* parameter) {
   end->kind = RunnerPost::Kind::End;
   if (!GetExitCodeProcess(run.process.Get(), &end->exitCode)) end->exitCode = kStoppedExitCode;
   run.ended = true;
-  Post(run.receiver, run.message, std::move(end));
+  Post(run.receiver, run.message, std::move(end), run.stopping);
   return 0;
 }
 
 void ChildRunner::Stop() {
   if (!run_) return;
+  run_->stopping = true;
   if (!run_->ended) {
     if (run_->job) TerminateJobObject(run_->job.Get(), kStoppedExitCode);
     else TerminateProcess(run_->process.Get(), kStoppedExitCode);

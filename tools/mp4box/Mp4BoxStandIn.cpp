@@ -10,6 +10,8 @@
 //     sleep MS    wait
 //     spawn FILE  start a copy of this program running the script FILE; prints "spawned PID n"
 //     priority    prints "priority N", N being this process's priority class in hexadecimal
+//     startup     prints "show S flags F stdin N": the window state and flags it was started
+//                 with, and how many bytes standard input gave before its end
 //     exit N      end with exit code N (the end of the script ends with 0)
 // With " -aviraw video INPUT" the raw stream file is written beside INPUT, named like it with
 // "_video.h264" in place of its extension.
@@ -107,6 +109,20 @@ std::string Hex(DWORD value) {
   return text;
 }
 
+std::string StartupText() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  char buffer[256];
+  DWORD read = 0, total = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) &&
+         read > 0) {
+    total += read;
+  }
+  return "show " + std::to_string(startup.wShowWindow) + " flags " + Hex(startup.dwFlags) +
+         " stdin " + std::to_string(total);
+}
+
 int RunScript(const std::wstring& file) {
   std::ifstream in(file.c_str(), std::ios::binary);
   std::string command;
@@ -122,6 +138,7 @@ int RunScript(const std::wstring& file) {
     else if (verb == "sleep") Sleep(static_cast<DWORD>(std::stoul(text)));
     else if (verb == "spawn") Write(STD_OUTPUT_HANDLE, "spawned PID " + std::to_string(Spawn(text)) + "\r\n");
     else if (verb == "priority") Write(STD_OUTPUT_HANDLE, "priority " + Hex(GetPriorityClass(GetCurrentProcess())) + "\r\n");
+    else if (verb == "startup") Write(STD_OUTPUT_HANDLE, StartupText() + "\r\n");
     else if (verb == "exit") return std::stoi(text);
   }
   return 0;

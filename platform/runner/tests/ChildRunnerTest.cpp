@@ -160,6 +160,13 @@ TEST_F(ChildRunnerTest, PriorityClassAppliesToTheChildOnlyFromItsStart) {
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
 }
 
+// Hidden window, standard handles of our own, and an input that ends at once.
+TEST_F(ChildRunnerTest, ChildStartsHiddenWithInputFromNul) {
+  StartScript("startup\n");
+  ASSERT_TRUE(PumpUntilEnd());
+  EXPECT_THAT(lines, ElementsAre("show 0 flags 101 stdin 0"));
+}
+
 TEST_F(ChildRunnerTest, MessagesOfAReplacedRunAreDropped) {
   StartScript("line from the first run\nsleep 60000\n");
   ASSERT_TRUE(PumpUntil([this] { return !lines.empty(); }));
