@@ -1,6 +1,11 @@
 // The process page's logic: reads MP4Box's output lines into progress and events, chains the
 // runs of a task, writes the task's final report and puts the page back to rest. Everything runs
 // on the interface thread; effects go through ProcessPageView.
+//
+// Wiring in the window: a task starter calls StartTask and then its builder, which starts run 1
+// on the runner with the priority class of the settings page (PriorityClassOfItem); every line
+// the runner posts goes to Parse_MP4Box (complete or not), its end of run to RunEnded; Timer1
+// calls Timer1Timer, the Abort button Abort, and Back goes to the page of LastTask().
 #pragma once
 
 #include "ProcessPageView.h"
