@@ -122,8 +122,7 @@ int CKveContainerFormat::FindStartCode(std::span<const std::uint8_t>& data) {
   return 1;
 }
 
-int CKveContainerFormat::FindNextPacket(std::span<const std::uint8_t>& data, int& kind,
-                                        KvePacketRecord& record) const {
+int CKveContainerFormat::FindNextPacket(std::span<const std::uint8_t>& data, int& kind, KvePacketRecord& record) const {
   std::span<const std::uint8_t> scan = data;
   for (;;) {
     if (FindStartCode(scan) != 0) return kKveNoStartCode;

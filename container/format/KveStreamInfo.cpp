@@ -1,6 +1,5 @@
 #include "KveStreamInfo.h"
 
-#include <cstring>
 #include <limits>
 
 #include "KveFieldCoding.h"
@@ -38,12 +37,13 @@ std::size_t CKveVideoDescriptor::Read(const std::uint8_t* input, KveVideoInfoHea
   if (framesPerSecond != 0) out.AvgTimePerFrame = kUnitsPerSecond / framesPerSecond;
   KveBitmapInfoHeader& bmi = out.bmiHeader;
   bmi.biBitCount = input[3] & 0x7F;
-  bmi.biCompression = static_cast<std::uint32_t>(ReadLe16(input + 1)) | static_cast<std::uint32_t>(ReadLe16(input + 4)) << 16;
+  bmi.biCompression = static_cast<std::uint32_t>(ReadLe16(input + 1)) | static_cast<std::uint32_t>(ReadLe16(input + 4))
+                                                                            << 16;
   bmi.biWidth = static_cast<std::int32_t>(ReadGroupedField(input + 6, 15));
   bmi.biHeight = static_cast<std::int32_t>(ReadGroupedField(input + 8, 15));
   // Up to 32767 x 32767 x 127 bits does not fit 32 bits: saturate rather than wrap.
-  const std::uint64_t sizeImage = static_cast<std::uint64_t>(bmi.biWidth) * static_cast<std::uint64_t>(bmi.biHeight) *
-                                  bmi.biBitCount / 8;
+  const std::uint64_t sizeImage =
+      static_cast<std::uint64_t>(bmi.biWidth) * static_cast<std::uint64_t>(bmi.biHeight) * bmi.biBitCount / 8;
   bmi.biSizeImage = sizeImage > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
                                                                           : static_cast<std::uint32_t>(sizeImage);
   return kKveVideoDescriptorSize;
@@ -88,7 +88,8 @@ std::size_t CKveAudioDescriptor::Read(const std::uint8_t* input, KveWaveFormatEx
   out.nChannels = static_cast<std::uint16_t>((input[2] >> 1) & 0x3F);
   out.nSamplesPerSec = ReadLe16(input + 3);  // rates above 65535 cannot be carried
   out.wBitsPerSample = input[5] & 0x7F;
-  out.nAvgBytesPerSec = static_cast<std::uint32_t>(ReadLe16(input + 6)) | static_cast<std::uint32_t>(ReadLe16(input + 9)) << 16;
+  out.nAvgBytesPerSec =
+      static_cast<std::uint32_t>(ReadLe16(input + 6)) | static_cast<std::uint32_t>(ReadLe16(input + 9)) << 16;
   out.nBlockAlign = input[8] & 0x7F;
   out.cbSize = input[11] & 0x7F;
   return kKveAudioDescriptorSize;

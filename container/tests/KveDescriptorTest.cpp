@@ -25,8 +25,8 @@ TEST(KveVideoDescriptor, FrameRateByteRoundsAndReadsBack) {
   struct {
     std::int64_t avgTimePerFrame;
     std::uint8_t rateByte;
-  } writes[] = {{400'000, 0x99}, {333'667, 0x9E}, {417'083, 0x98}, {0, 0x99}, {10'000'000, 0x81},
-                {10'000'000 / 130, 0x82}};  // 130 frames per second wraps to 2
+  } writes[] = {{400'000, 0x99}, {333'667, 0x9E},    {417'083, 0x98},
+                {0, 0x99},       {10'000'000, 0x81}, {10'000'000 / 130, 0x82}};  // 130 frames per second wraps to 2
   for (const auto& w : writes) {
     CKveVideoStreamInfo info;
     info.format.AvgTimePerFrame = w.avgTimePerFrame;
@@ -51,11 +51,9 @@ TEST(KveVideoDescriptor, RoundTripsSizesDepthsAndFourccs) {
     std::int32_t readWidth, readHeight;
     std::uint16_t readBitCount;
   } cases[] = {
-      {720, 576, 12, 720, 576, 12},
-      {0, 0, 0, 0, 0, 0},
-      {32767, 32767, 127, 32767, 32767, 127},  // the largest that fit
-      {32768, 32769, 128, 0, 1, 0},            // higher bits are dropped
-      {-16, 16, 24, 32752, 16, 24},            // a negative width is not carried
+      {720, 576, 12, 720, 576, 12}, {0, 0, 0, 0, 0, 0}, {32767, 32767, 127, 32767, 32767, 127},  // the largest that fit
+      {32768, 32769, 128, 0, 1, 0},  // higher bits are dropped
+      {-16, 16, 24, 32752, 16, 24},  // a negative width is not carried
   };
   for (const auto& c : cases) {
     for (std::uint32_t fourcc : {kFourccZbq1, kFourccJov1, kFourccKve1, kFourccKve2, 0xFFFFFFFFu}) {
@@ -100,7 +98,8 @@ TEST(KveAudioDescriptor, RoundTripsFieldsWithTheirWidths) {
     KveMpegLayer3WaveFormat written;
     KveMpegLayer3WaveFormat read;
   } cases[] = {
-      {{{85, 2, 44'100, 16'000, 1, 0, 12}, 1, 2, 417, 1, 1393}, {{85, 2, 44'100, 16'000, 1, 0, 12}, 1, 2, 417, 1, 1393}},
+      {{{85, 2, 44'100, 16'000, 1, 0, 12}, 1, 2, 417, 1, 1393},
+       {{85, 2, 44'100, 16'000, 1, 0, 12}, 1, 2, 417, 1, 1393}},
       {{{0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0}},
       {{{0xFFFF, 63, 65'535, 0xFFFFFFFF, 127, 127, 127}, 15, 15, 32767, 32767, 32767},
        {{0xFFFF, 63, 65'535, 0xFFFFFFFF, 127, 127, 127}, 15, 15, 32767, 32767, 32767}},

@@ -1,11 +1,10 @@
-#include "KveFieldCoding.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "HexBytes.h"
+#include "KveFieldCoding.h"
 
 namespace kve {
 namespace {
@@ -18,14 +17,14 @@ struct EncodedField {
 
 TEST(KveFieldCoding, WritesTheDocumentedBytes) {
   const EncodedField cases[] = {
-      {0, 30, "80 00 80 00"},                          // duration 0
-      {95'000, 30, "98 E6 82 00"},                     // duration 95 s
-      {400'000, 60, "80 35 8C 00 80 00 80 00"},        // start time 40 ms
-      {0, 60, "80 00 80 00 80 00 80 00"},              // start time 0
-      {1'000, 30, "E8 07 80 00"},                      // payload length
-      {720, 15, "D0 05"},                              // width
-      {576, 15, "C0 04"},                              // height
-      {25, 7, "99"},                                   // a marked 7-bit value
+      {0, 30, "80 00 80 00"},                             // duration 0
+      {95'000, 30, "98 E6 82 00"},                        // duration 95 s
+      {400'000, 60, "80 35 8C 00 80 00 80 00"},           // start time 40 ms
+      {0, 60, "80 00 80 00 80 00 80 00"},                 // start time 0
+      {1'000, 30, "E8 07 80 00"},                         // payload length
+      {720, 15, "D0 05"},                                 // width
+      {576, 15, "C0 04"},                                 // height
+      {25, 7, "99"},                                      // a marked 7-bit value
       {(1ull << 60) - 1, 60, "FF FF FF FF FF FF FF FF"},  // the largest start time
   };
   for (const EncodedField& c : cases) {
@@ -44,8 +43,7 @@ TEST(KveFieldCoding, RoundTripsEveryWidthAndDropsHigherBits) {
     const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
     for (std::uint64_t value : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x7F}, std::uint64_t{0x80},
                                 std::uint64_t{0x7FFF}, std::uint64_t{0x8000}, std::uint64_t{0x3FFFFFFF},
-                                std::uint64_t{0x40000000}, std::uint64_t{0x123456789ABCDEF0},
-                                ~std::uint64_t{0}}) {
+                                std::uint64_t{0x40000000}, std::uint64_t{0x123456789ABCDEF0}, ~std::uint64_t{0}}) {
       SCOPED_TRACE(testing::Message() << bits << " bits, value " << value);
       std::uint8_t out[8] = {};
       WriteGroupedField(value, bits, out);

@@ -127,8 +127,8 @@ TEST(KveReader, StartCodeNeedsSixBytesFromIt) {
     std::size_t offset;  // data pointer after the call
   } cases[] = {
       {"", 1, 0},
-      {"00 00 01 05 0E", 1, 0},           // five bytes: not searched even though they hold a start code
-      {"00 00 01 05 0E 00", 0, 3},        // six: found, pointer behind it
+      {"00 00 01 05 0E", 1, 0},     // five bytes: not searched even though they hold a start code
+      {"00 00 01 05 0E 00", 0, 3},  // six: found, pointer behind it
       {"AA 00 00 01 05 0E 00", 0, 4},
       {"00 00 00 00 01 05 0E 00", 0, 5},  // a run of zeros
       {"AA 00 00 01 05 0E", 1, 0},
@@ -222,11 +222,13 @@ TEST(KveReader, RefusedPacketsAreSkippedAsFalseStartCodes) {
                                       "A1 03 81 00 12 F1 0A FF")},
       {"unknown stream type", HexBytes("00 00 01 01 0E 00 80 00 80 00 81 82 06 99 5A 42 8C 51 31 FF")},
       {"video FOURCC not carried", HexBytes("00 00 01 01 12 00 80 00 80 00 81 81 0A 99 58 56 8C 49 44 D0 05 C0 04 FF")},
-      {"video entry past the body", HexBytes("00 00 01 01 12 00 80 00 80 00 81 81 0C 99 5A 42 8C 51 31 D0 05 C0 04 FF")},
+      {"video entry past the body",
+       HexBytes("00 00 01 01 12 00 80 00 80 00 81 81 0C 99 5A 42 8C 51 31 D0 05 C0 04 FF")},
       {"second entry past the body", HexBytes("00 00 01 01 13 00 80 00 80 00 82 81 0A 99 5A 42 8C 51 31 D0 05 C0 04 "
                                               "C0 FF")},
-      {"audio layer-3 bytes past the body", HexBytes("00 00 01 01 14 00 80 00 80 00 81 C0 0C 80 2A 85 44 AC 80 80 3E 81 "
-                                                     "00 00 8C FF")},
+      {"audio layer-3 bytes past the body",
+       HexBytes("00 00 01 01 14 00 80 00 80 00 81 C0 0C 80 2A 85 44 AC 80 80 3E 81 "
+                "00 00 8C FF")},
       {"header body too short", HexBytes("00 00 01 01 04 00 80 00 80 00")},
       {"empty header body", HexBytes("00 00 01 01 00 00")},
       {"unknown kind", HexBytes("00 00 01 03 0E 00 80 80 35 8C 00 80 00 80 00 E8 07 80 00 FF")},

@@ -119,8 +119,8 @@ TEST_F(KveWriterTest, DataPacketRefusesWhatItCannotWrite) {
     std::uint32_t length;
     std::size_t capacity;
   } cases[] = {
-      {8, 27},                  // one byte short
-      {0, 19},                  // no room for the header
+      {8, 27},                   // one byte short
+      {0, 19},                   // no room for the header
       {0x40000000, 0x50000000},  // the length does not fit its 30 bits
       {0xFFFFFFFF, 100},         // length + 20 must not wrap
   };
@@ -141,7 +141,7 @@ TEST_F(KveWriterTest, DataPacketFieldsWrapToTheirWidths) {
   std::vector<std::uint8_t> out(20);
   std::size_t size = 0;
   ASSERT_EQ(format_.WriteDataPacket(0x81, nullptr, 0, std::int64_t{1} << 60 | 5, out, size), kKveOk);
-  EXPECT_EQ(out[6], 0x81);                         // stream index 0x81 keeps 7 bits
+  EXPECT_EQ(out[6], 0x81);                              // stream index 0x81 keeps 7 bits
   EXPECT_EQ(ReadGroupedField(out.data() + 7, 60), 5u);  // bit 60 and above dropped
 }
 

@@ -1,10 +1,9 @@
-#include "Mp3Frames.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "HexBytes.h"
+#include "Mp3Frames.h"
 
 namespace kve {
 namespace {
@@ -30,8 +29,8 @@ TEST(Mp3Frames, HeadersOfTheThreeVersions) {
     EXPECT_EQ(h->samplesPerFrame, c.samplesPerFrame);
     EXPECT_EQ(h->frameLength, c.frameLength);
   }
-  for (const char* bad : {"FF FB 90", "FF 7B 90 44", "FF FD 90 44", "FF FB 00 44", "FF FB F0 44", "FF FB 9C 44",
-                          "FF EB 90 44"}) {
+  for (const char* bad :
+       {"FF FB 90", "FF 7B 90 44", "FF FD 90 44", "FF FB 00 44", "FF FB F0 44", "FF FB 9C 44", "FF EB 90 44"}) {
     EXPECT_FALSE(ParseMp3FrameHeader(HexBytes(bad)).has_value()) << bad;
   }
 }

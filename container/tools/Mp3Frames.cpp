@@ -56,9 +56,9 @@ std::optional<Mp3Stream> SplitMp3Frames(std::span<const std::uint8_t> bytes, std
 }
 
 KveMpegLayer3WaveFormat Mp3WaveFormat(const Mp3FrameHeader& first, bool anyPadded) {
-  constexpr std::uint16_t kMpegId = 1;            // frames carry MPEG headers
-  constexpr std::uint32_t kPaddingIso = 0;        // some frames are padded
-  constexpr std::uint32_t kPaddingOff = 2;        // no frame is padded
+  constexpr std::uint16_t kMpegId = 1;             // frames carry MPEG headers
+  constexpr std::uint32_t kPaddingIso = 0;         // some frames are padded
+  constexpr std::uint32_t kPaddingOff = 2;         // no frame is padded
   constexpr std::uint16_t kLayer3ExtraBytes = 12;  // the layer-3 fields behind the wave format
   constexpr std::uint16_t kCodecDelay = 1393;      // decoder delay in samples of common encoders
   KveMpegLayer3WaveFormat format{};

@@ -18,7 +18,7 @@ struct Mp3FrameHeader {
   unsigned channels;         // 1 or 2
   unsigned samplesPerFrame;  // 1152 for MPEG-1, 576 for MPEG-2 and 2.5
   bool padded;
-  std::size_t frameLength;   // bytes, header included
+  std::size_t frameLength;  // bytes, header included
 };
 
 // The header at the start of bytes, when it is a valid layer-3 header with a fixed bit rate.

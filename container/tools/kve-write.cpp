@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
     const std::int64_t audioTime =
         mp3 ? static_cast<std::int64_t>(a) * mp3->first.samplesPerFrame * kUnitsPerSecond / mp3->first.sampleRate : 0;
     const bool takeVideo = v < pictures.size() && (a >= frameCount || videoTime <= audioTime);
-    const Sample sample = takeVideo ? Sample{0, videoTime, pictures[v++]} : Sample{audioStream, audioTime, mp3->frames[a++]};
+    const Sample sample =
+        takeVideo ? Sample{0, videoTime, pictures[v++]} : Sample{audioStream, audioTime, mp3->frames[a++]};
     if (!Append(format, sample, file)) return Error("a sample is too large");
   }
 

@@ -2,6 +2,8 @@
 // copy media type format blocks into them and back.
 #include <windows.h>
 // windows.h first
+#include <strmif.h>
+// strmif.h defines REFERENCE_TIME for amvideo.h
 #include <amvideo.h>
 #include <gtest/gtest.h>
 #include <mmreg.h>
