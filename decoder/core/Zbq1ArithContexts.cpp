@@ -13,6 +13,7 @@ struct InitPair {
 };
 
 // Header contexts 0 to 41, both picture types (42 has no pair).
+// clang-format off
 constexpr InitPair kHeaderPairs[] = {
     {7, 25},  {8, 35},   {-2, 63}, {0, 50},  {-9, 68}, {-15, 74}, {-3, 36}, {-1, 51}, {0, 50},  {0, 50},
     {0, 50},  {-23, 66}, {-14, 77}, {-9, 88}, {0, 50},  {2, 13},   {14, 24}, {-21, 69}, {-1, 52}, {-9, 55},
@@ -85,6 +86,7 @@ constexpr InitPair kResidualPairsPredicted[] = {
     {-7, 48}, {-9, 58}, {-16, 66}, {-12, 65}, {-12, 68},
 };
 static_assert(std::size(kResidualPairsPredicted) == kResidualContextCount);
+// clang-format on
 
 }  // namespace
 

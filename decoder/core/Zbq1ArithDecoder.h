@@ -16,9 +16,9 @@ struct ArithContext {
 };
 
 struct ArithDecoderState {
-  std::uint32_t range = 0;       // 0x4001..0x8000 after a context-coded decision
-  std::uint32_t value = 0;       // code value; always below range in a valid stream
-  std::uint32_t shiftByte = 0;   // byte being consumed; bit 7 is the next bit
+  std::uint32_t range = 0;                      // 0x4001..0x8000 after a context-coded decision
+  std::uint32_t value = 0;                      // code value; always below range in a valid stream
+  std::uint32_t shiftByte = 0;                  // byte being consumed; bit 7 is the next bit
   const std::uint16_t* mpsNextState = nullptr;  // table of the picture type
   Zbq1BitReader* reader = nullptr;              // shares its byteIndex and bitIndex
 };

@@ -88,7 +88,7 @@ struct Zbq1DecoderContext {
   const std::uint8_t* refV;
   std::uint8_t* pictureOrigin;  // first visible luma sample of the current picture
 
-  std::uint8_t mbQpMap[kZbq1MaxMbRows][kZbq1MaxMbColumns];   // [mbY][mbX]
+  std::uint8_t mbQpMap[kZbq1MaxMbRows][kZbq1MaxMbColumns];     // [mbY][mbX]
   std::uint8_t edgeStrength[kMaxBlockColumns][kMaxBlockRows];  // deblocking code per 4x4 block
   BlockKindRow blockKindRowStore[2];
   BlockKindRow* blockKindCurrent;   // the current macroblock row

@@ -28,9 +28,9 @@ inline constexpr int kZbq1MaxMbRows = kZbq1MaxHeight / 16;
 struct Zbq1FrameLayout {
   int width = 0;
   int height = 0;
-  int lumaStride = 0;            // width + 2 * border
-  int chromaWidth = 0;           // width / 2, also the chroma stride
-  int chromaHeight = 0;          // height / 2
+  int lumaStride = 0;               // width + 2 * border
+  int chromaWidth = 0;              // width / 2, also the chroma stride
+  int chromaHeight = 0;             // height / 2
   std::size_t lumaPlaneSize = 0;    // (height + 6) * (width + 6)
   std::size_t chromaPlaneSize = 0;  // chromaWidth * chromaHeight
   std::size_t frameSize = 0;        // lumaPlaneSize + 2 * chromaPlaneSize
@@ -44,7 +44,8 @@ struct Zbq1FrameLayout {
     layout.chromaHeight = height / 2;
     layout.lumaPlaneSize =
         static_cast<std::size_t>(height + 2 * kZbq1LumaBorder) * static_cast<std::size_t>(layout.lumaStride);
-    layout.chromaPlaneSize = static_cast<std::size_t>(layout.chromaWidth) * static_cast<std::size_t>(layout.chromaHeight);
+    layout.chromaPlaneSize =
+        static_cast<std::size_t>(layout.chromaWidth) * static_cast<std::size_t>(layout.chromaHeight);
     layout.frameSize = layout.lumaPlaneSize + 2 * layout.chromaPlaneSize;
     return layout;
   }

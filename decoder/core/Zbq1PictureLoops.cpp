@@ -70,8 +70,7 @@ bool DecodePredictedPicture(Zbq1DecoderContext& context) {
 
 void SkipMacroblock(Zbq1DecoderContext& context) {
   const int stride = context.lumaStride;
-  const std::ptrdiff_t lumaOffset =
-      static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
+  const std::ptrdiff_t lumaOffset = static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
   const std::ptrdiff_t refOriginOffset = context.pictureOrigin - context.curLuma;
   for (int row = 0; row < 16; ++row) {
     const std::ptrdiff_t offset = refOriginOffset + lumaOffset + static_cast<std::ptrdiff_t>(row) * stride;
@@ -116,7 +115,8 @@ void PadReferenceBorder(Zbq1DecoderContext& context) {
   const std::uint8_t* first = origin - left;
   const std::uint8_t* last = origin + static_cast<std::ptrdiff_t>(height - 1) * stride - left;
   for (int i = 1; i <= above; ++i) std::memcpy(origin - left - static_cast<std::ptrdiff_t>(i) * stride, first, span);
-  for (int i = 1; i <= below; ++i) std::memcpy(origin - left + static_cast<std::ptrdiff_t>(height - 1 + i) * stride, last, span);
+  for (int i = 1; i <= below; ++i)
+    std::memcpy(origin - left + static_cast<std::ptrdiff_t>(height - 1 + i) * stride, last, span);
 }
 
 }  // namespace zbq1
