@@ -1,6 +1,4 @@
 // Output converters written pixel by pixel from the per-pixel colour functions.
-#include <algorithm>
-
 #include "colour.h"
 #include "frame_rows.h"
 #include "kernel_impl.h"
@@ -8,7 +6,7 @@
 namespace zbq1 {
 
 namespace {
-uint8_t Clamp255(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+uint8_t Clamp255(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 // High half of a signed 16 x 16-bit product: rounds towards minus infinity.
 int32_t MulHigh(int32_t a, int32_t b) { return (a * b) >> 16; }
 // Division by 8192 rounding towards zero.
@@ -16,7 +14,7 @@ int32_t Div8192(int32_t v) { return (v < 0 ? v + 8191 : v) >> 13; }
 }  // namespace
 
 Bgr PackedRgbColour(int y, int u, int v) {
-    const int32_t luma = std::max(y - 16, 0);
+    const int32_t luma = y > 16 ? y - 16 : 0;
     const int32_t yt = MulHigh(8 * luma, 9576);
     const int32_t us = 8 * (u - 128), vs = 8 * (v - 128);
     return {Clamp255(yt + MulHigh(us, 16591)), Clamp255(yt + MulHigh(us, -3218) + MulHigh(vs, -6686)),

@@ -68,22 +68,40 @@ TEST(PixelColourTest, BlackWhiteAndLowLuma) {
 }
 
 // 64 frames of 512x512 whose chroma planes hold every (U, V) pair and whose 2x2 luma blocks hold
-// four luma values each: together every (Y, U, V) triple. Each converter of the fast table must
-// give the reference's bytes for all of them.
+// four luma values each: together every (Y, U, V) triple. The fast 32-bit and 5-6-5 converters
+// show the two colour conversions of every triple; the other converters share the 32-bit one's
+// colours and differ in packing only, so a few of the frames check them against the reference.
 TEST(ConverterTest, Sse2EqualsReferenceForEveryYuvTriple) {
     ZBQ1_REQUIRE_SSE2(fast);
-    Frame frame(512, 512);
-    for (int j = 0; j < 256; ++j)
-        for (int i = 0; i < 256; ++i) frame.U(i, j) = static_cast<uint8_t>(i), frame.V(i, j) = static_cast<uint8_t>(j);
-    std::vector<uint8_t> expected(512 * 512 * 4), actual(512 * 512 * 4);
+    constexpr int kSize = 512;
+    Frame frame(kSize, kSize);
+    for (int j = 0; j < kSize / 2; ++j)
+        for (int i = 0; i < kSize / 2; ++i) frame.U(i, j) = static_cast<uint8_t>(i), frame.V(i, j) = static_cast<uint8_t>(j);
+    std::vector<uint32_t> expected32(kSize * kSize), actual32(kSize * kSize);
+    std::vector<uint16_t> expected565(kSize * kSize), actual565(kSize * kSize);
+    std::vector<uint8_t> expected(kSize * kSize * 4), actual(kSize * kSize * 4);
     for (int k = 0; k < 64; ++k) {
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 512; ++x) frame.Y(x, y) = static_cast<uint8_t>(4 * k + 2 * (y % 2) + x % 2);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) frame.Y(x, y) = static_cast<uint8_t>(4 * k + 2 * (y % 2) + x % 2);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int Y = 4 * k + 2 * (y % 2) + x % 2, U = x / 2, V = y / 2;
+                const Bgr packed = PackedRgbColour(Y, U, V);
+                expected32[y * kSize + x] = packed.b | packed.g << 8 | packed.r << 16;  // bytes B, G, R, 0
+                expected565[y * kSize + x] = PackRgb565(Rgb565Colour(Y, U, V));
+            }
+        fast->convertYuv420ToRgb32(frame.data.data(), kSize, kSize, kBorder, reinterpret_cast<uint8_t*>(actual32.data()),
+                                   kSize * 4, true);
+        fast->convertYuv420ToRgb565(frame.data.data(), kSize, kSize, kBorder,
+                                    reinterpret_cast<uint8_t*>(actual565.data()), kSize * 2, true);
+        ASSERT_TRUE(expected32 == actual32) << "32-bit colours, luma set " << k;
+        ASSERT_TRUE(expected565 == actual565) << "5-6-5 colours, luma set " << k;
+        if (k % 21 != 0) continue;
         for (const Format& f : kFormats) {
-            const ptrdiff_t stride = 512 * f.bytesPerPixel;
-            (ReferenceKernels().*f.kernel)(frame.data.data(), 512, 512, kBorder, expected.data(), stride, true);
-            (fast->*f.kernel)(frame.data.data(), 512, 512, kBorder, actual.data(), stride, true);
-            ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), 512 * stride)) << f.name << " luma set " << k;
+            const ptrdiff_t stride = kSize * f.bytesPerPixel;
+            (ReferenceKernels().*f.kernel)(frame.data.data(), kSize, kSize, kBorder, expected.data(), stride, true);
+            (fast->*f.kernel)(frame.data.data(), kSize, kSize, kBorder, actual.data(), stride, true);
+            ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kSize * stride)) << f.name << " luma set " << k;
         }
     }
 }

@@ -121,6 +121,41 @@ TEST(LumaMotionTest, FarVectorsReadTheNearestPictureSample) {
         }
 }
 
+// Near the picture's edges a prediction must read what a border padded by edge replication
+// holds: the same block placed inside a larger picture that carries that padding as real samples
+// gives the same prediction, for every fraction and both interpolations.
+TEST(LumaMotionTest, EdgesBehaveAsAnEdgeReplicatedBorder) {
+    test::Random random(31);
+    Frame small(32, 32), large(48, 48);
+    small.FillLuma([&](int, int) { return random.Int(0, 255); });
+    small.FillChroma([&](int, int) { return random.Int(0, 255); });
+    const auto clampTo = [](int v, int high) { return v < 0 ? 0 : v > high ? high : v; };
+    large.FillLuma([&](int x, int y) { return small.Luma(clampTo(x - 8, 31), clampTo(y - 8, 31)); });
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            large.U(x, y) = small.U(clampTo(x - 4, 15), clampTo(y - 4, 15));
+            large.V(x, y) = small.V(clampTo(x - 4, 15), clampTo(y - 4, 15));
+        }
+    const ReferencePicture inSmall = small.Reference(), inLarge = large.Reference();
+    for (const KernelTable* k : test::AllKernels())
+        for (PredictLumaFn fn : {k->predictLumaBlock8, k->predictLumaMb16, k->predictLumaBlock8Alt, k->predictLumaMb16Alt})
+            for (int block : {0, 4, 6})  // top-left corner, bottom-right macroblock, bottom-right 8x8
+                for (int32_t my = -14; my <= 14; my += 3)
+                    for (int32_t mx = -13; mx <= 14; mx += 3) {
+                        Work expected, actual;
+                        fn(inLarge, block + 2, block + 2, mx, my, expected.s, expected.s + 256, expected.s + 264, 16);
+                        fn(inSmall, block, block, mx, my, actual.s, actual.s + 256, actual.s + 264, 16);
+                        for (int r = 0; r < 8; ++r)
+                            for (int c = 0; c < 8; ++c) {
+                                ASSERT_EQ(expected.s[r * 16 + c], actual.s[r * 16 + c]) << k->name << " " << mx << "," << my;
+                                if (r < 4 && c < 4) {
+                                    ASSERT_EQ(expected.s[256 + r * 16 + c], actual.s[256 + r * 16 + c]) << mx << "," << my;
+                                    ASSERT_EQ(expected.s[264 + r * 16 + c], actual.s[264 + r * 16 + c]) << mx << "," << my;
+                                }
+                            }
+                    }
+}
+
 TEST(LumaMotionTest, Sse2EqualsReference) {
     ZBQ1_REQUIRE_SSE2(fast);
     test::Random random(17);
