@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel_table.h"
+#include "kernel_variants.h"
 
 namespace zbq1 {
 namespace {
@@ -78,8 +78,7 @@ TEST(ChromaDcTest, DcOnlyAddGainsZeroThenOne) {
     const DequantTables t = BuildDequantTables(false);
     const int32_t four[4] = {4, 0, 0, 0};
     const int32_t sixteen[4] = {16, 0, 0, 0};
-    for (const KernelTable* k : {&ReferenceKernels(), Sse2Kernels()}) {
-        if (k == nullptr) continue;
+    for (const KernelTable* k : test::AllKernels()) {
         int16_t block[4 * 16];
         for (auto& s : block) s = 100;
         k->addDcOnly4x4(block, 16, DequantiseChromaDc(t, four, 0)[0]);
