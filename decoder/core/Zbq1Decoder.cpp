@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "core/Zbq1DecoderContext.h"
-#include "core/Zbq1DequantTables.h"
 #include "core/Zbq1PictureHeader.h"
 #include "core/Zbq1PictureLoops.h"
 
@@ -100,7 +99,7 @@ bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::u
   }
 
   // Only the first picture's weighting takes effect: the tables are never rebuilt.
-  BuildDequantTables(header.weightedDequant != 0, context->dequantTable, context->dequantQpOffset);
+  context->dequant = BuildDequantTables(header.weightedDequant != 0);
   context->frameToggle = 0;
   context->blockKindCurrent = &context->blockKindRowStore[0];
   context->blockKindPrevious = &context->blockKindRowStore[1];

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kernels/dequant.h"
+
 #include "core/Zbq1ArithContexts.h"
 #include "core/Zbq1ArithDecoder.h"
 #include "core/Zbq1BitReader.h"
@@ -94,8 +96,7 @@ struct Zbq1DecoderContext {
   BlockKindRow* blockKindCurrent;   // the current macroblock row
   BlockKindRow* blockKindPrevious;  // the row above
 
-  std::int32_t dequantTable[6][16];
-  std::int32_t dequantQpOffset[16];
+  DequantTables dequant;  // built at open from the first picture's weighting flag
 
   // The per-macroblock decoders and the deblocking filters the picture loops call.
   const Zbq1PictureStages* stages;

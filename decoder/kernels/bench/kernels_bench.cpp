@@ -1,0 +1,145 @@
+// Speed of every kernel, reference and SSE2, over one 1008x592 picture's worth of work:
+//   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
+//   cmake --build build/bench --target zbq1_kernels_bench && build/bench/decoder/kernels/zbq1_kernels_bench
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "intra.h"
+#include "kernel_table.h"
+
+namespace zbq1 {
+namespace {
+
+constexpr int kWidth = 1008, kHeight = 592, kBorder = 3;
+constexpr int kMbColumns = kWidth / 16, kMbRows = kHeight / 16;
+
+struct Picture {
+    std::vector<uint8_t> data;
+    Picture() : data(static_cast<size_t>((kWidth + 6) * (kHeight + 6) + kWidth * kHeight / 2)) {
+        std::mt19937 random(1);
+        for (auto& b : data) b = static_cast<uint8_t>(random());
+    }
+    ReferencePicture Reference() const {
+        const uint8_t* u = data.data() + (kWidth + 6) * (kHeight + 6);
+        return {data.data() + kBorder * (kWidth + 6) + kBorder, kWidth + 6, u, u + kWidth * kHeight / 4, kWidth / 2,
+                kWidth, kHeight};
+    }
+};
+
+const KernelTable* Table(int64_t index) { return index == 0 ? &ReferenceKernels() : Sse2Kernels(); }
+
+bool Start(benchmark::State& state, const KernelTable*& table) {
+    table = Table(state.range(0));
+    if (table == nullptr) {
+        state.SkipWithError("no SSE2 kernels on this machine");
+        return false;
+    }
+    state.SetLabel(table->name);
+    return true;
+}
+
+// All 24 4x4 blocks of every macroblock, full transform.
+void BM_InverseTransformAdd4x4(benchmark::State& state) {
+    const KernelTable* k;
+    if (!Start(state, k)) return;
+    std::mt19937 random(2);
+    std::vector<CoefficientBlock> blocks(64);
+    for (auto& b : blocks)
+        for (auto& c : b.value) c = static_cast<int16_t>(static_cast<int>(random() % 2048) - 1024);
+    alignas(16) int16_t work[24 * 16] = {};
+    for (auto _ : state)
+        for (int mb = 0; mb < kMbColumns * kMbRows; ++mb)
+            for (int b = 0; b < 24; ++b)
+                k->inverseTransformAdd4x4(work + (b / 4) * 4 * 16 % (24 * 16) + (b % 4) * 4, 16, blocks[(mb + b) % 64],
+                                          3);
+    benchmark::DoNotOptimize(work);
+}
+
+void BM_AddDcOnly4x4(benchmark::State& state) {
+    const KernelTable* k;
+    if (!Start(state, k)) return;
+    alignas(16) int16_t work[24 * 16] = {};
+    for (auto _ : state)
+        for (int mb = 0; mb < kMbColumns * kMbRows; ++mb)
+            for (int b = 0; b < 8; ++b) k->addDcOnly4x4(work + 16 * 16 + (b / 4) * 4 * 16 + (b % 4) * 4, 16, 100);
+    benchmark::DoNotOptimize(work);
+}
+
+// 16 blocks of every macroblock, cycling through the six modes.
+void BM_PredictIntra4x4(benchmark::State& state) {
+    const KernelTable* k;
+    if (!Start(state, k)) return;
+    Picture picture;
+    const ReferencePicture plane = picture.Reference();
+    alignas(16) int16_t work[24 * 16] = {};
+    for (auto _ : state)
+        for (int mbY = 0; mbY < kMbRows; ++mbY)
+            for (int mbX = 0; mbX < kMbColumns; ++mbX)
+                for (int b = 0; b < 16; ++b) {
+                    const int column = b % 4, row = b / 4;
+                    const Intra4x4Block block{(mbX + b) % 6, column, row, true, true, work, 16,
+                                              plane.luma + (16 * mbY + 4 * row) * plane.lumaStride + 16 * mbX + 4 * column,
+                                              plane.lumaStride};
+                    PredictIntra4x4(*k, block);
+                }
+    benchmark::DoNotOptimize(work);
+}
+
+// Every macroblock predicted with one vector (16x16) or four (8x8), all 16 fractions in turn.
+template <int Variant>
+void BM_MotionCompensation(benchmark::State& state) {
+    const KernelTable* k;
+    if (!Start(state, k)) return;
+    Picture picture;
+    const ReferencePicture ref = picture.Reference();
+    PredictLumaFn fn = Variant == 0 ? k->predictLumaMb16 : Variant == 1 ? k->predictLumaBlock8 : Variant == 2 ? k->predictLumaMb16Alt : k->predictLumaBlock8Alt;
+    const bool quadrants = Variant % 2 == 1;
+    alignas(16) int16_t work[24 * 16];
+    for (auto _ : state)
+        for (int mbY = 0; mbY < kMbRows; ++mbY)
+            for (int mbX = 0; mbX < kMbColumns; ++mbX) {
+                const int32_t mx = 4 * ((mbX * 7) % 9 - 4) + mbX % 4, my = 4 * ((mbY * 5) % 7 - 3) + (mbX + mbY) % 4;
+                if (!quadrants) {
+                    fn(ref, 4 * mbX, 4 * mbY, mx, my, work, work + 256, work + 264, 16);
+                    continue;
+                }
+                for (int q = 0; q < 4; ++q)
+                    fn(ref, 4 * mbX + 2 * (q % 2), 4 * mbY + 2 * (q / 2), mx, my, work + 8 * (q / 2) * 16 + 8 * (q % 2),
+                       work + (16 + 4 * (q / 2)) * 16 + 4 * (q % 2), work + (16 + 4 * (q / 2)) * 16 + 8 + 4 * (q % 2), 16);
+            }
+    benchmark::DoNotOptimize(work);
+}
+
+template <ConvertFn KernelTable::*Converter, int BytesPerPixel>
+void BM_Convert(benchmark::State& state) {
+    const KernelTable* k;
+    if (!Start(state, k)) return;
+    Picture picture;
+    std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * BytesPerPixel);
+    for (auto _ : state) {
+        (k->*Converter)(picture.data.data(), kWidth, kHeight, kBorder, out.data(), kWidth * BytesPerPixel, false);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+#define ZBQ1_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+ZBQ1_BENCH(BM_InverseTransformAdd4x4);
+ZBQ1_BENCH(BM_AddDcOnly4x4);
+ZBQ1_BENCH(BM_PredictIntra4x4);
+ZBQ1_BENCH(BM_MotionCompensation<0>)->Name("BM_PredictLumaMb16");
+ZBQ1_BENCH(BM_MotionCompensation<1>)->Name("BM_PredictLumaBlock8");
+ZBQ1_BENCH(BM_MotionCompensation<2>)->Name("BM_PredictLumaMb16Alt");
+ZBQ1_BENCH(BM_MotionCompensation<3>)->Name("BM_PredictLumaBlock8Alt");
+ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToYuy2, 2>))->Name("BM_ConvertYuv420ToYuy2");
+ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb32, 4>))->Name("BM_ConvertYuv420ToRgb32");
+ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb24, 3>))->Name("BM_ConvertYuv420ToRgb24");
+ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb555, 2>))->Name("BM_ConvertYuv420ToRgb555");
+ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb565, 2>))->Name("BM_ConvertYuv420ToRgb565");
+
+}  // namespace
+}  // namespace zbq1
+
+BENCHMARK_MAIN();
