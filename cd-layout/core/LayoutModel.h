@@ -1,0 +1,43 @@
+#pragma once
+// A plain description of the layout tree, handed by the tree to the option string builder.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cdlayout {
+
+struct LayoutNode {
+  std::string text;      // the item text: display title of a file or folder, or a folder's name
+  std::string slotText;  // a file's full path; a folder's name on the CD
+  bool isFolder = false;
+  bool form2 = false;
+  std::vector<LayoutNode> children;
+};
+
+// The main dialog's settings that go into the option string.
+struct LayoutSettings {
+  std::string imageName;  // without extension
+  std::string volumeName;
+  std::string form2Extension;
+  bool keepExtension = false;
+  bool singleTrack = false;
+  int imageFormatIndex = 0;  // 0 "BIN/CUE", 1 "CloneCD", -1 no entry
+  int isoLevelIndex = 0;     // 0 "ASCII", 1 "ISO Level 1", 2 "ISO Level 2", -1 no entry
+};
+
+// What a build counted; the estimate is computed from it. 64-bit so that files of 4 GiB and more
+// count in full.
+struct LayoutCounters {
+  std::int64_t dataSizeKB = 0;
+  std::int64_t dataSectors = 0;
+  std::int64_t form2Files = 0;
+  std::int64_t folders = 0;
+};
+
+// Size in bytes of the file at a path, or nothing when it does not exist.
+using FileSizeLookup = std::function<std::optional<std::uint64_t>(const std::string& path)>;
+
+}  // namespace cdlayout

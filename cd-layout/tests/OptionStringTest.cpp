@@ -1,0 +1,151 @@
+#include "core/OptionString.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace cdlayout {
+namespace {
+
+LayoutNode File(std::string path, bool form2 = false) {
+  LayoutNode node;
+  node.text = path.substr(path.find_last_of('\\') + 1);
+  node.slotText = std::move(path);
+  node.form2 = form2;
+  return node;
+}
+
+LayoutNode Folder(std::string name, std::vector<LayoutNode> children) {
+  LayoutNode node;
+  node.text = node.slotText = std::move(name);
+  node.isFolder = true;
+  node.children = std::move(children);
+  return node;
+}
+
+class OptionStringTest : public ::testing::Test {
+ protected:
+  BuildResult Build(const std::vector<LayoutNode>& roots) {
+    return BuildOptionString(settings, roots, [this](const std::string& path) {
+      auto it = sizes.find(path);
+      return it == sizes.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
+    });
+  }
+
+  LayoutSettings settings{"C:\\out\\image", "CINDREL", "dat"};
+  std::map<std::string, std::uint64_t> sizes{
+      {"C:\\data\\a.txt", 2048}, {"C:\\data\\v.avi", 5000}, {"C:\\data\\s.txt", 1}};
+};
+
+// Root files first, then each folder's -d, its files, then its subfolders, depth first.
+TEST_F(OptionStringTest, WalksTheTreeInTheDocumentedOrder) {
+  const BuildResult r = Build({Folder("Video", {Folder("Sub", {File("C:\\data\\s.txt")}),
+                                                File("C:\\data\\v.avi", true)}),
+                               File("C:\\data\\a.txt")});
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.options,
+            " -o \"C:\\out\\image\" -v \"CINDREL\" -e \"dat\" -f \"C:\\data\\a.txt\" -d \"Video\""
+            " -m \"C:\\data\\v.avi\" -d \"Video\\Sub\" -f \"C:\\data\\s.txt\"");
+  EXPECT_EQ(r.counters.dataSizeKB, 2 + 4 + 0);
+  EXPECT_EQ(r.counters.dataSectors, 1 + 3 + 1);
+  EXPECT_EQ(r.counters.form2Files, 1);
+  EXPECT_EQ(r.counters.folders, 2);
+}
+
+TEST_F(OptionStringTest, SettingsAddTheirOptionsAndEmptyValuesLeaveTheirsOut) {
+  struct Case {
+    LayoutSettings s;
+    const char* expected;
+  } cases[] = {
+      {{"", "", "", false, false, 0, 0}, " -f \"C:\\data\\a.txt\""},
+      {{"img", "", "", true, true, 1, 1}, " -o \"img\" -x -s -ccd -isolevel1 -f \"C:\\data\\a.txt\""},
+      {{"", "VOL", "", false, false, 0, 2}, " -v \"VOL\" -isolevel2 -f \"C:\\data\\a.txt\""},
+      // A combo box edited to no entry adds nothing.
+      {{"", "", "x", false, false, -1, -1}, " -e \"x\" -f \"C:\\data\\a.txt\""},
+  };
+  for (const Case& c : cases) {
+    settings = c.s;
+    const BuildResult r = Build({File("C:\\data\\a.txt")});
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.options, c.expected);
+  }
+}
+
+TEST_F(OptionStringTest, EmptyTreeFailsWithoutAMessage) {
+  const BuildResult r = Build({});
+  EXPECT_EQ(r.status, BuildStatus::EmptyTree);
+  EXPECT_TRUE(r.message.empty());
+  EXPECT_EQ(r.counters.folders, 0);
+  EXPECT_EQ(r.counters.dataSectors, 0);
+}
+
+TEST_F(OptionStringTest, SameFileTwiceAppearsTwice) {
+  const BuildResult r = Build({File("C:\\data\\a.txt"), File("C:\\data\\a.txt")});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.counters.dataSectors, 2);
+  EXPECT_NE(r.options.find("-f \"C:\\data\\a.txt\" -f \"C:\\data\\a.txt\""), std::string::npos);
+}
+
+TEST_F(OptionStringTest, MissingFileDeepDownFailsTheBuildAndKeepsTheCountsSoFar) {
+  const BuildResult r = Build(
+      {File("C:\\data\\a.txt"),
+       Folder("A", {Folder("B", {Folder("C", {File("C:\\data\\gone.txt")})})})});
+  EXPECT_EQ(r.status, BuildStatus::MissingFile);
+  EXPECT_EQ(r.message, "Cannot find C:\\data\\gone.txt");
+  EXPECT_EQ(r.counters.folders, 3);
+  EXPECT_EQ(r.counters.dataSectors, 1);
+}
+
+TEST_F(OptionStringTest, FilesOf4GiBAndMoreCountInFull) {
+  sizes["C:\\big.iso"] = 0x100000800ULL;  // 4 GiB + 2 KiB
+  const BuildResult r = Build({File("C:\\big.iso")});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.counters.dataSizeKB, 4194306);
+  EXPECT_EQ(r.counters.dataSectors, 2097153);
+}
+
+// Every value that would change the command is refused with a message that names it.
+TEST_F(OptionStringTest, RefusesValuesThatWouldChangeTheCommand) {
+  struct Case {
+    const char* what;
+    LayoutSettings s;
+    std::vector<LayoutNode> roots;
+    const char* named;
+  } cases[] = {
+      {"quote in image name", {"a\" -x \"b", "V", "dat"}, {}, "a\" -x \"b"},
+      {"trailing backslash in image name", {"C:\\out\\", "V", "dat"}, {}, "C:\\out\\"},
+      {"control character in image name", {"a\tb", "V", "dat"}, {}, "a\tb"},
+      {"newline in volume name", {"img", "V\nX", "dat"}, {}, "V\nX"},
+      {"quote in extension", {"img", "V", "d\""}, {}, "d\""},
+      {"quote in file path", {"img", "V", "dat"}, {File("C:\\a\"b.txt")}, "C:\\a\"b.txt"},
+      {"folder name ending in backslash",
+       {"img", "V", "dat"}, {Folder("F\\", {})}, "F\\"},
+      {"DEL in folder name", {"img", "V", "dat"}, {Folder("F\x7f", {})}, "F\x7f"},
+      {"image name over 255 characters", {std::string(256, 'n'), "V", "dat"}, {},
+       "too long"},
+  };
+  for (Case& c : cases) {
+    settings = c.s;
+    sizes["C:\\a\"b.txt"] = 1;
+    auto roots = c.roots;
+    roots.push_back(File("C:\\data\\a.txt"));
+    const BuildResult r = Build(roots);
+    EXPECT_EQ(r.status, BuildStatus::RefusedValue) << c.what;
+    EXPECT_NE(r.message.find(c.named), std::string::npos) << c.what << ": " << r.message;
+  }
+  settings = {std::string(255, 'n'), "V", "dat"};
+  EXPECT_TRUE(Build({File("C:\\data\\a.txt")}).ok());
+}
+
+TEST_F(OptionStringTest, AnOptionStringThatWouldNotFitIsRefused) {
+  const std::string path = "C:\\" + std::string(250, 'p');
+  sizes[path] = 1;
+  std::vector<LayoutNode> roots(kOptionStringCapacity / 250, File(path));
+  const BuildResult r = Build(roots);
+  EXPECT_EQ(r.status, BuildStatus::TooLong);
+  EXPECT_LT(r.options.size(), kOptionStringCapacity);
+  EXPECT_FALSE(r.message.empty());
+}
+
+}  // namespace
+}  // namespace cdlayout

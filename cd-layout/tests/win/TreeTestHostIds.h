@@ -1,0 +1,2 @@
+#pragma once
+#define IDD_TREE_TEST_HOST 900

@@ -1,0 +1,48 @@
+#pragma once
+// The option string of the layout tree and the main dialog's settings, and the files made of it:
+// the project file (save and load), the batch file, and the "View Cmd Line" text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/LayoutModel.h"
+#include "core/OptionString.h"
+
+class CDropTreeCtrl;
+
+// The main dialog's fields that the option string reads and a loaded project writes.
+class LayoutDialogFields {
+ public:
+  virtual ~LayoutDialogFields() = default;
+  virtual cdlayout::LayoutSettings ReadSettings() const = 0;
+  virtual void SetImageNameText(const std::string& text) = 0;
+  virtual void SetVolumeNameText(const std::string& text) = 0;
+  virtual void SetForm2ExtensionText(const std::string& text) = 0;
+  virtual void SetKeepExtension(bool checked) = 0;
+  virtual void CheckSingleTrack() = 0;
+};
+
+// The size of the file at a path, 64-bit, or nothing when it does not exist.
+std::optional<std::uint64_t> DiskFileSize(const std::string& path);
+
+// Builds the option string; a failure's message (a missing file, a refused value) is shown.
+cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+
+// "View Cmd Line": the option string and the data size in a message box.
+void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+
+// "Generate Batch": "<image name>.bat" holding "cindrel.exe" and the options, in the OEM code page.
+void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+// Writes the batch file after the replace question when it exists; true when written.
+bool WriteBatchFile(const std::string& imageName, const std::string& optionString);
+
+// "Save Structure": build, ask for the file, write the project.
+void SaveStructure(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+// Writes the project text of an option string after the replace question; true when written.
+bool SaveStructureTo(const std::string& path, const std::string& optionString);
+
+// "Load Structure": ask for the file and load it into the tree and the fields.
+void LoadStructure(CDropTreeCtrl& tree, LayoutDialogFields& fields);
+// Loads a project file; false (after "Cannot open file") when it cannot be read.
+bool LoadStructureFrom(const std::string& path, CDropTreeCtrl& tree, LayoutDialogFields& fields);

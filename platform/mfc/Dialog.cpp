@@ -1,0 +1,99 @@
+#include "mfc/Dialog.h"
+
+#include "mfc/WinApp.h"
+
+namespace mfc {
+
+HWND CDialog::ParentHandle() const {
+  if (m_parent != nullptr && m_parent->GetSafeHwnd() != nullptr) return m_parent->GetSafeHwnd();
+  return MainWindowOrActive();
+}
+
+INT_PTR CDialog::DoModal() {
+  m_modal = true;
+  const INT_PTR result =
+      ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId),
+                        ParentHandle(), &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  m_hWnd = nullptr;
+  return result;
+}
+
+bool CDialog::Create(HWND parent) {
+  m_modal = false;
+  return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), parent,
+                              &CDialog::DialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void CDialog::EndDialog(INT_PTR result) {
+  if (m_modal) {
+    ::EndDialog(m_hWnd, result);
+  } else {
+    DestroyWindow();
+  }
+}
+
+void CDialog::DestroyWindow() {
+  if (m_hWnd != nullptr) ::DestroyWindow(m_hWnd);
+}
+
+bool CDialog::OnCommand(UINT id, UINT, HWND) {
+  if (id == IDOK) {
+    OnOK();
+    return true;
+  }
+  if (id == IDCANCEL) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+bool CDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  CDialog* self = nullptr;
+  if (msg == WM_INITDIALOG) {
+    self = reinterpret_cast<CDialog*>(lParam);
+    self->m_hWnd = hwnd;
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+  } else {
+    self = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+  }
+  if (self == nullptr) return FALSE;
+  const INT_PTR handled = self->HandleMessage(msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    self->m_hWnd = nullptr;
+  }
+  return handled;
+}
+
+INT_PTR CDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  switch (msg) {
+    case WM_INITDIALOG:
+      return OnInitDialog();
+    case WM_NOTIFY: {
+      // Reflect the notification to the control that sent it, as the control classes expect.
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (CWnd* child = CWnd::FromHandlePermanent(header->hwndFrom);
+          child != nullptr && child->OnChildNotify(msg, wParam, lParam, &result)) {
+        ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_COMMAND:
+      if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return TRUE;
+      break;
+    default:
+      break;
+  }
+  if (OnMessage(msg, wParam, lParam, &result)) {
+    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace mfc
