@@ -60,7 +60,7 @@ std::u16string ThreeGPPatterns(std::u16string_view patterns) {
     auto end = patterns.find(u';', start);
     if (end == std::u16string_view::npos) end = patterns.size();
     const auto pattern = patterns.substr(start, end - start);
-    if (pattern.starts_with(u"*.") && Is3GPInput(std::u16string(u"x") + std::u16string(pattern.substr(1)))) {
+    if (pattern.starts_with(u"*.") && Is3GPInput(pattern)) {  // the pattern ends in the extension
       if (!kept.empty()) kept += u';';
       kept += pattern;
     }

@@ -39,11 +39,13 @@ std::u16string_view ValueOf(const std::array<Entry, N>& list, int entry) {
   return entry >= 0 && entry < static_cast<int>(N) ? list[entry].value : std::u16string_view();
 }
 
+static_assert(kBrandOtherEntry == kBrandEntryCount - 1 && kParOtherEntry == kParEntryCount - 1);
+
 // Row value to combo: empty selects entry 0, a value of the list its entry, anything else the
 // "Other" entry with the value as the combo's text.
 template <std::size_t N>
-void LoadCombo(const std::array<Entry, N>& list, int otherEntry, const std::u16string& value, int& index,
-               std::u16string& text) {
+void LoadCombo(const std::array<Entry, N>& list, const std::u16string& value, int& index, std::u16string& text) {
+  constexpr int otherEntry = static_cast<int>(N) - 1;
   index = otherEntry;
   text = value;
   if (value.empty()) {
@@ -63,8 +65,8 @@ void LoadCombo(const std::array<Entry, N>& list, int otherEntry, const std::u16s
 // Combo to row value; nothing when the row keeps its value. "Unspecified" keeps it, and so does
 // the "Other" entry until a value is typed. A typed text that selects no entry is a typed value.
 template <std::size_t N>
-std::optional<std::u16string> StoreCombo(const std::array<Entry, N>& list, int otherEntry, int index,
-                                         const std::u16string& text) {
+std::optional<std::u16string> StoreCombo(const std::array<Entry, N>& list, int index, const std::u16string& text) {
+  constexpr int otherEntry = static_cast<int>(N) - 1;
   if (text == kUnspecified) return std::nullopt;
   const auto trimmed = [](std::u16string_view t) {
     while (!t.empty() && t.front() == u' ') t.remove_prefix(1);
@@ -137,10 +139,10 @@ TrackPropertiesView LoadTrackProperties(const StreamRow& row) {
     view.typeLabel = u"Type : Subtitle Stream";
   }
 
-  LoadCombo(kBrands, kBrandOtherEntry, row[StreamColumn::BrandName], f.brandIndex, f.brandText);
+  LoadCombo(kBrands, row[StreamColumn::BrandName], f.brandIndex, f.brandText);
   const auto& sbr = row[StreamColumn::HEAACSignal];
   f.sbrIndex = sbr == u"sbr" ? 1 : sbr == u"sbrx" ? 2 : 0;
-  LoadCombo(kPars, kParOtherEntry, row[StreamColumn::PAR], f.parIndex, f.parText);
+  LoadCombo(kPars, row[StreamColumn::PAR], f.parIndex, f.parText);
   f.delay = row[StreamColumn::Delay];
   f.interleave = row[StreamColumn::Interleave];
   f.copyright = row[StreamColumn::Copyright];
@@ -159,11 +161,11 @@ std::optional<std::u16string> StoreTrackProperties(const TrackPropertiesFields& 
   if (f.languageIndex > 0 && f.languageIndex < kLanguageListCount) {
     row[StreamColumn::Language] = LanguageListItem(f.languageIndex);
   }
-  if (auto brand = StoreCombo(kBrands, kBrandOtherEntry, f.brandIndex, f.brandText)) {
+  if (auto brand = StoreCombo(kBrands, f.brandIndex, f.brandText)) {
     row[StreamColumn::BrandName] = std::move(*brand);
   }
   if (f.trackText != kUnspecified) row[StreamColumn::Name] = f.trackText;
-  if (auto par = StoreCombo(kPars, kParOtherEntry, f.parIndex, f.parText)) row[StreamColumn::PAR] = std::move(*par);
+  if (auto par = StoreCombo(kPars, f.parIndex, f.parText)) row[StreamColumn::PAR] = std::move(*par);
   if (f.sbrIndex == 1 || f.sbrIndex == 2) row[StreamColumn::HEAACSignal] = SbrEntryValue(f.sbrIndex);
   if (!f.copyright.empty()) row[StreamColumn::Copyright] = f.copyright;
   row[StreamColumn::FrameRate] = f.frameRate;

@@ -11,10 +11,10 @@
 
 namespace tovex::testing {
 
-// A folder under the current directory, emptied when made; files in it are made on demand.
+// A folder under test-scratch in the current directory, emptied when made; files in it are made on demand.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const std::string& name) : path_(std::filesystem::current_path() / name) {
+  explicit ScratchFolder(const std::string& name) : path_(std::filesystem::current_path() / "test-scratch" / name) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
