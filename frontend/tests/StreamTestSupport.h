@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/StreamRow.h"
 #include "core/TextHelpers.h"
 
 namespace tovex::testing {
 
-// A folder under test-scratch in the current directory, emptied when made; files in it are made on demand.
+// A folder of its own for the running test (tests may run in parallel processes), under
+// test-scratch in the current directory, emptied when made; files in it are made on demand.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const std::string& name) : path_(std::filesystem::current_path() / "test-scratch" / name) {
+  explicit ScratchFolder(const std::string& name)
+      : path_(std::filesystem::current_path() / "test-scratch" /
+              (name + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
