@@ -162,6 +162,10 @@ TEST_F(MediaInfoAdapter, ChapterListsOfMenuStreamsAppearAsChaptersStreams) {
   EXPECT_GE(*count, 1u);
   EXPECT_EQ(Adapted("clip.mp4", RuleStreamKind::Chapters, 0, u"Inform"),
             u"Chapter 1 : 00:00:00.000 - Intro\r\nChapter 2 : 00:00:01.000 - Finale\r\n");
+  // Matroska keeps one chapter list in one Menu stream.
+  EXPECT_EQ(Adapted("clip.mkv", RuleStreamKind::General, 0, u"ChaptersCount"), u"1");
+  EXPECT_EQ(Adapted("clip.mkv", RuleStreamKind::Chapters, 0, u"Inform"),
+            u"Chapter 1 : 00:00:00.000 - Intro\r\nChapter 2 : 00:00:01.000 - Finale\r\n");
   // A transport stream has Menu streams (its programs) but no chapters.
   EXPECT_EQ(Adapted("multi.ts", RuleStreamKind::General, 0, u"ChaptersCount"), u"0");
   EXPECT_EQ(Adapted("tone.mp3", RuleStreamKind::General, 0, u"ChaptersCount"), u"0");

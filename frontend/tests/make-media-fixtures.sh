@@ -26,8 +26,9 @@ ff "${tone[@]}" -c:a libmp3lame tone.mp3
 ff "${tone[@]}" -c:a ac3 tone.ac3
 ff "${tone[@]}" -c:a aac -f adts tone.aac
 ff "${video[@]}" -c:v libx264 -pix_fmt yuv420p -f h264 clip.264
-# Matroska: no rule names its extension.
-ff "${video[@]}" "${tone[@]}" -c:v libx264 -pix_fmt yuv420p -c:a aac clip.mkv
+# Matroska, with chapters: no rule names its extension.
+ff "${video[@]}" "${tone[@]}" -i chapters.meta -map 0:v -map 1:a -map_chapters 2 \
+   -c:v libx264 -pix_fmt yuv420p -c:a aac clip.mkv
 # Not media at all, under a media extension.
 printf 'not a media file\n' > damaged.mp4
 rm -f cues.srt chapters.meta
