@@ -47,6 +47,11 @@ bool MediaInfoReader::IsTransportStream() {
   return *transportStream_;
 }
 
+bool MediaInfoReader::IsAvi() {
+  if (!avi_) avi_ = handle_.Get(MediaStreamKind::General, 0, u"Format") == u"AVI";
+  return *avi_;
+}
+
 const std::vector<std::size_t>& MediaInfoReader::ChapterMenus() {
   if (!chapterMenus_) {
     chapterMenus_.emplace();
@@ -88,6 +93,10 @@ std::u16string MediaInfoReader::Get(RuleStreamKind kind, std::size_t number, std
   }
   std::u16string value = handle_.Get(static_cast<MediaStreamKind>(kind), number, parameter);
   if (kind == RuleStreamKind::General && IsStreamCount(parameter) && value.empty()) return u"0";
+  if (kind == RuleStreamKind::Video && parameter == u"Codec/String" && IsAvi() &&
+      handle_.Get(MediaStreamKind::Video, number, u"CodecID") == u"H264") {
+    return u"Intel H.264";
+  }
   if (kind != RuleStreamKind::General && parameter == u"ID" && IsTransportStream()) {
     if (const auto id = ParseDecimal(value)) return ToHex(*id);
   }

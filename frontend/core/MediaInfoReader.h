@@ -13,6 +13,8 @@
 // | stream kind 4 "Chapters", stream n     | kind 4 is "Other"                 | the n-th Menu stream holding chapters     |
 // | Chapters "Inform"                      | chapter fields named by start     | one line per chapter:                     |
 // |                                        | time, valued by name              | "Chapter k : hh:mm:ss.mmm - name" CR LF   |
+// | Codec/String of AVI video with the     | "AVC" (the fourcc's owner is left | "Intel H.264", as the older release named |
+// | fourcc H264                            | in Codec/Info)                    | it                                        |
 // | opening a file                         | success for any readable file     | success only when General "Format" is set |
 // | "ID" of a stream of an MPEG-TS file    | decimal ("256")                   | hexadecimal ("100"), as read by HexToInt  |
 #pragma once
@@ -40,11 +42,13 @@ class MediaInfoReader {
 
  private:
   bool IsTransportStream();
+  bool IsAvi();
   const std::vector<std::size_t>& ChapterMenus();
   std::u16string ChapterText(std::size_t menu);
 
   MediaInfoHandle handle_;
   std::optional<bool> transportStream_;
+  std::optional<bool> avi_;
   std::optional<std::vector<std::size_t>> chapterMenus_;
 };
 

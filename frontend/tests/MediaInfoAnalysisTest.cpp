@@ -147,6 +147,16 @@ TEST_F(MediaInfoAdapter, LegacyOptionBringsBackTheOlderNames) {
   EXPECT_EQ(Adapted("clip.avi", RuleStreamKind::Audio, 0, u"Channel(s)"), u"1");
 }
 
+TEST_F(MediaInfoAdapter, AviH264FourccKeepsItsOlderCodecName) {
+  EXPECT_EQ(Raw("h264.avi", MediaStreamKind::Video, 0, L"Codec/String", true), u"AVC");
+  EXPECT_EQ(Adapted("h264.avi", RuleStreamKind::Video, 0, u"Codec/String"), u"Intel H.264");
+  EXPECT_EQ(Adapted("clip.avi", RuleStreamKind::Video, 0, u"Codec/String"), u"MPEG-4 Visual");
+  EXPECT_EQ(Adapted("clip.mp4", RuleStreamKind::Video, 0, u"Codec/String"), u"AVC");
+  const FileAnalysis rows = Analyse("h264.avi");
+  ASSERT_EQ(rows.rows.size(), 1u);
+  EXPECT_THAT(U8(rows.rows[0][StreamColumn::Description]), StartsWith("Intel H.264 - "));
+}
+
 TEST_F(MediaInfoAdapter, AbsentStreamKindsCountZero) {
   EXPECT_EQ(Raw("tone.mp3", MediaStreamKind::General, 0, L"VideoCount", true), u"");
   for (const char16_t* count : {u"VideoCount", u"TextCount"}) {

@@ -18,6 +18,8 @@ ff "${video[@]}" "${tone[@]}" "${tone[@]}" "${tone[@]}" -i cues.srt -i chapters.
    -metadata:s:v:0 title="Main video" -metadata:s:a:0 language=fra -metadata:s:s:0 language=eng clip.mp4
 # AVI: MPEG-4 Visual and AC3.
 ff "${video[@]}" "${tone[@]}" -c:v mpeg4 -c:a ac3 clip.avi
+# AVI with the H.264 fourcc that video-for-Windows H.264 encoders write.
+ff "${video[@]}" -c:v libx264 -pix_fmt yuv420p -vtag H264 h264.avi
 # MPEG-TS: two programs, each with MPEG-2 video and MPEG audio; PIDs 0x100 to 0x103.
 ff "${video[@]}" "${tone[@]}" "${video[@]}" "${tone[@]}" -map 0:v -map 1:a -map 2:v -map 3:a \
    -c:v mpeg2video -c:a mp2 -program title=One:st=0:st=1 -program title=Two:st=2:st=3 multi.ts
