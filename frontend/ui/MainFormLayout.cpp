@@ -180,7 +180,7 @@ void TMainForm::CreateSettingsPage() {
   chMP4Tags.Create(&gbTagger, L"chMP4Tags", {12, 56, 296, 20}, L"Use MP4Tags to write the tags.");
   chAP.Create(&gbTagger, L"chAP", {12, 80, 296, 20}, L"Use AtomicParsley to write the tags.");
 
-  gbTovex.Create(&page, L"gbTovex", {10, 164, 652, 170}, L"TOVEX");
+  gbTovex.Create(&page, L"gbTovex", {10, 166, 652, 118}, L"TOVEX");
   lbProcess.Create(&gbTovex, L"lbProcess", {12, 28, 120, 16}, BuiltIn(LangTarget::lbProcess));
   cbPriority.Create(&gbTovex, L"cbPriority", {136, 24, 130, 22}, ComboStyle::DropDownList);
   cbPriority.SetItems({L"Real", L"Highest", L"High", L"Normal", L"Low", L"Lowest"});

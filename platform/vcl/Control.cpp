@@ -299,6 +299,14 @@ bool Container::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_ENABLE:
       if (PaintsItself()) InvalidateRect(hwnd_, nullptr, TRUE);
       return false;
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) InvalidateRect(hwnd_, nullptr, TRUE);
+      result = 0;
+      return true;
+    case WM_GETFONT:
+      result = reinterpret_cast<LRESULT>(font_);
+      return true;
     default:
       return false;
   }

@@ -109,6 +109,7 @@ class Container : public Control {
   std::vector<Control*> children_;
   HBRUSH brush_ = nullptr;
   COLORREF color_ = kNoColor;
+  HFONT font_ = nullptr;  // as set by WM_SETFONT; drawn captions use it
 
  public:
   ~Container() override;
