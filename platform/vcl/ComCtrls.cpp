@@ -23,6 +23,18 @@ void ImageListBox::Create(Container* parent, const std::wstring& name, const Bou
                    LBS_NOINTEGRALHEIGHT,
                WS_EX_CLIENTEDGE, bounds);
   SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight);
+  Subclass();
+}
+
+bool ImageListBox::OnSubclassMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+    mouseDown_ = true;
+  } else if (msg == WM_LBUTTONUP && mouseDown_) {
+    mouseDown_ = false;
+    const LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lParam);
+    if (HIWORD(hit) == 0 && OnClick) OnClick();  // inside an item
+  }
+  return false;
 }
 
 void ImageListBox::AddItem(const std::wstring& text, int imageIndex) {
@@ -55,7 +67,7 @@ int ImageListBox::ItemIndex() const { return static_cast<int>(SendMessageW(hwnd_
 
 bool ImageListBox::OnCommand(WORD code) {
   if (code == LBN_SELCHANGE) {
-    if (OnClick) OnClick();
+    if (!mouseDown_ && OnClick) OnClick();  // mouse clicks report on button up
     return true;
   }
   if (code == LBN_DBLCLK) {

@@ -40,15 +40,18 @@ class ImageListBox : public Control {
   void SetItem(int index, const std::wstring& text);
   void SetItemIndex(int index);
   int ItemIndex() const;
+  // A click on an item (also on the one already selected) or a selection moved by the keyboard.
   NotifyEvent OnClick;
   NotifyEvent OnDblClick;
 
  protected:
   bool OnCommand(WORD code) override;
   bool OnDrawItem(DRAWITEMSTRUCT* item) override;
+  bool OnSubclassMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   const ImageList* images_ = nullptr;
+  bool mouseDown_ = false;
   std::vector<int> imageIndexes_;
 };
 

@@ -382,6 +382,16 @@ void Form::CreateFormForClient(const std::wstring& name, const std::wstring& cap
                SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
 }
 
+BOOL CALLBACK Form::ApplyFormFont(HWND child, LPARAM param) {
+  auto* form = reinterpret_cast<Form*>(param);
+  if (Control* control = FromHandle(child)) {
+    LOGFONTW logFont{};
+    GetObjectW(form->hfont_, sizeof(logFont), &logFont);
+    control->ApplyFont(form->hfont_, logFont);
+  }
+  return TRUE;
+}
+
 void Form::RebuildFont() {
   LOGFONTW lf = MakeLogFont(font_);
   HFONT font = CreateFontIndirectW(&lf);
@@ -390,18 +400,7 @@ void Form::RebuildFont() {
   hfont_ = font;
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(hfont_), FALSE);
   // Every control of the form follows the form's font, nested ones included.
-  EnumChildWindows(
-      hwnd_,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto* form = reinterpret_cast<Form*>(param);
-        if (Control* control = FromHandle(child)) {
-          LOGFONTW logFont{};
-          GetObjectW(form->hfont_, sizeof(logFont), &logFont);
-          control->ApplyFont(form->hfont_, logFont);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(this));
+  EnumChildWindows(hwnd_, ApplyFormFont, reinterpret_cast<LPARAM>(this));
   if (old) DeleteObject(old);
 }
 

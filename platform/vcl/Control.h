@@ -168,6 +168,7 @@ class Form : public Container {
   bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  static BOOL CALLBACK ApplyFormFont(HWND child, LPARAM param);
   void RebuildFont();
   FontSpec font_;
   std::wstring fontName_;

@@ -170,22 +170,26 @@ void ListView::EndUpdate() {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+namespace {
+
+// Sorting by index lets the handler see whole rows; the rows are read once up front.
+struct SortContext {
+  const ListView::CompareEvent* compare;
+  std::vector<ListItemData> rows;
+};
+
+int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM param) {
+  auto* context = reinterpret_cast<SortContext*>(param);
+  return (*context->compare)(context->rows[static_cast<size_t>(a)], context->rows[static_cast<size_t>(b)]);
+}
+
+}  // namespace
+
 void ListView::Sort(const CompareEvent& compare) {
-  // Sorting by index lets the handler see whole rows; the rows are read once up front.
-  struct Context {
-    const ListView* list;
-    const CompareEvent* compare;
-    std::vector<ListItemData> rows;
-  } context{this, &compare, {}};
+  SortContext context{&compare, {}};
   for (int r = 0; r < Count(); ++r) context.rows.push_back(ReadItem(r));
   // LVM_SORTITEMSEX passes row indexes of the list as it was before sorting started.
-  ListView_SortItemsEx(
-      hwnd_,
-      [](LPARAM a, LPARAM b, LPARAM param) -> int {
-        auto* c = reinterpret_cast<Context*>(param);
-        return (*c->compare)(c->rows[static_cast<size_t>(a)], c->rows[static_cast<size_t>(b)]);
-      },
-      reinterpret_cast<LPARAM>(&context));
+  SendMessageW(hwnd_, LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(CompareRows));
 }
 
 bool ListView::OnNotify(NMHDR* header, LRESULT& result) {

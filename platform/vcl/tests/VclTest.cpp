@@ -83,6 +83,23 @@ TEST_F(Vcl, HiddenColumnsStayWithinTheirLimit) {
   EXPECT_EQ(list.ColumnCaption(2), L"Beschreibung");
 }
 
+TEST_F(Vcl, ListViewSortsWholeRowsWithTheCompareHandler) {
+  ListView list;
+  ListViewOptions options;
+  options.checkBoxes = true;
+  list.Create(&form_, L"list", {0, 0, 400, 200}, options);
+  list.AddColumn(L"", 25);
+  list.AddColumn(L"File", 100);
+  list.AddItem({L"", {L"b.mp4"}, true, -1, 2});
+  list.AddItem({L"", {L"c.mp4"}, false, -1, 3});
+  list.AddItem({L"", {L"a.mp4"}, false, -1, 1});
+  list.Sort([](const ListItemData& a, const ListItemData& b) { return a.subItems[0].compare(b.subItems[0]); });
+  EXPECT_EQ(list.Text(0, 1), L"a.mp4");
+  EXPECT_EQ(list.Text(1, 1), L"b.mp4");
+  EXPECT_TRUE(list.Checked(1));
+  EXPECT_EQ(list.Data(2), 3);
+}
+
 TEST_F(Vcl, WizardMovesUnlessTheHandlerStopsIt) {
   Wizard wizard;
   wizard.Create(&form_, L"wizard", {0, 0, 480, 360});
