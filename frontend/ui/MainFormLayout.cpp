@@ -132,7 +132,7 @@ void TMainForm::CreateWelcomePage() {
     const wchar_t* imageName;
     const wchar_t* address;
   };
-  // No public site is known for Tovex itself: its link image stays without an address.
+  // No public site is known for Tovex itself: its link image has no address and stays hidden.
   const LinkRow links[] = {
       {&lbMP4Box, LangTarget::lbMP4Box, L"lbMP4Box", &imgMP4BoxLink, L"imgMP4BoxLink", L"https://gpac.io"},
       {&lbAP, LangTarget::lbAP, L"lbAP", &imgAPLink, L"imgAPLink", L"https://atomicparsley.sourceforge.net"},
@@ -146,6 +146,7 @@ void TMainForm::CreateWelcomePage() {
     link.label->SetShowAccelChar(false);
     link.image->Create(&AboutPanel, link.imageName, {352, y - 1, 18, 18}, icons_->link);
     link.image->SetHint(link.address);
+    link.image->SetVisible(*link.address != L'\0');  // a link with no address is not offered
     y += 24;
   }
   lbThanks.Create(&AboutPanel, L"lbThanks", {14, y + 12, 300, 16}, BuiltIn(LangTarget::lbThanks));

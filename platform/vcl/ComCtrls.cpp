@@ -26,13 +26,16 @@ void ImageListBox::Create(Container* parent, const std::wstring& name, const Bou
   Subclass();
 }
 
-bool ImageListBox::OnSubclassMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
+bool ImageListBox::OnSubclassMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
     mouseDown_ = true;
   } else if (msg == WM_LBUTTONUP && mouseDown_) {
+    // The list box settles its selection (and may report it) first; the click follows.
+    result = DefSubclassProc(hwnd_, msg, wParam, lParam);
     mouseDown_ = false;
     const LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lParam);
     if (HIWORD(hit) == 0 && OnClick) OnClick();  // inside an item
+    return true;
   }
   return false;
 }

@@ -262,6 +262,17 @@ TEST_F(MainFormTest, SettingsSurviveARestartAndForeignKeysAreKept) {
   EXPECT_EQ(LogTexts()[3], "MP4Tags found...D:\\Bin\\mp4tags.exe");
 }
 
+TEST_F(MainFormTest, AStoredLanguageBeyondTheListSelectsNothingAndLoadsNothing) {
+  WriteFileBytes(folder_ + L"Tovex.cfg", "[Main]\r\nLang=5\r\nSaveLogApp=yes\r\nSaveLogOut=$0\r\n");
+  InstallLanguageFiles();
+  TMainForm& f = Start();
+  EXPECT_EQ(f.cbLang.ItemIndex(), -1);
+  EXPECT_EQ(f.Wizard.NavigationButton(WizardButtonKind::Help).Caption(), L"&Help");
+  EXPECT_TRUE(f.chTovexLog.Checked());  // "yes" is no integer: false; "$0" is 0
+  f.Release();
+  EXPECT_EQ(Profile(folder_ + L"Tovex.cfg", L"Main", L"Lang"), L"-1");
+}
+
 TEST_F(MainFormTest, ClosingWithNoTaskAndTheOutputFolderLogWritesSettingsButNoLog) {
   InstallLanguageFiles();
   TMainForm& f = Start();

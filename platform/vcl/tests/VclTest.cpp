@@ -144,6 +144,28 @@ TEST_F(Vcl, KeyFiltersSwallowKeys) {
   EXPECT_EQ(edit.Text(), L"12");
 }
 
+TEST_F(Vcl, ImageListBoxReportsEveryClickOnAnItem) {
+  ImageListBox box;
+  box.Create(&form_, L"box", {0, 0, 300, 200}, 40);
+  box.AddItem(L"split", -1);
+  box.AddItem(L"join", -1);
+  int clicks = 0;
+  box.OnClick = [&] { ++clicks; };
+  const auto click = [&](int y) {
+    SendMessageW(box.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, y));
+    SendMessageW(box.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, y));
+  };
+  click(10);
+  click(10);  // the item already selected still answers
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(box.ItemIndex(), 0);
+  click(50);
+  EXPECT_EQ(box.ItemIndex(), 1);
+  EXPECT_EQ(clicks, 3);
+  click(150);  // below the items
+  EXPECT_EQ(clicks, 3);
+}
+
 TEST_F(Vcl, PageControlDropsHiddenTabs) {
   PageControl pages;
   pages.Create(&form_, L"pages", {0, 0, 400, 300});
