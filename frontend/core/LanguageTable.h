@@ -13,29 +13,90 @@ namespace tovex {
 // What one key of a language file sets.
 enum class LangTarget {
   // section MainForm
-  HelpButton, BackButton, NextButton, CancelButton, FinishButton,
-  MainListItem0, MainListItem1, MainListItem2, MainListItem3,
-  CreationListItem0, CreationListItem1,
-  EditionListItem0, EditionListItem1, EditionListItem2, EditionListItem3, EditionListItem4,
+  HelpButton,
+  BackButton,
+  NextButton,
+  CancelButton,
+  FinishButton,
+  MainListItem0,
+  MainListItem1,
+  MainListItem2,
+  MainListItem3,
+  CreationListItem0,
+  CreationListItem1,
+  EditionListItem0,
+  EditionListItem1,
+  EditionListItem2,
+  EditionListItem3,
+  EditionListItem4,
   SettingsListItem0,
   // section SettingsPage
-  SettingsPageTitle, SettingsPageSubtitle, chOverWrite, chKeepSys, lbProcess, lbLang, chEnableOnFinish, chTovexLog,
+  SettingsPageTitle,
+  SettingsPageSubtitle,
+  chOverWrite,
+  chKeepSys,
+  lbProcess,
+  lbLang,
+  chEnableOnFinish,
+  chTovexLog,
   chOutputLog,
   // section AboutPage
-  lbLinks, lbMP4Box, lbAP, lbMP4Tags, lbTovex, lbThanks, lbMediaInfo, lbJVCL, lbKDE, lbYou,
+  lbLinks,
+  lbMP4Box,
+  lbAP,
+  lbMP4Tags,
+  lbTovex,
+  lbThanks,
+  lbMediaInfo,
+  lbJVCL,
+  lbKDE,
+  lbYou,
   // section MuxPage
-  MuxPageSubtitle, MP4ListViewColumn1, MP4ListViewColumn2, MP4ListViewColumn3, MP4ListViewColumn4,
-  MP4ListViewColumn5, MP4ListViewColumn6, btAdd, btDelete, btMoveUp, btMoveDown, btProperties, chVFR, lbSplitat,
+  MuxPageSubtitle,
+  MP4ListViewColumn1,
+  MP4ListViewColumn2,
+  MP4ListViewColumn3,
+  MP4ListViewColumn4,
+  MP4ListViewColumn5,
+  MP4ListViewColumn6,
+  btAdd,
+  btDelete,
+  btMoveUp,
+  btMoveDown,
+  btProperties,
+  chVFR,
+  lbSplitat,
   btMP4Output,
   // section ProcessPage
-  ProcessPageTitle, ProcessPageSubtitle, ETAListViewColumn1, ETAListViewColumn2, lbCurrentStatus, lbTime, btAbort,
+  ProcessPageTitle,
+  ProcessPageSubtitle,
+  ETAListViewColumn1,
+  ETAListViewColumn2,
+  lbCurrentStatus,
+  lbTime,
+  btAbort,
   // one of the LanguageTexts
   LanguageText,
 };
 
 // The sixteen LanguageTexts, named after their keys.
 enum class LangText {
-  TitleText, TitleText2, Yclosed, Floaded, Msg1, Msg2, Msg3, Msg41, Msg42, Msg5, Msg6, Msg7, Msg8, Msg9, Msg10, Msg11,
+  TitleText,
+  TitleText2,
+  Yclosed,
+  Floaded,
+  Msg1,
+  Msg2,
+  Msg3,
+  Msg41,
+  Msg42,
+  Msg5,
+  Msg6,
+  Msg7,
+  Msg8,
+  Msg9,
+  Msg10,
+  Msg11,
 };
 constexpr int kLanguageTextCount = 16;
 
@@ -43,7 +104,7 @@ struct LanguageKey {
   std::u16string_view section;
   std::u16string_view key;
   LangTarget target;
-  LangText text;              // meaningful when target is LanguageText
+  LangText text;                // meaningful when target is LanguageText
   std::u16string_view builtIn;  // the window's own text (for a LanguageText: English.ini's wording)
 };
 

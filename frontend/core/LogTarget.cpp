@@ -12,10 +12,14 @@ std::optional<std::u16string> ChooseLogFolder(const LogTargetInput& input,
   if (input.saveInProgramFolder) return input.programFolder;
   if (!input.saveInOutputFolder) return std::nullopt;
   const std::u16string* file = nullptr;
-  if (input.taskConvert) file = &input.convertInput;
-  else if (input.taskExtract) file = &input.extractInput;
-  else if (input.taskCreation) file = &input.creationOutput;
-  else if (input.taskSplit) file = &input.splitInput;
+  if (input.taskConvert)
+    file = &input.convertInput;
+  else if (input.taskExtract)
+    file = &input.extractInput;
+  else if (input.taskCreation)
+    file = &input.creationOutput;
+  else if (input.taskSplit)
+    file = &input.splitInput;
   if (!file) return std::nullopt;
   const std::u16string folder = FolderPart(*file);
   if (folder.empty() || !folderExists(folder)) return input.programFolder;

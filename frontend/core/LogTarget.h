@@ -13,7 +13,7 @@ struct LogTargetInput {
   bool saveInOutputFolder = false;   // chOutputLog
   bool taskConvert = false, taskExtract = false, taskCreation = false, taskSplit = false;
   std::u16string convertInput, extractInput, creationOutput, splitInput;  // the tasks' files
-  std::u16string programFolder;  // with its trailing separator
+  std::u16string programFolder;                                           // with its trailing separator
 };
 
 // The folder part of a path, with its trailing separator ('\' or ':'); empty when it has none.

@@ -1,9 +1,9 @@
-#include "core/AppLog.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "core/AppLog.h"
 
 namespace tovex {
 namespace {
@@ -40,7 +40,8 @@ TEST(AppLog, FileHoldsEveryLineEndedByCrLf) {
 class AppLogFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tovex-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tovex-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -1,9 +1,9 @@
-#include "core/LanguageTable.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
+
+#include "core/LanguageTable.h"
 
 namespace tovex {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/LogTarget.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "core/LogTarget.h"
 
 namespace tovex {
 namespace {
@@ -39,10 +39,8 @@ TEST(LogTarget, OutputFolderFollowsTheFirstTaskFlagInItsOrder) {
   };
   const Case cases[] = {
       {false, false, false, false, std::nullopt},  // no task run: no log at all
-      {false, false, false, true, u"G:\\Split\\"},
-      {false, false, true, true, u"D:\\Out\\"},
-      {false, true, true, true, u"F:\\Ext\\"},
-      {true, true, true, true, u"E:\\Conv\\"},
+      {false, false, false, true, u"G:\\Split\\"}, {false, false, true, true, u"D:\\Out\\"},
+      {false, true, true, true, u"F:\\Ext\\"},     {true, true, true, true, u"E:\\Conv\\"},
       {true, false, false, false, u"E:\\Conv\\"},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-#include "core/SettingsValues.h"
-
 #include <gtest/gtest.h>
+
+#include "core/SettingsValues.h"
 
 namespace tovex {
 namespace {
@@ -11,20 +11,30 @@ TEST(SettingsValues, IntegersReadAsTheRunTimeLibraryReadsThem) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},           {"1", 1},
-      {"-1", -1},         {"+7", 7},
-      {"  12", 12},       {"007", 7},
-      {"$1F", 31},        {"0x10", 16},
-      {"0XfF", 255},      {"-$10", -16},
-      {"$FFFFFFFF", -1},  {"2147483647", 2147483647},
+      {"0", 0},
+      {"1", 1},
+      {"-1", -1},
+      {"+7", 7},
+      {"  12", 12},
+      {"007", 7},
+      {"$1F", 31},
+      {"0x10", 16},
+      {"0XfF", 255},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"2147483647", 2147483647},
       {"-2147483648", INT32_MIN},
-      {"2147483648", std::nullopt},   // beyond the signed range
-      {"$100000000", std::nullopt},   // beyond 32 bits
-      {"", std::nullopt},             {" ", std::nullopt},
-      {"12 ", std::nullopt},          // trailing blanks are not read
-      {"1.5", std::nullopt},          {"abc", std::nullopt},
-      {"-", std::nullopt},            {"$", std::nullopt},
-      {"0x", std::nullopt},           {"1e3", std::nullopt},
+      {"2147483648", std::nullopt},  // beyond the signed range
+      {"$100000000", std::nullopt},  // beyond 32 bits
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"12 ", std::nullopt},  // trailing blanks are not read
+      {"1.5", std::nullopt},
+      {"abc", std::nullopt},
+      {"-", std::nullopt},
+      {"$", std::nullopt},
+      {"0x", std::nullopt},
+      {"1e3", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseSettingsInteger(c.text), c.value) << '"' << c.text << '"';
 }

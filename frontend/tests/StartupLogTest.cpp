@@ -1,6 +1,6 @@
-#include "core/StartupLog.h"
-
 #include <gtest/gtest.h>
+
+#include "core/StartupLog.h"
 
 namespace tovex {
 namespace {

@@ -29,10 +29,22 @@ void AddStreamColumns(vcl::ListView& list, bool withKeepNVops) {
     int width, max;
   };
   const Column columns[] = {
-      {L"", 25, 25},           {L"Path", 0, 1},     {L"File", 200, 300},     {L"Index", 0, 100},
-      {L"Description", 300, 500}, {L"Name", 0, 150},  {L"Language", 0, 100},   {L"FrameRate", 0, 100},
-      {L"Type", 0, 60},        {L"BrandName", 0, 100}, {L"PAR", 0, 60},       {L"HEAAC Signal", 0, 50},
-      {L"Copyright", 0, 100},  {L"Delay", 0, 60},   {L"Interleave", 0, 60},  {L"KeepNVops", 0, 1},
+      {L"", 25, 25},
+      {L"Path", 0, 1},
+      {L"File", 200, 300},
+      {L"Index", 0, 100},
+      {L"Description", 300, 500},
+      {L"Name", 0, 150},
+      {L"Language", 0, 100},
+      {L"FrameRate", 0, 100},
+      {L"Type", 0, 60},
+      {L"BrandName", 0, 100},
+      {L"PAR", 0, 60},
+      {L"HEAAC Signal", 0, 50},
+      {L"Copyright", 0, 100},
+      {L"Delay", 0, 60},
+      {L"Interleave", 0, 60},
+      {L"KeepNVops", 0, 1},
   };
   for (const auto& c : columns) {
     if (!withKeepNVops && std::wstring_view(c.caption) == L"KeepNVops") continue;
@@ -274,7 +286,7 @@ void TMainForm::CreateSplitPage() {
   rbSplitChapAll.Tag = 4;
   chVIdeoPreview.Create(&g, L"chVIdeoPreview", {12, 190, 200, 20}, L"Enable Video Preview");
   for (vcl::Control* c : std::initializer_list<vcl::Control*>{&edSplitSize, &UpDown1, &lbMB, &edSplitDuration,
-                                                             &edSplitFrom, &lbTo, &edSplitTo, &cbChap})
+                                                              &edSplitFrom, &lbTo, &edSplitTo, &cbChap})
     c->SetEnabled(false);
 
   // The preview: video area, position bar and the player's tool bar.

@@ -26,10 +26,10 @@ class Application {
   }
   Form* MainForm() const { return mainForm_; }
 
-  void Run();                 // message loop until Terminate
-  bool HandleMessage();       // waits for and handles one message; false on WM_QUIT
-  void ProcessMessages();     // handles every pending message without waiting
-  void Terminate();           // ends the loop
+  void Run();              // message loop until Terminate
+  bool HandleMessage();    // waits for and handles one message; false on WM_QUIT
+  void ProcessMessages();  // handles every pending message without waiting
+  void Terminate();        // ends the loop
   bool Terminated() const { return terminated_; }
   void ResetTerminated() { terminated_ = false; }  // for tests that run several forms in turn
 

@@ -7,7 +7,8 @@ namespace vcl {
 
 // ---- ImageList ----
 
-ImageList::ImageList(int size, int capacity) : list_(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, capacity, 4)) {}
+ImageList::ImageList(int size, int capacity)
+    : list_(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, capacity, 4)) {}
 
 ImageList::~ImageList() {
   if (list_) ImageList_Destroy(list_);
@@ -18,10 +19,10 @@ int ImageList::AddIcon(HICON icon) { return ImageList_AddIcon(list_, icon); }
 // ---- ImageListBox ----
 
 void ImageListBox::Create(Container* parent, const std::wstring& name, const Bounds& bounds, int itemHeight) {
-  CreateHandle(parent, name, L"LISTBOX",
-               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
-                   LBS_NOINTEGRALHEIGHT,
-               WS_EX_CLIENTEDGE, bounds);
+  CreateHandle(
+      parent, name, L"LISTBOX",
+      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+      WS_EX_CLIENTEDGE, bounds);
   SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight);
   Subclass();
 }
@@ -122,9 +123,8 @@ int ProgressBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, 
 // ---- TrackBar ----
 
 void TrackBar::Create(Container* parent, const std::wstring& name, const Bounds& bounds, bool ticks) {
-  CreateHandle(parent, name, TRACKBAR_CLASSW, WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_FIXEDLENGTH |
-                                                 (ticks ? TBS_AUTOTICKS : TBS_NOTICKS),
-               0, bounds);
+  CreateHandle(parent, name, TRACKBAR_CLASSW,
+               WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_FIXEDLENGTH | (ticks ? TBS_AUTOTICKS : TBS_NOTICKS), 0, bounds);
 }
 
 void TrackBar::SetRange(int min, int max) {
@@ -201,8 +201,10 @@ Container& PageControl::AddPage(const std::wstring& name, const std::wstring& ca
   Container& page = *tabs_.back().page;
   page.Create(parent_, name, PageBounds());
   SetWindowPos(page.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (!active_) active_ = &page;
-  else page.SetVisible(false);
+  if (!active_)
+    active_ = &page;
+  else
+    page.SetVisible(false);
   return page;
 }
 

@@ -362,16 +362,16 @@ void Form::CreateForm(const std::wstring& name, const std::wstring& caption, int
   const DWORD style = dialogFrame ? (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME)
                                   : (WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
   HWND owner = centreOn ? centreOn->Handle() : nullptr;
-  HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | (dialogFrame ? WS_EX_DLGMODALFRAME : 0), kContainerClass,
-                              caption.c_str(), style, x, y, width, height, owner, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+  HWND hwnd =
+      CreateWindowExW(WS_EX_CONTROLPARENT | (dialogFrame ? WS_EX_DLGMODALFRAME : 0), kContainerClass, caption.c_str(),
+                      style, x, y, width, height, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   bounds_ = {x, y, width, height};
   AdoptHandle(hwnd);
   RebuildFont();
 }
 
-void Form::CreateFormForClient(const std::wstring& name, const std::wstring& caption, int clientWidth,
-                               int clientHeight, Form* centreOn, bool toolWindow) {
+void Form::CreateFormForClient(const std::wstring& name, const std::wstring& caption, int clientWidth, int clientHeight,
+                               Form* centreOn, bool toolWindow) {
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = toolWindow ? WS_EX_TOOLWINDOW : WS_EX_DLGMODALFRAME;
   RECT rc{0, 0, clientWidth, clientHeight};

@@ -65,9 +65,9 @@ class Control {
  protected:
   Control() = default;
   // Creates the window as a child of parent (nullptr for a top-level form).
-  void CreateHandle(Container* parent, const std::wstring& name, const wchar_t* windowClass, DWORD style,
-                    DWORD exStyle, const Bounds& bounds, const std::wstring& caption = {});
-  void AdoptHandle(HWND hwnd);  // takes over a window created differently (forms)
+  void CreateHandle(Container* parent, const std::wstring& name, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                    const Bounds& bounds, const std::wstring& caption = {});
+  void AdoptHandle(HWND hwnd);    // takes over a window created differently (forms)
   void ReplaceHandle(HWND hwnd);  // swaps in a re-created window, keeping place and font
   // A subclass for controls that filter their own messages (keys, cursor, header limits).
   void Subclass();
@@ -83,8 +83,7 @@ class Control {
 
  private:
   friend class Container;
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR data);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
   bool bold_ = false;
   HFONT ownFont_ = nullptr;
 };
@@ -139,12 +138,12 @@ class Form : public Container {
   // Creates the hidden top-level window: outer size, centred on the screen or on another form.
   void CreateForm(const std::wstring& name, const std::wstring& caption, int width, int height,
                   Form* centreOn = nullptr, bool dialogFrame = false);
-  void CreateFormForClient(const std::wstring& name, const std::wstring& caption, int clientWidth,
-                           int clientHeight, Form* centreOn, bool toolWindow);
-  void Show();        // runs FormShow when the form becomes visible
-  bool Close();       // asks FormCloseQuery; true when the form was allowed to close
-  void Release();     // runs FormDestroy and destroys the window (end of the program)
-  int ShowModal();    // modal loop until ModalResult is set; returns it
+  void CreateFormForClient(const std::wstring& name, const std::wstring& caption, int clientWidth, int clientHeight,
+                           Form* centreOn, bool toolWindow);
+  void Show();      // runs FormShow when the form becomes visible
+  bool Close();     // asks FormCloseQuery; true when the form was allowed to close
+  void Release();   // runs FormDestroy and destroys the window (end of the program)
+  int ShowModal();  // modal loop until ModalResult is set; returns it
   void SetModalResult(int result) { modalResult_ = result; }
   int ModalResult() const { return modalResult_; }
 

@@ -14,10 +14,10 @@ namespace vcl {
 class FileDialog {
  public:
   explicit FileDialog(bool save) : save_(save) {}
-  std::wstring Filter;            // "Executable Files (*.exe)|*.exe|..."
-  int FilterIndex = 1;            // 1-based, as chosen on return
+  std::wstring Filter;  // "Executable Files (*.exe)|*.exe|..."
+  int FilterIndex = 1;  // 1-based, as chosen on return
   bool AllowMultiSelect = false;
-  std::wstring FileName;          // preset name in, first chosen file out
+  std::wstring FileName;            // preset name in, first chosen file out
   std::vector<std::wstring> Files;  // every chosen file, in the dialog's order
   std::wstring Title;
   bool IsSave() const { return save_; }

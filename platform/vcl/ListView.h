@@ -61,7 +61,7 @@ class ListView : public Control {
   void SetImageIndex(int row, int image);
   LPARAM Data(int row) const;
 
-  int Selected() const;  // first selected row, -1 when none
+  int Selected() const;       // first selected row, -1 when none
   void SetSelected(int row);  // -1 clears the selection
   void MakeVisible(int row);
   void BeginUpdate() { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }

@@ -8,7 +8,7 @@ constexpr int kButtonRowHeight = 44;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
-const wchar_t* const kButtonNames[kWizardButtonKinds] = {L"StartButton", L"LastButton",   L"BackButton", L"NextButton",
+const wchar_t* const kButtonNames[kWizardButtonKinds] = {L"StartButton",  L"LastButton",   L"BackButton", L"NextButton",
                                                          L"FinishButton", L"CancelButton", L"HelpButton"};
 const wchar_t* const kButtonCaptions[kWizardButtonKinds] = {L"&Start",  L"&Last",   L"&Back", L"&Next",
                                                             L"&Finish", L"&Cancel", L"&Help"};

@@ -71,7 +71,9 @@ class Wizard : public Container {
   void SetActivePage(WizardPage& page);
 
   Button& NavigationButton(WizardButtonKind kind) { return buttons_[static_cast<size_t>(kind)]; }
-  void SetButtonCaption(WizardButtonKind kind, const std::wstring& caption) { NavigationButton(kind).SetCaption(caption); }
+  void SetButtonCaption(WizardButtonKind kind, const std::wstring& caption) {
+    NavigationButton(kind).SetCaption(caption);
+  }
 
   NotifyEvent OnCancelButtonClick;
   NotifyEvent OnHelpButtonClick;

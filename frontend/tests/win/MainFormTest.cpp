@@ -147,8 +147,8 @@ TEST_F(MainFormTest, WelcomePageShowsOneRightHandPanelAtATime) {
   EXPECT_EQ(f.SettingsList.ItemCount(), 1);
   const auto shown = [&] {
     std::wstring names;
-    for (vcl::Control* c : std::initializer_list<vcl::Control*>{&f.CreationList, &f.EditionList, &f.SettingsList,
-                                                               &f.AboutPanel})
+    for (vcl::Control* c :
+         std::initializer_list<vcl::Control*>{&f.CreationList, &f.EditionList, &f.SettingsList, &f.AboutPanel})
       if (c->Visible()) names += c->Name();
     return names;
   };

@@ -1,6 +1,6 @@
-#include "ui/SystemInfo.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/SystemInfo.h"
 
 namespace tovex {
 namespace {
