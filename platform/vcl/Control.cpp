@@ -360,7 +360,7 @@ void Form::CreateForm(const std::wstring& name, const std::wstring& caption, int
   const int x = area.left + (area.right - area.left - width) / 2;
   const int y = area.top + (area.bottom - area.top - height) / 2;
   const DWORD style = dialogFrame ? (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME)
-                                  : (WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+                                  : (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN);
   HWND owner = centreOn ? centreOn->Handle() : nullptr;
   HWND hwnd =
       CreateWindowExW(WS_EX_CONTROLPARENT | (dialogFrame ? WS_EX_DLGMODALFRAME : 0), kContainerClass, caption.c_str(),

@@ -135,7 +135,8 @@ class Form : public Container {
   Form();
   ~Form() override;
 
-  // Creates the hidden top-level window: outer size, centred on the screen or on another form.
+  // Creates the hidden top-level window: outer size, centred on the screen or on another form. The
+  // frame is fixed (the layouts are laid out in pixels); it can be minimised.
   void CreateForm(const std::wstring& name, const std::wstring& caption, int width, int height,
                   Form* centreOn = nullptr, bool dialogFrame = false);
   void CreateFormForClient(const std::wstring& name, const std::wstring& caption, int clientWidth, int clientHeight,
