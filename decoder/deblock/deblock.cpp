@@ -1,7 +1,6 @@
 #include "deblock.h"
 
 #include "deblock_tables.h"
-#include "line_filters.h"
 
 namespace zbq1 {
 namespace {
@@ -23,22 +22,6 @@ constexpr BoundaryStrengths IntraStrengths() {
     return s;
 }
 
-void FilterVerticalEdge(const MacroblockSite& site, int edge, const int16_t* strengths, int qp, bool withLuma) {
-    if (withLuma) FilterLumaEdgeBs(site.luma + edge * 4, 1, site.lumaStride, strengths, qp);
-    const int chromaQp = ChromaQpTable[ClampDeblockQp(qp)];
-    const int chromaX = edge == 0 ? 0 : 4;
-    FilterEdgeBs(site.u + chromaX, 1, site.chromaStride, strengths, chromaQp);
-    FilterEdgeBs(site.v + chromaX, 1, site.chromaStride, strengths, chromaQp);
-}
-
-void FilterHorizontalEdge(const MacroblockSite& site, int edge, const int16_t* strengths, int qp, bool withLuma) {
-    if (withLuma) FilterLumaEdgeBs(site.luma + edge * 4 * site.lumaStride, site.lumaStride, 1, strengths, qp);
-    const int chromaQp = ChromaQpTable[ClampDeblockQp(qp)];
-    const ptrdiff_t chromaOffset = (edge == 0 ? 0 : 4) * site.chromaStride;
-    FilterEdgeBs(site.u + chromaOffset, site.chromaStride, 1, strengths, chromaQp);
-    FilterEdgeBs(site.v + chromaOffset, site.chromaStride, 1, strengths, chromaQp);
-}
-
 }  // namespace
 
 MacroblockSite SiteOf(const DeblockInputs& in, int mbX, int mbY) {
@@ -55,36 +38,46 @@ MacroblockSite SiteOf(const DeblockInputs& in, int mbX, int mbY) {
 }
 
 void DeblockInterMb(const MacroblockSite& site, const int16_t horizontal[16], const int16_t vertical[16], int qp,
-                    int qpAbove, int qpLeft) {
+                    int qpAbove, int qpLeft, const DeblockEdgeKernels& k) {
     qp = ClampDeblockQp(qp);
+    const int chromaQp = ChromaQpTable[qp];
+    const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
     // Inner edges first, luma then chroma; the one inner chroma edge takes the strengths of the
     // luma edge at 8 samples.
-    for (int edge = 1; edge < 4; ++edge) FilterLumaEdgeBs(site.luma + edge * 4, 1, site.lumaStride, vertical + edge * 4, qp);
-    FilterVerticalEdge(site, 2, vertical + 8, qp, false);
-    for (int edge = 1; edge < 4; ++edge)
-        FilterLumaEdgeBs(site.luma + edge * 4 * site.lumaStride, site.lumaStride, 1, horizontal + edge * 4, qp);
-    FilterHorizontalEdge(site, 2, horizontal + 8, qp, false);
-    // Then the macroblock edges, after the inner ones (unlike the common order).
-    if (site.hasLeft) FilterVerticalEdge(site, 0, vertical, (qp + ClampDeblockQp(qpLeft)) >> 1, true);
-    if (site.hasAbove) FilterHorizontalEdge(site, 0, horizontal, (qp + ClampDeblockQp(qpAbove)) >> 1, true);
+    for (int edge = 1; edge < 4; ++edge) k.lumaVertical(site.luma + edge * 4, ls, vertical + edge * 4, qp);
+    k.chromaVertical(site.u + 4, site.v + 4, cs, vertical + 8, chromaQp);
+    for (int edge = 1; edge < 4; ++edge) k.lumaHorizontal(site.luma + edge * 4 * ls, ls, horizontal + edge * 4, qp);
+    k.chromaHorizontal(site.u + 4 * cs, site.v + 4 * cs, cs, horizontal + 8, chromaQp);
+    // Then the macroblock edges, after the inner ones (unlike the common order), at the mean QP
+    // of both sides.
+    if (site.hasLeft) {
+        const int edgeQp = (qp + ClampDeblockQp(qpLeft)) >> 1;
+        k.lumaVertical(site.luma, ls, vertical, edgeQp);
+        k.chromaVertical(site.u, site.v, cs, vertical, ChromaQpTable[edgeQp]);
+    }
+    if (site.hasAbove) {
+        const int edgeQp = (qp + ClampDeblockQp(qpAbove)) >> 1;
+        k.lumaHorizontal(site.luma, ls, horizontal, edgeQp);
+        k.chromaHorizontal(site.u, site.v, cs, horizontal, ChromaQpTable[edgeQp]);
+    }
 }
 
-void DeblockIntraMb(const MacroblockSite& site, int qp, int qpAbove, int qpLeft) {
+void DeblockIntraMb(const MacroblockSite& site, int qp, int qpAbove, int qpLeft, const DeblockEdgeKernels& kernels) {
     static constexpr BoundaryStrengths kIntra = IntraStrengths();
-    DeblockInterMb(site, kIntra.horizontal, kIntra.vertical, qp, qpAbove, qpLeft);
+    DeblockInterMb(site, kIntra.horizontal, kIntra.vertical, qp, qpAbove, qpLeft, kernels);
 }
 
-void DeblockIntraPicture(const DeblockInputs& in) {
+void DeblockIntraPicture(const DeblockInputs& in, const DeblockEdgeKernels& kernels) {
     for (int mbY = 0; mbY < in.mbRows; ++mbY) {
         for (int mbX = 0; mbX < in.mbColumns; ++mbX) {
             const int qpAbove = mbY > 0 ? QpAt(in, mbX, mbY - 1) : 0;
             const int qpLeft = mbX > 0 ? QpAt(in, mbX - 1, mbY) : 0;
-            DeblockIntraMb(SiteOf(in, mbX, mbY), QpAt(in, mbX, mbY), qpAbove, qpLeft);
+            DeblockIntraMb(SiteOf(in, mbX, mbY), QpAt(in, mbX, mbY), qpAbove, qpLeft, kernels);
         }
     }
 }
 
-void DeblockInterPicture(const DeblockInputs& in) {
+void DeblockInterPicture(const DeblockInputs& in, const DeblockEdgeKernels& kernels) {
     for (int mbY = 0; mbY < in.mbRows; ++mbY) {
         for (int mbX = 0; mbX < in.mbColumns; ++mbX) {
             const int qpAbove = mbY > 0 ? QpAt(in, mbX, mbY - 1) : 0;
@@ -92,9 +85,9 @@ void DeblockInterPicture(const DeblockInputs& in) {
             const MacroblockSite site = SiteOf(in, mbX, mbY);
             const BoundaryStrengths s = ComputeBoundaryStrengths(in, mbX, mbY);
             if (s.intraMacroblock)
-                DeblockIntraMb(site, QpAt(in, mbX, mbY), qpAbove, qpLeft);
+                DeblockIntraMb(site, QpAt(in, mbX, mbY), qpAbove, qpLeft, kernels);
             else
-                DeblockInterMb(site, s.horizontal, s.vertical, QpAt(in, mbX, mbY), qpAbove, qpLeft);
+                DeblockInterMb(site, s.horizontal, s.vertical, QpAt(in, mbX, mbY), qpAbove, qpLeft, kernels);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "edge_kernels.h"
+
 namespace zbq1 {
 
 // What the filter reads of the decoder state. All planes are the current picture's.
@@ -65,12 +67,14 @@ BoundaryStrengths ComputeBoundaryStrengths(const DeblockInputs& inputs, int mbX,
 
 // One macroblock: inner vertical edges (luma, U, V), inner horizontal edges, then the left and the
 // top macroblock edges where the site has those neighbours. qpAbove and qpLeft are read only then.
-void DeblockIntraMb(const MacroblockSite& site, int qp, int qpAbove, int qpLeft);
+// Every kernel table gives the same bytes; the choice is for speed and for tests.
+void DeblockIntraMb(const MacroblockSite& site, int qp, int qpAbove, int qpLeft,
+                    const DeblockEdgeKernels& kernels = BestDeblockKernels());
 void DeblockInterMb(const MacroblockSite& site, const int16_t horizontal[16], const int16_t vertical[16], int qp,
-                    int qpAbove, int qpLeft);
+                    int qpAbove, int qpLeft, const DeblockEdgeKernels& kernels = BestDeblockKernels());
 
 // Whole pictures, macroblocks in raster order.
-void DeblockIntraPicture(const DeblockInputs& inputs);
-void DeblockInterPicture(const DeblockInputs& inputs);
+void DeblockIntraPicture(const DeblockInputs& inputs, const DeblockEdgeKernels& kernels = BestDeblockKernels());
+void DeblockInterPicture(const DeblockInputs& inputs, const DeblockEdgeKernels& kernels = BestDeblockKernels());
 
 }  // namespace zbq1
