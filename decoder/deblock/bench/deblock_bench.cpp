@@ -72,24 +72,30 @@ struct BenchPicture {
     }
 };
 
+// range(0): QP of every macroblock; range(1): 0 reference kernels, 1 SSE2.
 void Run(benchmark::State& state, bool inter) {
+    const DeblockEdgeKernels* kernels = state.range(1) == 0 ? &ReferenceDeblockKernels() : Sse2DeblockKernels();
+    if (kernels == nullptr) {
+        state.SkipWithError("no SSE2 on this machine");
+        return;
+    }
     BenchPicture picture(static_cast<int>(state.range(0)), inter);
     for (auto _ : state) {
         state.PauseTiming();
         picture.frame = picture.original;
         state.ResumeTiming();
-        inter ? DeblockInterPicture(picture.inputs) : DeblockIntraPicture(picture.inputs);
+        inter ? DeblockInterPicture(picture.inputs, *kernels) : DeblockIntraPicture(picture.inputs, *kernels);
         benchmark::DoNotOptimize(picture.frame.data());
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel("pictures");
+    state.SetLabel(kernels->name);
 }
 
 void BM_DeblockIntraPicture(benchmark::State& state) { Run(state, false); }
 void BM_DeblockInterPicture(benchmark::State& state) { Run(state, true); }
 
-BENCHMARK(BM_DeblockIntraPicture)->DenseRange(20, 36, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeblockInterPicture)->DenseRange(20, 36, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeblockIntraPicture)->ArgsProduct({{20, 28, 36}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeblockInterPicture)->ArgsProduct({{20, 28, 36}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zbq1
