@@ -23,6 +23,8 @@ const uint8_t Tc0Table[4][kDeblockQpCount] = {
      1, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 6, 6, 7, 8, 9, 10, 11, 13, 14, 16, 18, 20, 23, 25},
 };
 
+int ClampDeblockQp(int qp) { return qp < 0 ? 0 : (qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp); }
+
 namespace deblock_detail {
 const uint8_t ChromaQpTable[kDeblockQpCount] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,

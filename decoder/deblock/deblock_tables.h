@@ -20,6 +20,7 @@ extern const uint8_t ChromaQpTable[kDeblockQpCount];
 }  // namespace deblock_detail
 
 // QPs come from a 6-bit field; anything above the tables' last entry filters as the last entry.
-inline int ClampDeblockQp(int qp) { return qp < 0 ? 0 : (qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp); }
+// Out of line so that the SSE2 file, built with other code generation flags, defines no copy.
+int ClampDeblockQp(int qp);
 
 }  // namespace zbq1

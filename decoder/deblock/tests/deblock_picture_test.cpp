@@ -20,6 +20,13 @@ std::vector<int> LumaRow(TestPicture& p, int y) {
     return row;
 }
 
+// The hand-computed pictures go through every kernel table this machine has.
+std::vector<const DeblockEdgeKernels*> KernelTables() {
+    std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
+    if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
+    return tables;
+}
+
 std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {
     std::vector<int> out;
     for (auto [value, count] : runs) out.insert(out.end(), static_cast<size_t>(count), value);
@@ -56,27 +63,31 @@ TEST(DeblockPicture, InnerStepAtQp20) {
     // One macroblock, 100 left of x = 8 and 102 right of it. The edge at 8 moves x = 7..9 (the mean
     // of p0 and q0 rounds down, so q1 moves and p1 does not); the edge at 12 then sees x = 9 at
     // 101 and moves x = 10. Rows are all alike, so the horizontal edges change nothing.
-    TestPicture p(1, 1);
-    p.Fill([](int plane, int x, int) { return plane == 0 ? (x < 8 ? 100 : 102) : 128; });
-    p.SetQp(20);
-    DeblockIntraPicture(p.Inputs());
-    const std::vector<int> expected = Repeat({{100, 7}, {101, 4}, {102, 5}});
-    for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), expected) << "row " << y;
+    for (const DeblockEdgeKernels* kernels : KernelTables()) {
+        TestPicture p(1, 1);
+        p.Fill([](int plane, int x, int) { return plane == 0 ? (x < 8 ? 100 : 102) : 128; });
+        p.SetQp(20);
+        DeblockIntraPicture(p.Inputs(), *kernels);
+        const std::vector<int> expected = Repeat({{100, 7}, {101, 4}, {102, 5}});
+        for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), expected) << kernels->name << " row " << y;
+    }
 }
 
 TEST(DeblockPicture, MacroblockEdgeStepAtQp20IsFilteredStrongly) {
-    TestPicture p(2, 1);
-    p.Fill([](int plane, int x, int) { return x < (plane == 0 ? 16 : 8) ? 100 : 103; });
-    p.SetQp(20);
-    DeblockIntraPicture(p.Inputs());
-    const std::vector<int> expected = Repeat({{100, 15}, {101, 1}, {102, 1}, {103, 15}});
-    for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), expected) << "row " << y;
-    for (int y = 0; y < 8; ++y) {
-        EXPECT_EQ(p.U(6, y), 100);
-        EXPECT_EQ(p.U(7, y), 101);
-        EXPECT_EQ(p.U(8, y), 102);
-        EXPECT_EQ(p.V(8, y), 102);
-        EXPECT_EQ(p.V(9, y), 103);
+    for (const DeblockEdgeKernels* kernels : KernelTables()) {
+        TestPicture p(2, 1);
+        p.Fill([](int plane, int x, int) { return x < (plane == 0 ? 16 : 8) ? 100 : 103; });
+        p.SetQp(20);
+        DeblockIntraPicture(p.Inputs(), *kernels);
+        const std::vector<int> expected = Repeat({{100, 15}, {101, 1}, {102, 1}, {103, 15}});
+        for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), expected) << kernels->name << " row " << y;
+        for (int y = 0; y < 8; ++y) {
+            EXPECT_EQ(p.U(6, y), 100) << kernels->name;
+            EXPECT_EQ(p.U(7, y), 101) << kernels->name;
+            EXPECT_EQ(p.U(8, y), 102) << kernels->name;
+            EXPECT_EQ(p.V(8, y), 102) << kernels->name;
+            EXPECT_EQ(p.V(9, y), 103) << kernels->name;
+        }
     }
 }
 
@@ -157,13 +168,15 @@ TEST(DeblockPicture, MacroblockEdgesUseTheMeanQpOfBothSides) {
 }
 
 TEST(DeblockPicture, InterMacroblockNextToIntraIsFilteredStrongly) {
-    TestPicture p(2, 1);
-    p.Fill([](int plane, int x, int) { return plane == 0 ? (x < 16 ? 100 : 110) : 128; });
-    p.SetQp(30);
-    p.MakeIntra(0, 0);
-    DeblockInterPicture(p.Inputs());
-    const std::vector<int> expected = Repeat({{100, 13}, {101, 2}, {104, 1}, {106, 1}, {109, 2}, {110, 13}});
-    for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), expected) << "row " << y;
+    for (const DeblockEdgeKernels* kernels : KernelTables()) {
+        TestPicture p(2, 1);
+        p.Fill([](int plane, int x, int) { return plane == 0 ? (x < 16 ? 100 : 110) : 128; });
+        p.SetQp(30);
+        p.MakeIntra(0, 0);
+        DeblockInterPicture(p.Inputs(), *kernels);
+        const std::vector<int> expected = Repeat({{100, 13}, {101, 2}, {104, 1}, {106, 1}, {109, 2}, {110, 13}});
+        for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), expected) << kernels->name << " row " << y;
+    }
 }
 
 TEST(DeblockPicture, MotionDifferenceOfFourIsFilteredAndThreeIsNot) {
@@ -176,13 +189,16 @@ TEST(DeblockPicture, MotionDifferenceOfFourIsFilteredAndThreeIsNot) {
         {4, 0, Repeat({{100, 14}, {101, 1}, {102, 2}, {103, 1}, {104, 14}})},
         {0, -4, Repeat({{100, 14}, {101, 1}, {102, 2}, {103, 1}, {104, 14}})},
     };
-    for (const Case& c : cases) {
-        TestPicture p(2, 1);
-        p.Fill([](int plane, int x, int) { return plane == 0 ? (x < 16 ? 100 : 104) : 128; });
-        p.SetQp(30);
-        p.SetMotion(1, 0, c.dx, c.dy);
-        DeblockInterPicture(p.Inputs());
-        for (int y = 0; y < 16; ++y) EXPECT_EQ(LumaRow(p, y), c.row) << c.dx << "," << c.dy << " row " << y;
+    for (const DeblockEdgeKernels* kernels : KernelTables()) {
+        for (const Case& c : cases) {
+            TestPicture p(2, 1);
+            p.Fill([](int plane, int x, int) { return plane == 0 ? (x < 16 ? 100 : 104) : 128; });
+            p.SetQp(30);
+            p.SetMotion(1, 0, c.dx, c.dy);
+            DeblockInterPicture(p.Inputs(), *kernels);
+            for (int y = 0; y < 16; ++y)
+                EXPECT_EQ(LumaRow(p, y), c.row) << kernels->name << " " << c.dx << "," << c.dy << " row " << y;
+        }
     }
 }
 
