@@ -14,7 +14,10 @@ std::string FormatClockTime(const ClockTime& time) {
 }
 
 std::string FormatLogLine(const ClockTime& time, std::string_view text) {
-  std::string line = "[" + FormatClockTime(time) + "] : ";
+  // Appended piece by piece: "[" + string + "..." trips a false -Wrestrict in GCC 12.
+  std::string line = "[";
+  line += FormatClockTime(time);
+  line += "] : ";
   line.append(text);
   return line;
 }
