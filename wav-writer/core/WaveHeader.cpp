@@ -1,6 +1,6 @@
 #include "WaveHeader.h"
 
-#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace pemcor {
@@ -8,10 +8,10 @@ namespace {
 
 constexpr std::uint64_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::uint8_t* at, const char (&tag)[5]) { std::memcpy(at, tag, 4); }
 
-void PutLittleEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+void PutLittleEndian32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -30,16 +30,16 @@ std::optional<std::uint32_t> PlaceSample(std::uint32_t headerSize, std::uint32_t
 std::vector<std::uint8_t> BuildWaveHeader(std::uint32_t dataBytes, std::span<const std::uint8_t> format) {
   const auto formatLength = static_cast<std::uint32_t>(format.size());
   const std::uint32_t headerSize = formatLength + kWaveHeaderOverhead;
-  std::vector<std::uint8_t> header;
-  header.reserve(headerSize);
-  PutTag(header, "RIFF");
-  PutLittleEndian32(header, dataBytes + headerSize - 8);
-  PutTag(header, "WAVE");
-  PutTag(header, "fmt ");
-  PutLittleEndian32(header, formatLength);
-  header.insert(header.end(), format.begin(), format.end());
-  PutTag(header, "data");
-  PutLittleEndian32(header, dataBytes);
+  std::vector<std::uint8_t> header(headerSize);
+  std::uint8_t* at = header.data();
+  PutTag(at, "RIFF");
+  PutLittleEndian32(at + 4, dataBytes + headerSize - 8);
+  PutTag(at + 8, "WAVE");
+  PutTag(at + 12, "fmt ");
+  PutLittleEndian32(at + 16, formatLength);
+  if (formatLength != 0) std::memcpy(at + 20, format.data(), formatLength);
+  PutTag(at + 20 + formatLength, "data");
+  PutLittleEndian32(at + 24 + formatLength, dataBytes);
   return header;
 }
 
