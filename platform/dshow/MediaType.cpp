@@ -1,5 +1,8 @@
 #include "MediaType.h"
 
+#include <dvdmedia.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace dshow {
@@ -70,6 +73,33 @@ bool MatchesPartialType(const AM_MEDIA_TYPE& partial, const AM_MEDIA_TYPE& full)
     if (partial.cbFormat != 0 && !MediaTypesEqual(partial, full)) return false;
   }
   return true;
+}
+
+HRESULT ConvertVideoInfoToVideoInfo2(AM_MEDIA_TYPE* type) {
+  if (!type) return E_POINTER;
+  if (type->formattype != FORMAT_VideoInfo || !type->pbFormat || type->cbFormat < sizeof(VIDEOINFOHEADER))
+    return E_INVALIDARG;
+  const auto* source = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
+  const ULONG trailing = type->cbFormat - sizeof(VIDEOINFOHEADER);
+  const ULONG length = sizeof(VIDEOINFOHEADER2) + trailing;
+  auto* block = static_cast<BYTE*>(CoTaskMemAlloc(length));
+  if (!block) return E_OUTOFMEMORY;
+  std::memset(block, 0, sizeof(VIDEOINFOHEADER2));
+  auto* target = reinterpret_cast<VIDEOINFOHEADER2*>(block);
+  target->rcSource = source->rcSource;
+  target->rcTarget = source->rcTarget;
+  target->dwBitRate = source->dwBitRate;
+  target->dwBitErrorRate = source->dwBitErrorRate;
+  target->AvgTimePerFrame = source->AvgTimePerFrame;
+  target->dwPictAspectRatioX = static_cast<DWORD>(source->bmiHeader.biWidth);
+  target->dwPictAspectRatioY = static_cast<DWORD>(std::labs(source->bmiHeader.biHeight));
+  target->bmiHeader = source->bmiHeader;
+  if (trailing) std::memcpy(block + sizeof(VIDEOINFOHEADER2), type->pbFormat + sizeof(VIDEOINFOHEADER), trailing);
+  CoTaskMemFree(type->pbFormat);
+  type->pbFormat = block;
+  type->cbFormat = length;
+  type->formattype = FORMAT_VideoInfo2;
+  return S_OK;
 }
 
 CMediaType::CMediaType() : AM_MEDIA_TYPE() { SetDefaults(*this); }

@@ -20,6 +20,12 @@ bool MediaTypesEqual(const AM_MEDIA_TYPE& a, const AM_MEDIA_TYPE& b);
 // True when every non-null GUID of the partial type equals the full type's.
 bool MatchesPartialType(const AM_MEDIA_TYPE& partial, const AM_MEDIA_TYPE& full);
 
+// Turns a FORMAT_VideoInfo type into FORMAT_VideoInfo2 in place: rectangles, bit rates,
+// AvgTimePerFrame, bmiHeader and any bytes after it (palette, bit masks) are kept; the interlace,
+// copy-protection and control fields are cleared; the picture aspect ratio becomes
+// biWidth : |biHeight|. E_INVALIDARG when the type does not hold a whole VIDEOINFOHEADER.
+HRESULT ConvertVideoInfoToVideoInfo2(AM_MEDIA_TYPE* type);
+
 // An owning AM_MEDIA_TYPE. Defaults: GUID_NULL types, fixed-size samples of size 1, no format.
 class CMediaType : public AM_MEDIA_TYPE {
  public:
