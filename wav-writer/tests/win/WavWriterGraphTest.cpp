@@ -227,5 +227,66 @@ TEST(WavWriterGraph, SourceThroughPemcorToFileWriterMakesAWaveFile) {
   ASSERT_HRESULT_SUCCEEDED(graph->RemoveFilter(sink.Get()));
 }
 
+// The system's own file writer offers no IStream on its pin: the samples still land at their
+// byte offsets, and the stop reports that the header could not be written (its bytes stay zero).
+TEST(WavWriterGraph, WithAFileWriterWithoutStreamTheStopReportsTheMissingHeader) {
+  ComPtr<IBaseFilter> writer;
+  if (FAILED(CoCreateInstance(CLSID_FileWriter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&writer))))
+    GTEST_SKIP() << "no system file writer";
+  ComPtr<IPin> writerInput;
+  ComPtr<IEnumPins> pins;
+  ASSERT_HRESULT_SUCCEEDED(writer->EnumPins(&pins));
+  ASSERT_EQ(pins->Next(1, &writerInput, nullptr), S_OK);
+  ComPtr<IStream> stream;
+  if (SUCCEEDED(writerInput.As(&stream))) GTEST_SKIP() << "this file writer offers IStream";
+
+  wchar_t path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, path);
+  wcscat_s(path, L"pemcor-graph-test.wav");
+  DeleteFileW(path);
+  ComPtr<IFileSinkFilter> fileSink;
+  ASSERT_HRESULT_SUCCEEDED(writer.As(&fileSink));
+  ASSERT_HRESULT_SUCCEEDED(fileSink->SetFileName(path, nullptr));
+
+  ComPtr<IGraphBuilder> graph;
+  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)));
+  ComPtr<IBaseFilter> pemcor;
+  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_WavWriter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&pemcor)));
+  ComPtr<PushSource> source = new PushSource;
+  ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(source.Get(), L"source"));
+  ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(pemcor.Get(), L"Pemcor"));
+  ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(writer.Get(), L"file writer"));
+  ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(PinOf(source.Get(), L"Out").Get(), PinOf(pemcor.Get(), L"In").Get(), nullptr));
+  ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(PinOf(pemcor.Get(), L"Out").Get(), writerInput.Get(), nullptr));
+
+  ComPtr<IMediaControl> control;
+  ASSERT_HRESULT_SUCCEEDED(graph.As(&control));
+  IMediaEvent* events = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)));
+  ASSERT_HRESULT_SUCCEEDED(control->Run());
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(10000, &code), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  events->Release();
+  EXPECT_HRESULT_FAILED(control->Stop()) << "the header could not be written";
+  for (IBaseFilter* filter : {static_cast<IBaseFilter*>(source.Get()), pemcor.Get(), writer.Get()}) graph->RemoveFilter(filter);
+  writer.Reset();
+  fileSink.Reset();
+  writerInput.Reset();
+
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::vector<std::uint8_t> bytes(46 + kSampleCount * kSampleBytes + 1);
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  DeleteFileW(path);
+  ASSERT_EQ(read, 46u + kSampleCount * kSampleBytes);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 46), std::vector<std::uint8_t>(46, 0));
+  size_t wrong = 0;
+  for (size_t i = 0; i < static_cast<size_t>(kSampleCount * kSampleBytes); ++i) wrong += bytes[46 + i] != PatternByte(i);
+  EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace
 }  // namespace pemcor_test
