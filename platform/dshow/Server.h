@@ -4,7 +4,7 @@
 //
 // A library defines its table and forwards its exports:
 //
-//   const CFactoryTemplate g_Templates[] = {{L"Name", &CLSID_X, CreateX, nullptr, &g_SetupX}};
+//   const CFactoryTemplate g_Templates[] = {{L"Name", &CLSID_X, CreateX, &g_SetupX}};
 //   STDAPI DllGetClassObject(REFCLSID c, REFIID i, void** p) { return dshow::GetClassObject(g_Templates, c, i, p); }
 //   STDAPI DllCanUnloadNow() { return dshow::CanUnloadNow(); }
 //   STDAPI DllRegisterServer() { return dshow::AMovieDllRegisterServer2(g_Templates, TRUE); }
@@ -30,14 +30,11 @@ struct FilterSetup {
 
 // Creates an object with the given outer unknown; returns null and sets *result on failure.
 using CreateInstanceFn = CUnknown* (*)(IUnknown* outer, HRESULT* result);
-// Called at load/unload (first argument TRUE/FALSE) for libraries that need it.
-using InitRoutineFn = void (*)(BOOL loading, const CLSID* clsid);
 
 struct CFactoryTemplate {
   const wchar_t* m_Name;  // name of the COM class
   const CLSID* m_ClsID;
   CreateInstanceFn m_lpfnNew;
-  InitRoutineFn m_lpfnInit;
   const FilterSetup* m_pFilterSetup;  // null: registered as a COM class only
 };
 

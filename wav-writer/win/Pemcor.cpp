@@ -11,7 +11,7 @@ namespace {
 const dshow::FilterSetup g_SetupWavWriter = {L"Pemcor", &CLSID_WavWriter, MERIT_DO_NOT_USE, 0, nullptr};
 
 const dshow::CFactoryTemplate g_Templates[] = {
-    {L"Pemcor", &CLSID_WavWriter, CWavWriterFilter::CreateInstance, nullptr, &g_SetupWavWriter},
+    {L"Pemcor", &CLSID_WavWriter, CWavWriterFilter::CreateInstance, &g_SetupWavWriter},
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ const REGFILTERPINS kPins[] = {
     {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, &kAnyVideo},
 };
 const FilterSetup kSetup = {L"Test Video Filter", &kTestClsid, 0x00800002, 2, kPins};
-const CFactoryTemplate kTemplates[] = {{L"Test Video Filter", &kTestClsid, nullptr, nullptr, &kSetup}};
+const CFactoryTemplate kTemplates[] = {{L"Test Video Filter", &kTestClsid, nullptr, &kSetup}};
 
 // Whether the mapper offers our class for an input of the given type at the given merit.
 bool MapperOffers(const GUID& major, const GUID& subtype, DWORD merit) {
