@@ -44,7 +44,7 @@ const KernelTable& MbKernels() {
   return kernels;
 }
 
-void PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
+bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
   const int bx = context.blockX + column;
   const int by = context.blockY + row;
   Intra4x4Block block;
@@ -58,7 +58,7 @@ void PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
   // The row above and the column left of the picture lie in the buffer's border.
   block.plane = context.pictureOrigin + static_cast<std::ptrdiff_t>(4 * by) * context.lumaStride + 4 * bx;
   block.planeStride = context.lumaStride;
-  PredictIntra4x4(MbKernels(), block);
+  return PredictIntra4x4(MbKernels(), block) == 0;
 }
 
 void PredictIntraChroma(Zbq1DecoderContext& context) {

@@ -12,8 +12,10 @@ namespace zbq1 {
 const KernelTable& MbKernels();
 
 // Predicts the luma block at (column, row) of the current macroblock from its intraModes entry.
-// Modes 6 to 8 have no prediction: the block keeps what the work buffer held.
-void PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row);
+// False for modes 6 to 8, which can be signalled but have no prediction: the block would keep
+// whatever an earlier macroblock, perhaps of a failed picture, left in the work buffer, so such a
+// picture is treated as damaged.
+bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row);
 
 // The DC prediction of U and V of an intra macroblock, from the reconstructed neighbours that exist.
 void PredictIntraChroma(Zbq1DecoderContext& context);

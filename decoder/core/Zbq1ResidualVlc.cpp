@@ -91,7 +91,7 @@ int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
     if (!(cbp & (1 << quadrant))) {
-      PredictIntraLumaBlock(context, block.column, block.row);
+      if (!PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
       continue;
     }
     CoefficientBlock coefficients{};
@@ -105,7 +105,7 @@ int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
     if (!ReadRunLevelList(context, MapLevelRunIntra, -1, 7, 9 + 1, first, halfStore(DoubleScanFirst)) ||
         !ReadRunLevelList(context, MapLevelRunIntra, -1, 7, 9, second, halfStore(DoubleScanSecond)))
       return kFailed;
-    PredictIntraLumaBlock(context, block.column, block.row);
+    if (!PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
     const int mode = IntraTransformMode(first, second);
     if (mode >= 0) kernels.inverseTransformAdd4x4(LumaBlock(context, block.column, block.row), 16, coefficients, mode);
   }

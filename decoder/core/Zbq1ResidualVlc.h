@@ -1,7 +1,8 @@
 // Residual decoding in variable-length mode: run/level code words of the luma blocks of the
 // quadrants the coded block pattern marks, then chroma DC and AC. Each decoder adds the residual
 // to the prediction in the work buffer and writes its rows to the picture; it returns 0, or 1 on
-// damaged data (a code word longer than 14 zeros, a position beyond its block), before writing.
+// damaged data (a code word longer than 14 zeros, a position beyond its block, an intra mode without
+// a prediction), before writing.
 #pragma once
 
 #include "core/Zbq1DecoderContext.h"
