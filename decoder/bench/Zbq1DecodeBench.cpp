@@ -1,5 +1,6 @@
 // Decoding speed at the largest picture size (1008x592) on streams the test writer makes: I
-// pictures, and P pictures with motion in every partition shape and sparse residual. Figures are
+// pictures, and P pictures with motion in every partition shape and sparse residual, in both
+// entropy modes. Figures are
 // meaningful in a Release tree only:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_decode_bench && build/bench/decoder/zbq1_decode_bench
@@ -42,24 +43,26 @@ void AddResidual(MacroblockSpec& mb, Random& random, bool intra) {
   }
 }
 
-WrittenPicture IntraPicture(unsigned seed) {
+WrittenPicture IntraPicture(unsigned seed, int arithmetic) {
   Random random(seed);
   PictureSpec spec;
   spec.header.mbColumns = kColumns, spec.header.mbRows = kRows, spec.header.pictureQp = 16;
+  spec.header.arithmeticMode = arithmetic;
   for (int i = 0; i < kMacroblocks; ++i) {
     MacroblockSpec mb = IntraMb(0);
     for (int& mode : mb.intraModes) mode = random.Range(0, 5);
     AddResidual(mb, random, true);
     spec.macroblocks.push_back(mb);
   }
-  return WriteVlcPicture(spec);
+  return WritePicture(spec);
 }
 
-WrittenPicture PredictedPicture(unsigned seed, int alt) {
+WrittenPicture PredictedPicture(unsigned seed, int alt, int arithmetic) {
   Random random(seed);
   PictureSpec spec;
   spec.header.mbColumns = kColumns, spec.header.mbRows = kRows, spec.header.pictureQp = 16, spec.header.pictureType = 1;
   spec.header.altInterpolation = alt;
+  spec.header.arithmeticMode = arithmetic;
   for (int i = 0; i < kMacroblocks; ++i) {
     const int kind = random.Range(0, 9);
     MacroblockSpec mb = kind == 0 ? SkipMb() : kind == 1 ? IntraMb(0) : InterMb(random.Range(1, 4), {});
@@ -67,7 +70,7 @@ WrittenPicture PredictedPicture(unsigned seed, int alt) {
     if (mb.kind != MbKind::kSkip) AddResidual(mb, random, mb.kind == MbKind::kIntra);
     spec.macroblocks.push_back(mb);
   }
-  return WriteVlcPicture(spec);
+  return WritePicture(spec);
 }
 
 void SetRates(benchmark::State& state, std::int64_t pictures) {
@@ -77,7 +80,7 @@ void SetRates(benchmark::State& state, std::int64_t pictures) {
 }
 
 void BM_DecodeIntraPicture(benchmark::State& state) {
-  const WrittenPicture picture = IntraPicture(1);
+  const WrittenPicture picture = IntraPicture(1, static_cast<int>(state.range(0)));
   Zbq1Decoder decoder;
   int width = 0, height = 0;
   char text[64];
@@ -91,13 +94,15 @@ void BM_DecodeIntraPicture(benchmark::State& state) {
   }
   SetRates(state, pictures);
 }
-BENCHMARK(BM_DecodeIntraPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIntraPicture)->Arg(0)->Arg(1)->ArgName("arithmetic")->Unit(benchmark::kMillisecond);
 
 void BM_DecodePredictedPicture(benchmark::State& state) {
   const int alt = static_cast<int>(state.range(0));
-  const WrittenPicture intra = IntraPicture(1);
+  const int arithmetic = static_cast<int>(state.range(1));
+  const WrittenPicture intra = IntraPicture(1, arithmetic);
   std::vector<WrittenPicture> predicted;
-  for (int i = 0; i < kPredictedPictures; ++i) predicted.push_back(PredictedPicture(10u + static_cast<unsigned>(i), alt));
+  for (int i = 0; i < kPredictedPictures; ++i)
+    predicted.push_back(PredictedPicture(10u + static_cast<unsigned>(i), alt, arithmetic));
   Zbq1Decoder decoder;
   int width = 0, height = 0;
   char text[64];
@@ -113,12 +118,15 @@ void BM_DecodePredictedPicture(benchmark::State& state) {
   }
   SetRates(state, pictures);
 }
-BENCHMARK(BM_DecodePredictedPicture)->Arg(0)->Arg(1)->ArgName("altInterpolation")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePredictedPicture)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"altInterpolation", "arithmetic"})
+    ->Unit(benchmark::kMillisecond);
 
 // The command-line decoder's whole path (I420 output included) over one I and eight P pictures.
 void BM_Zbq1DecStream(benchmark::State& state) {
-  std::vector<WrittenPicture> pictures{IntraPicture(1)};
-  for (int i = 0; i < kPredictedPictures; ++i) pictures.push_back(PredictedPicture(10u + static_cast<unsigned>(i), 0));
+  std::vector<WrittenPicture> pictures{IntraPicture(1, 0)};
+  for (int i = 0; i < kPredictedPictures; ++i) pictures.push_back(PredictedPicture(10u + static_cast<unsigned>(i), 0, 0));
   const std::vector<std::uint8_t> stream = LengthPrefixedStream(pictures);
   const std::string bytes(stream.begin(), stream.end());
   struct Discard : std::streambuf {

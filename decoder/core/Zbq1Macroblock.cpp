@@ -6,7 +6,9 @@
 #include "core/Zbq1MbWork.h"
 #include "core/Zbq1MotionVectors.h"
 #include "core/Zbq1PictureHeader.h"
+#include "core/Zbq1ResidualArith.h"
 #include "core/Zbq1ResidualVlc.h"
+#include "core/Zbq1SyntaxArith.h"
 #include "kernels/dequant.h"
 
 namespace zbq1 {
@@ -17,20 +19,6 @@ constexpr int kIntraKind = -1;
 constexpr int kInterKind = 1;
 // A longer prefix would give differences no picture can use.
 constexpr int kMaxMvdPrefix = 17;
-
-// Arithmetic mode: a skipped macroblock leaves type 0 and cleared records for its neighbours.
-void RecordSkippedArith(Zbq1DecoderContext& context) {
-  context.leftMbType = 0;
-  context.aboveMbType[context.mbX] = 0;
-  context.leftCbp = 0;
-  context.aboveCbp[context.mbX] = 0;
-  context.leftCodedBits = 0;
-  context.aboveCodedBits[context.mbX] = 0;
-  for (int column = 0; column < 4; ++column) context.aboveMvd[context.blockX + column][0] = 0;
-  for (int column = 0; column < 4; ++column) context.aboveMvd[context.blockX + column][1] = 0;
-  std::fill(&context.leftMvd[0][0], &context.leftMvd[0][0] + 8, 0);
-  context.lastMvd[0] = context.lastMvd[1] = 0;
-}
 
 // Skip decision and macroblock type of a P picture. Returns kMbSkipped, kMbFailed, or kMbCoded with
 // mbType set.
@@ -48,15 +36,13 @@ int DecodeSkipAndType(Zbq1DecoderContext& context) {
     context.mbType = static_cast<std::int32_t>(codeNumber) + 1;
     return kMbCoded;
   }
-  const int above = context.mbY > 0 && context.aboveMbType[context.mbX] != 0 ? 1 : 0;
-  const int left = context.mbX > 0 && context.leftMbType != 0 ? 1 : 0;
-  if (DecodeDecision(context.arith, context.headerContexts[11 + above + left]) == 0) {
+  if (DecodeSkipFlag(context) == 0) {
     context.mbType = kMbTypeSkipped;
     RecordSkippedArith(context);
     return kMbSkipped;
   }
-  // The macroblock types of arithmetic mode come with its syntax elements.
-  return kMbFailed;
+  context.mbType = DecodeMbType(context);
+  return kMbCoded;
 }
 
 // Predicted intra mode of the block at picture block (bx, by): the neighbour above or to the left
@@ -68,24 +54,32 @@ int PredictedIntraMode(const Zbq1DecoderContext& context, int bx, int by) {
   return IntraModeRank[above] < IntraModeRank[left] ? above : left;
 }
 
-// The sixteen intra 4x4 modes: a 1 bit keeps the predicted mode, a 0 bit is followed by 3 bits
-// naming one of the other eight by rank.
-void ReadIntraModesUvlc(Zbq1DecoderContext& context) {
+// The sixteen intra 4x4 modes: the predicted mode, or one of the other eight named by rank (rem).
+// Variable-length mode: a 1 bit, or a 0 bit and 3 bits of rem; arithmetic mode: a truncated unary
+// value, 0 or rem + 1.
+void DecodeIntraModes(Zbq1DecoderContext& context) {
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int bx = context.blockX + block.column;
     const int by = context.blockY + block.row;
     const int predicted = PredictedIntraMode(context, bx, by);
+    int rem = -1;
+    if (context.arithmeticMode)
+      rem = DecodeIntraPredMode(context);
+    else if (ReadBit(context.reader) == 0)
+      rem = static_cast<int>(ReadBits(context.reader, 3));
     int mode = predicted;
-    if (ReadBit(context.reader) == 0) {
-      const int rem = static_cast<int>(ReadBits(context.reader, 3));
-      mode = rem < IntraModeRank[predicted] ? IntraModeByRank[rem] : IntraModeByRank[rem + 1];
-    }
+    if (rem >= 0) mode = rem < IntraModeRank[predicted] ? IntraModeByRank[rem] : IntraModeByRank[rem + 1];
     context.intraModes[bx + 1][by + 1] = mode;
   }
 }
 
-// A coded block pattern through its map; false for a code number beyond it.
-bool ReadCbpUvlc(Zbq1DecoderContext& context, const std::uint8_t (&map)[kCbpCodeCount], int& cbp) {
+// A coded block pattern: through its map in variable-length mode (false for a code number beyond
+// it), from its bins in arithmetic mode.
+bool ReadCbp(Zbq1DecoderContext& context, const std::uint8_t (&map)[kCbpCodeCount], int& cbp) {
+  if (context.arithmeticMode) {
+    cbp = DecodeCbp(context);
+    return true;
+  }
   const std::uint32_t codeNumber = ReadUvlcCodeNumber(context.reader);
   if (codeNumber >= kCbpCodeCount) return false;
   cbp = map[codeNumber];
@@ -99,9 +93,8 @@ void MarkMacroblockBlocks(Zbq1DecoderContext& context, int kind) {
 
 // Intra modes, coded block pattern, block records and the chroma DC prediction.
 bool DecodeIntraMbHeader(Zbq1DecoderContext& context, int& cbp) {
-  if (context.arithmeticMode) return false;  // the arithmetic syntax elements are not decoded here
-  ReadIntraModesUvlc(context);
-  if (!ReadCbpUvlc(context, IntraCbpMap, cbp)) return false;
+  DecodeIntraModes(context);
+  if (!ReadCbp(context, IntraCbpMap, cbp)) return false;
   MarkMacroblockBlocks(context, kIntraKind);
   for (int column = 0; column < 4; ++column) {
     for (int row = 0; row < 4; ++row) {
@@ -127,7 +120,6 @@ bool ReadMvdUvlc(Zbq1DecoderContext& context, std::int32_t& difference) {
 // Vectors of every partition, motion compensation and the coded block pattern. Differences are at
 // most 2^17 per partition and a picture has at most 9324 partitions, so vectors fit 32 bits.
 bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
-  if (context.arithmeticMode) return false;  // the arithmetic syntax elements are not decoded here
   MarkMacroblockBlocks(context, kInterKind);
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 4; ++column) context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row] = 0;
@@ -138,26 +130,40 @@ bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
     for (int x4 = 0; x4 < 4; x4 += width) {
       const MotionVector predictor = PredictMotionVector(context, x4, y4);
       std::int32_t dx = 0, dy = 0;
-      if (!ReadMvdUvlc(context, dx) || !ReadMvdUvlc(context, dy)) return false;
+      if (context.arithmeticMode) {
+        dx = DecodeMvd(context, x4, y4, width, 0);
+        dy = DecodeMvd(context, x4, y4, width, 1);
+      } else if (!ReadMvdUvlc(context, dx) || !ReadMvdUvlc(context, dy)) {
+        return false;
+      }
       StorePartitionVector(context, x4, y4, {predictor.x + dx, predictor.y + dy});
     }
+    if (context.arithmeticMode) RecordLeftMvd(context, y4, height);
   }
   PredictInterMacroblock(context);
-  return ReadCbpUvlc(context, InterCbpMap, cbp);
+  return ReadCbp(context, InterCbpMap, cbp);
 }
 
-// The macroblock's own QP when the header asks for one; a QP outside the tables is damage.
+// The macroblock's own QP when the header asks for one: 6 bits in variable-length mode; in
+// arithmetic mode a single decision whose value (0 or 1) is the QP. A QP outside the tables is damage.
 bool ReadMacroblockQp(Zbq1DecoderContext& context) {
-  if (context.mbQpPresent) context.mbQp = static_cast<std::int32_t>(ReadBits(context.reader, 6));
+  if (context.mbQpPresent)
+    context.mbQp = context.arithmeticMode ? DecodeMbQpArith(context) : static_cast<std::int32_t>(ReadBits(context.reader, 6));
   if (context.mbQp < 0 || context.mbQp > kZbq1MaxQp) return false;
   context.mbChromaQp = ChromaQpTable[context.mbQp];
   return true;
 }
 
 int DecodeResidual(Zbq1DecoderContext& context, int cbp) {
-  const int luma = context.mbIsInter ? DecodeLumaResidualUvlc(context, cbp) : DecodeIntraLumaResidualUvlc(context, cbp);
+  int luma;
+  if (context.arithmeticMode)
+    luma = context.mbIsInter ? DecodeLumaResidualArith(context, cbp) : DecodeIntraLumaResidualArith(context, cbp);
+  else
+    luma = context.mbIsInter ? DecodeLumaResidualUvlc(context, cbp) : DecodeIntraLumaResidualUvlc(context, cbp);
   if (luma != 0) return kMbFailed;
-  return DecodeChromaResidualUvlc(context, cbp) == 0 ? kMbCoded : kMbFailed;
+  const int chroma =
+      context.arithmeticMode ? DecodeChromaResidualArith(context, cbp) : DecodeChromaResidualUvlc(context, cbp);
+  return chroma == 0 ? kMbCoded : kMbFailed;
 }
 
 // Deblocking codes of an intra macroblock of a P picture.
@@ -182,6 +188,7 @@ int DecodeInterMb(Zbq1DecoderContext& context, int& cbp) {
   const int result = DecodeSkipAndType(context);
   if (result != kMbCoded) return result;
   context.mbIsInter = context.mbType != kMbTypeIntra ? 1 : 0;
+  if (context.arithmeticMode && !context.mbIsInter) ClearMvdRecords(context);
   const bool header = context.mbIsInter ? DecodeInterPrediction(context, cbp) : DecodeIntraMbHeader(context, cbp);
   if (!header || !ReadMacroblockQp(context)) return kMbFailed;
   if (DecodeResidual(context, cbp) != kMbCoded) return kMbFailed;

@@ -1,5 +1,5 @@
-// Structure-aware fuzzing through the test writer: the input chooses picture sizes, header flags,
-// macroblock kinds, partitions, vectors (up to far outside the picture), intra modes, coded block
+// Structure-aware fuzzing through the test writer: the input chooses picture sizes, header flags
+// (both entropy modes), macroblock kinds, partitions, vectors (up to far outside the picture), intra modes, coded block
 // patterns and levels. Every written picture must decode and use exactly the bits the writer
 // wrote. The rest of the input then damages copies of the pictures (cuts and bit flips), which
 // must fail cleanly or decode, never read outside their exact-size buffers.
@@ -16,7 +16,7 @@ namespace {
 
 using namespace zbq1::testing;
 
-MacroblockSpec RandomMacroblock(FuzzedDataProvider& in, int pictureType) {
+MacroblockSpec RandomMacroblock(FuzzedDataProvider& in, int pictureType, int arithmeticMode) {
   const int kind = pictureType == 0 ? 2 : in.ConsumeIntegralInRange(0, 2);
   MacroblockSpec mb = kind == 0 ? SkipMb() : kind == 2 ? IntraMb(0) : InterMb(in.ConsumeIntegralInRange(1, 4), {});
   const int reach = in.ConsumeBool() ? 30000 : 80;
@@ -31,7 +31,8 @@ MacroblockSpec RandomMacroblock(FuzzedDataProvider& in, int pictureType) {
     for (auto& block : mb.chromaAc[plane]) block[in.ConsumeIntegralInRange<std::size_t>(1, 15)] = in.ConsumeIntegralInRange(-500, 500);
   }
   if (in.ConsumeBool()) mb.cbp = CbpOfLevels(mb) | (in.ConsumeIntegralInRange(0, 15) & 15);
-  mb.qp = in.ConsumeIntegralInRange(0, 51);
+  // Arithmetic mode carries a macroblock QP of 0 or 1.
+  mb.qp = in.ConsumeIntegralInRange(0, arithmeticMode ? 1 : 51);
   return mb;
 }
 
@@ -66,9 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spec.header.pictureQp = in.ConsumeIntegralInRange(0, 51);
     spec.header.mbQpPresent = in.ConsumeBool();
     spec.header.altInterpolation = in.ConsumeBool();
+    spec.header.arithmeticMode = in.ConsumeBool();
     for (int i = 0; i < header.mbColumns * header.mbRows; ++i)
-      spec.macroblocks.push_back(RandomMacroblock(in, spec.header.pictureType));
-    pictures.push_back(WriteVlcPicture(spec));
+      spec.macroblocks.push_back(RandomMacroblock(in, spec.header.pictureType, spec.header.arithmeticMode));
+    pictures.push_back(WritePicture(spec));
   }
 
   zbq1::Zbq1Decoder decoder;

@@ -13,7 +13,7 @@ namespace {
 // An I picture of uniform blocks as the reference, decoded by `decoding`.
 Planes DecodeBlockyReference(Decoding& decoding, int columns, int rows, unsigned seed) {
   const BlockyPicture blocky = MakeBlockyIntraPicture(columns, rows, seed);
-  const auto result = decoding.Decode(WriteVlcPicture(blocky.spec).bytes);
+  const auto result = decoding.Decode(WritePicture(blocky.spec).bytes);
   EXPECT_EQ(FirstDifference(result.planes, blocky.expected), "");
   return result.planes;
 }
@@ -27,7 +27,7 @@ TEST(Zbq1InterMb, SkipRunsOfZeroOneAndMany) {
     intra.header = PictureFields(4, 2, 0, 12);
     intra.macroblocks.assign(8, IntraMb(0));
     intra.macroblocks[0].luma[0][0] = 8;
-    ASSERT_GT(decoding.Decode(WriteVlcPicture(intra).bytes).bits, 0);
+    ASSERT_GT(decoding.Decode(WritePicture(intra).bytes).bits, 0);
 
     PictureSpec spec;
     spec.header = PictureFields(4, 2, 1, 12);
@@ -45,7 +45,7 @@ TEST(Zbq1InterMb, SkipRunsOfZeroOneAndMany) {
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) expected.Y((i % 4) * 16 + x, (i / 4) * 16 + y) = 138;
     }
-    const WrittenPicture picture = WriteVlcPicture(spec);
+    const WrittenPicture picture = WritePicture(spec);
     const auto result = decoding.Decode(picture.bytes);
     ASSERT_EQ(result.bits, picture.bits) << pattern << " " << result.error;
     EXPECT_EQ(FirstDifference(result.planes, expected), "") << pattern;
@@ -76,7 +76,7 @@ TEST(Zbq1InterMb, IntegerVectorsShiftTheReferenceWithClampedCoordinates) {
     Decoding decoding;
     const Planes reference = DecodeBlockyReference(decoding, 4, 3, seed);
     const PictureSpec spec = RandomMotionPicture(4, 3, seed + 10, true, true, 0);
-    const WrittenPicture picture = WriteVlcPicture(spec);
+    const WrittenPicture picture = WritePicture(spec);
     const auto result = decoding.Decode(picture.bytes);
     ASSERT_EQ(result.bits, picture.bits) << result.error;
     // Luma: the reference sample at the shifted, clamped position.
@@ -97,7 +97,7 @@ TEST(Zbq1InterMb, FractionalVectorsFollowTheInterpolationModel) {
       Decoding decoding;
       const Planes reference = DecodeBlockyReference(decoding, 5, 3, seed);
       const PictureSpec spec = RandomMotionPicture(5, 3, seed + 20, false, seed == 3, alt);
-      const WrittenPicture picture = WriteVlcPicture(spec);
+      const WrittenPicture picture = WritePicture(spec);
       const auto result = decoding.Decode(picture.bytes);
       ASSERT_EQ(result.bits, picture.bits) << result.error;
       EXPECT_EQ(FirstDifference(result.planes, ModelInterPicture(reference, spec)), "") << alt << " " << seed;
@@ -146,7 +146,7 @@ TEST(Zbq1InterMb, PredictorCasesWorkedOutByHand) {
     PictureSpec gray;
     gray.header = PictureFields(c.columns, c.rows, 0, 10);
     gray.macroblocks.assign(static_cast<std::size_t>(c.columns * c.rows), IntraMb(0));
-    ASSERT_GT(decoding.Decode(WriteVlcPicture(gray).bytes).bits, 0);
+    ASSERT_GT(decoding.Decode(WritePicture(gray).bytes).bits, 0);
     const auto result = decoding.Decode(writer.Bytes());
     ASSERT_EQ(result.bits, static_cast<int>(writer.BitCount())) << c.name << " " << result.error;
     const Zbq1DecoderContext& context = decoding.Context();
@@ -188,7 +188,7 @@ TEST(Zbq1InterMb, RecordsForLaterMacroblocksAndTheDeblockingFilter) {
       mb.qp = random.Range(0, 19);
       spec.macroblocks.push_back(mb);
     }
-    const WrittenPicture picture = WriteVlcPicture(spec);
+    const WrittenPicture picture = WritePicture(spec);
     const auto result = decoding.Decode(picture.bytes);
     ASSERT_EQ(result.bits, picture.bits) << seed << " " << result.error;
     const Zbq1DecoderContext& context = decoding.Context();

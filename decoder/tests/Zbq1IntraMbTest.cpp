@@ -30,7 +30,7 @@ TEST(Zbq1IntraMb, FlatPicturesFromOneDcLevel) {
     spec.macroblocks[0].luma[0][0] = c.luma;
     spec.macroblocks[0].chromaDc[0][0] = c.u;
     spec.macroblocks[0].chromaDc[1][0] = c.v;
-    const WrittenPicture picture = WriteVlcPicture(spec);
+    const WrittenPicture picture = WritePicture(spec);
     Decoding decoding;
     const auto result = decoding.Decode(picture.bytes);
     ASSERT_EQ(result.bits, picture.bits) << c.name << " " << result.error;
@@ -46,7 +46,7 @@ TEST(Zbq1IntraMb, BlockyPictureFollowsThePredictionFormulas) {
   for (unsigned seed = 1; seed <= 4; ++seed) {
     const int columns = sizes[seed - 1][0], rows = sizes[seed - 1][1];
     const BlockyPicture blocky = MakeBlockyIntraPicture(columns, rows, seed);
-    const WrittenPicture picture = WriteVlcPicture(blocky.spec);
+    const WrittenPicture picture = WritePicture(blocky.spec);
     Decoding decoding;
     const auto result = decoding.Decode(picture.bytes);
     ASSERT_EQ(result.bits, picture.bits) << seed << " " << result.error;
@@ -67,7 +67,7 @@ TEST(Zbq1IntraMb, SingleCoefficientSelectsTheTransform) {
       spec.header = PictureFields(1, 1, 0, 3);
       spec.macroblocks = {IntraMb(0)};
       spec.macroblocks[0].luma[0][static_cast<std::size_t>(c.entry)] = level;
-      const WrittenPicture picture = WriteVlcPicture(spec);
+      const WrittenPicture picture = WritePicture(spec);
       Decoding decoding;
       const auto result = decoding.Decode(picture.bytes);
       ASSERT_EQ(result.bits, picture.bits) << result.error;
@@ -98,7 +98,7 @@ TEST(Zbq1IntraMb, RecordsTheModesItWasGiven) {
       mb.qp = random.Range(0, 19);
       spec.macroblocks.push_back(mb);
     }
-    const WrittenPicture picture = WriteVlcPicture(spec);
+    const WrittenPicture picture = WritePicture(spec);
     Decoding decoding;
     const auto result = decoding.Decode(picture.bytes);
     ASSERT_EQ(result.bits, picture.bits) << result.error;

@@ -133,8 +133,8 @@ PictureSpec MixedPicture(int columns, int rows, int pictureType, unsigned seed) 
 }
 
 TEST(Zbq1MbFailure, TruncatedPicturesFailAndLeaveTheReference) {
-  const WrittenPicture intra = WriteVlcPicture(MixedPicture(3, 2, 0, 5));
-  const WrittenPicture predicted = WriteVlcPicture(MixedPicture(3, 2, 1, 6));
+  const WrittenPicture intra = WritePicture(MixedPicture(3, 2, 0, 5));
+  const WrittenPicture predicted = WritePicture(MixedPicture(3, 2, 1, 6));
   Decoding whole;
   ASSERT_EQ(whole.Decode(intra.bytes).bits, intra.bits);
   const auto expected = whole.Decode(predicted.bytes);
@@ -178,20 +178,20 @@ TEST(Zbq1MbFailure, SequenceAndADamagedPictureInsideIt) {
   const Planes expected2 = ModelInterPicture(expected1, p2);
 
   Decoding decoding;
-  EXPECT_EQ(FirstDifference(decoding.Decode(WriteVlcPicture(blocky.spec).bytes).planes, blocky.expected), "");
-  EXPECT_EQ(FirstDifference(decoding.Decode(WriteVlcPicture(p1).bytes).planes, expected1), "");
-  EXPECT_EQ(FirstDifference(decoding.Decode(WriteVlcPicture(p2).bytes).planes, expected2), "");
-  EXPECT_EQ(FirstDifference(decoding.Decode(WriteVlcPicture(p3).bytes).planes, expected2), "");
+  EXPECT_EQ(FirstDifference(decoding.Decode(WritePicture(blocky.spec).bytes).planes, blocky.expected), "");
+  EXPECT_EQ(FirstDifference(decoding.Decode(WritePicture(p1).bytes).planes, expected1), "");
+  EXPECT_EQ(FirstDifference(decoding.Decode(WritePicture(p2).bytes).planes, expected2), "");
+  EXPECT_EQ(FirstDifference(decoding.Decode(WritePicture(p3).bytes).planes, expected2), "");
 
   // With the second picture damaged, the third predicts from the first.
   Decoding damaged;
-  damaged.Decode(WriteVlcPicture(blocky.spec).bytes);
-  damaged.Decode(WriteVlcPicture(p1).bytes);
-  std::vector<std::uint8_t> broken = WriteVlcPicture(p2).bytes;
+  damaged.Decode(WritePicture(blocky.spec).bytes);
+  damaged.Decode(WritePicture(p1).bytes);
+  std::vector<std::uint8_t> broken = WritePicture(p2).bytes;
   broken.resize(broken.size() / 2);
   EXPECT_EQ(damaged.Decode(broken).error, kCorrupt);
-  EXPECT_EQ(FirstDifference(damaged.Decode(WriteVlcPicture(p2).bytes).planes, expected2), "");
-  EXPECT_EQ(FirstDifference(damaged.Decode(WriteVlcPicture(p3).bytes).planes, expected2), "");
+  EXPECT_EQ(FirstDifference(damaged.Decode(WritePicture(p2).bytes).planes, expected2), "");
+  EXPECT_EQ(FirstDifference(damaged.Decode(WritePicture(p3).bytes).planes, expected2), "");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Sequence MakeSequence() {
   motion.header = PictureFields(3, 2, 1, 8);
   for (int i = 0; i < 6; ++i) motion.macroblocks.push_back(InterMb(1 + i % 4, {{{5, -3}, {-9, 2}, {0, 7}, {13, 1}}}));
   Sequence sequence;
-  sequence.pictures = {WriteVlcPicture(blocky.spec), WriteVlcPicture(motion)};
+  sequence.pictures = {WritePicture(blocky.spec), WritePicture(motion)};
   const Planes first = blocky.expected;
   const Planes second = ModelInterPicture(first, motion);
   sequence.expected = I420(first) + I420(second);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "core/Zbq1MacroblockTables.h"
 #include "core/Zbq1PictureHeader.h"
+#include "writer/Zbq1ArithSyntaxWriter.h"
 
 namespace zbq1::testing {
 
@@ -64,6 +66,17 @@ void PutLevelList(BitWriter& writer, ResidualMap map, const Levels& levels, int 
   PutEndOfBlock(writer);
 }
 
+// Intra levels of the double scan (first half, second half) by their zig-zag positions.
+LumaLevels DoubleScanToZigZag(const LumaLevels& levels) {
+  LumaLevels zigZag{};
+  for (int i = 0; i < 16; ++i) {
+    const ScanPosition p = i < 8 ? DoubleScanFirst[i] : DoubleScanSecond[i - 8];
+    for (int z = 0; z < 16; ++z)
+      if (ZigZagScan[z].x == p.x && ZigZagScan[z].y == p.y) zigZag[static_cast<std::size_t>(z)] = levels[static_cast<std::size_t>(i)];
+  }
+  return zigZag;
+}
+
 bool AnyNonZero(const int* begin, const int* end) {
   return std::any_of(begin, end, [](int level) { return level != 0; });
 }
@@ -111,43 +124,54 @@ class PictureModel {
   std::vector<bool> decoded_;
 };
 
-class VlcPictureWriter {
+class MacroblockPictureWriter {
  public:
-  explicit VlcPictureWriter(const PictureSpec& picture)
+  explicit MacroblockPictureWriter(const PictureSpec& picture)
       : picture_(picture), model_(picture.header.mbColumns, picture.header.mbRows) {}
 
   WrittenPicture Write() {
     const HeaderFields& header = picture_.header;
-    if (header.arithmeticMode) throw std::invalid_argument("this writer writes variable-length pictures");
     const std::size_t count = static_cast<std::size_t>(header.mbColumns) * header.mbRows;
     if (picture_.macroblocks.size() != count) throw std::invalid_argument("one description per macroblock");
     WritePictureHeader(writer_, header);
+    const auto headerBits = static_cast<std::int64_t>(writer_.BitCount());
+    if (header.arithmeticMode) arith_ = std::make_unique<ArithSyntaxWriter>(writer_, header.pictureQp, header.pictureType);
     int skipRun = 0;
     for (std::size_t i = 0; i < count; ++i) {
       mbX_ = static_cast<int>(i % header.mbColumns);
       mbY_ = static_cast<int>(i / header.mbColumns);
       const MacroblockSpec& mb = picture_.macroblocks[i];
+      if (arith_) arith_->StartMacroblock(mbX_, mbY_, mb.kind == MbKind::kInter);
       if (header.pictureType == 0) {
         if (mb.kind != MbKind::kIntra) throw std::invalid_argument("I pictures hold intra macroblocks only");
         WriteIntra(mb);
         continue;
       }
+      if (arith_) arith_->Skip(mb.kind == MbKind::kSkip);
       if (mb.kind == MbKind::kSkip) {
         ++skipRun;
         for (int row = 0; row < 4; ++row)
           for (int column = 0; column < 4; ++column) model_.Set(mbX_ * 4 + column, mbY_ * 4 + row, 0, 1, {});
         continue;
       }
-      writer_.PutUvlc(static_cast<std::uint32_t>(skipRun));
+      if (!arith_) writer_.PutUvlc(static_cast<std::uint32_t>(skipRun));
       skipRun = 0;
+      if (mb.kind == MbKind::kInter && (mb.type < 1 || mb.type > 4)) throw std::invalid_argument("inter types are 1 to 4");
+      const int type = mb.kind == MbKind::kIntra ? kMbTypeIntra : mb.type;
+      if (arith_)
+        arith_->Type(type);
+      else
+        writer_.PutUvlc(static_cast<std::uint32_t>(type - 1));
       if (mb.kind == MbKind::kIntra) {
-        writer_.PutUvlc(kMbTypeIntra - 1);
+        if (arith_) arith_->ClearMvdRecords();
         WriteIntra(mb);
       } else {
-        if (mb.type < 1 || mb.type > 4) throw std::invalid_argument("inter types are 1 to 4");
-        writer_.PutUvlc(static_cast<std::uint32_t>(mb.type - 1));
         WriteInter(mb);
       }
+    }
+    if (arith_) {
+      const std::int64_t bits = headerBits + arith_->Finish();
+      return {writer_.Bytes(), bits};
     }
     if (skipRun > 0) writer_.PutUvlc(static_cast<std::uint32_t>(skipRun));
     return {writer_.Bytes(), static_cast<std::int64_t>(writer_.BitCount())};
@@ -161,7 +185,9 @@ class VlcPictureWriter {
       if (mode < 0 || mode >= kIntraModeCount) throw std::invalid_argument("intra modes are 0 to 8");
       const int above = model_.Mode(bx, by - 1), left = model_.Mode(bx - 1, by);
       const int predicted = above < 0 || left < 0 ? 0 : (IntraModeRank[above] < IntraModeRank[left] ? above : left);
-      if (mode == predicted) {
+      if (arith_) {
+        arith_->IntraMode(predicted, mode);
+      } else if (mode == predicted) {
         writer_.PutBit(1);
       } else {
         const int rank = IntraModeRank[mode];
@@ -172,9 +198,16 @@ class VlcPictureWriter {
     }
     const int cbp = PutCbp(mb, IntraCbpMap);
     PutQp(mb);
+    if (arith_) arith_->StartResidual();
     for (const BlockInMb& block : kLumaBlockOrder) {
       const LumaLevels& levels = mb.luma[static_cast<std::size_t>(block.row * 4 + block.column)];
       if (!(cbp & (1 << ((block.row >> 1) * 2 + (block.column >> 1))))) continue;
+      if (arith_) {
+        // Arithmetic mode scans intra blocks in the zig-zag order too.
+        const LumaLevels zigZag = DoubleScanToZigZag(levels);
+        arith_->Block(0, 0, block.column, block.row, zigZag.data());
+        continue;
+      }
       PutLevelList(writer_, ResidualMap::kIntra, levels, 0, 7);
       PutLevelList(writer_, ResidualMap::kIntra, levels, 8, 15);
     }
@@ -208,17 +241,28 @@ class VlcPictureWriter {
       for (int x4 = 0; x4 < 4; x4 += width) {
         const Vector vector = mb.vectors[partition++];
         const Vector predicted = Predict(mb.type, x4, y4);
-        PutDifference(vector.x - predicted.x);
-        PutDifference(vector.y - predicted.y);
+        if (arith_) {
+          arith_->Mvd(x4, y4, width, 0, vector.x - predicted.x);
+          arith_->Mvd(x4, y4, width, 1, vector.y - predicted.y);
+        } else {
+          PutDifference(vector.x - predicted.x);
+          PutDifference(vector.y - predicted.y);
+        }
         for (int row = y4; row < y4 + height; ++row)
           for (int column = x4; column < x4 + width; ++column)
             model_.Set(mbX_ * 4 + column, mbY_ * 4 + row, 0, 1, vector);
       }
+      if (arith_) arith_->EndPartitionRow(y4, height);
     }
     const int cbp = PutCbp(mb, InterCbpMap);
     PutQp(mb);
+    if (arith_) arith_->StartResidual();
     for (const BlockInMb& block : kLumaBlockOrder) {
       if (!(cbp & (1 << ((block.row >> 1) * 2 + (block.column >> 1))))) continue;
+      if (arith_) {
+        arith_->Block(0, 0, block.column, block.row, mb.luma[static_cast<std::size_t>(block.row * 4 + block.column)].data());
+        continue;
+      }
       PutLevelList(writer_, ResidualMap::kLuma, mb.luma[static_cast<std::size_t>(block.row * 4 + block.column)], 0, 15);
     }
     PutChroma(mb, cbp);
@@ -231,17 +275,33 @@ class VlcPictureWriter {
       throw std::invalid_argument("the coded block pattern leaves out coded levels");
     const auto code = std::find(std::begin(map), std::end(map), cbp);
     if (code == std::end(map)) throw std::invalid_argument("coded block patterns are 0 to 47");
+    if (arith_) {
+      arith_->Cbp(cbp);
+      return cbp;
+    }
     writer_.PutUvlc(static_cast<std::uint32_t>(code - std::begin(map)));
     return cbp;
   }
 
   void PutQp(const MacroblockSpec& mb) {
-    if (picture_.header.mbQpPresent)
-      writer_.PutBits(static_cast<std::uint32_t>(mb.qp >= 0 ? mb.qp : picture_.header.pictureQp), 6);
+    if (!picture_.header.mbQpPresent) return;
+    const int qp = mb.qp >= 0 ? mb.qp : picture_.header.pictureQp;
+    if (arith_)
+      arith_->Qp(qp);
+    else
+      writer_.PutBits(static_cast<std::uint32_t>(qp), 6);
   }
 
   void PutChroma(const MacroblockSpec& mb, int cbp) {
     const int part = cbp >> 4;
+    if (arith_) {
+      for (int plane = 0; plane < 2 && part > 0; ++plane) arith_->Block(1, plane, 0, 0, mb.chromaDc[plane].data());
+      for (int plane = 0; plane < 2 && part == 2; ++plane)
+        for (int block = 0; block < 4; ++block)
+          arith_->Block(2, plane, block & 1, (block >> 1) + 4, mb.chromaAc[plane][block].data());
+      arith_->EndResidual();
+      return;
+    }
     if (part == 0) return;
     for (int plane = 0; plane < 2; ++plane) PutLevelList(writer_, ResidualMap::kChroma, mb.chromaDc[plane], 0, 3);
     if (part < 2) return;
@@ -252,6 +312,7 @@ class VlcPictureWriter {
   const PictureSpec& picture_;
   PictureModel model_;
   BitWriter writer_;
+  std::unique_ptr<ArithSyntaxWriter> arith_;
   int mbX_ = 0, mbY_ = 0;
 };
 
@@ -279,7 +340,7 @@ int CbpOfLevels(const MacroblockSpec& mb) {
   return cbp | (ac ? 32 : dc ? 16 : 0);
 }
 
-WrittenPicture WriteVlcPicture(const PictureSpec& picture) { return VlcPictureWriter(picture).Write(); }
+WrittenPicture WritePicture(const PictureSpec& picture) { return MacroblockPictureWriter(picture).Write(); }
 
 std::vector<std::uint8_t> LengthPrefixedStream(const std::vector<WrittenPicture>& pictures) {
   std::vector<std::uint8_t> stream;

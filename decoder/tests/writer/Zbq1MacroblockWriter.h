@@ -1,6 +1,7 @@
-// Writes whole variable-length pictures from a description in terms of macroblock kinds, intra
-// modes, motion vectors and coefficient levels. The writer keeps its own model of the neighbour
-// records (intra modes, block kinds, vectors) to code modes and vectors against their predictions.
+// Writes whole pictures, in either entropy mode, from a description in terms of macroblock kinds,
+// intra modes, motion vectors and coefficient levels. The writer keeps its own model of the
+// neighbour records (intra modes, block kinds, vectors, and the arithmetic-mode records) to code
+// modes and vectors against their predictions and to choose the contexts.
 #pragma once
 
 #include <array>
@@ -44,8 +45,9 @@ struct PictureSpec {
   std::vector<MacroblockSpec> macroblocks;  // raster order, mbColumns * mbRows of them
 };
 
-// Throws std::invalid_argument for a description that cannot be written.
-WrittenPicture WriteVlcPicture(const PictureSpec& picture);
+// In the entropy mode of the header. Throws std::invalid_argument for a description that cannot be
+// written (in arithmetic mode a macroblock QP is 0 or 1).
+WrittenPicture WritePicture(const PictureSpec& picture);
 
 // The coded block pattern a macroblock's levels need.
 int CbpOfLevels(const MacroblockSpec& macroblock);
