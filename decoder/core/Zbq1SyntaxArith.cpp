@@ -1,0 +1,159 @@
+#include "core/Zbq1SyntaxArith.h"
+
+#include <cstdlib>
+
+namespace zbq1 {
+
+namespace {
+
+// The longest Exp-Golomb suffix a valid picture uses.
+constexpr int kMaxExpGolombSuffix = 16;
+
+int Bin(Zbq1DecoderContext& context, ArithContext& bins) { return DecodeDecision(context.arith, bins); }
+ArithContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
+ArithContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
+
+}  // namespace
+
+int DecodeTruncatedUnary(Zbq1DecoderContext& context, ArithContext& first, ArithContext& rest, int cMax) {
+  if (Bin(context, first) == 0) return 0;
+  int value = 1;
+  while (value < cMax && Bin(context, rest) == 1) ++value;
+  return value;
+}
+
+int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k) {
+  int value = 0;
+  while (DecodeBypass(context.arith) == 1) {
+    value += 1 << k;
+    if (++k > kMaxExpGolombSuffix) {
+      context.reader.corrupt = true;
+      return 0;
+    }
+  }
+  int suffix = 0;
+  for (int i = 0; i < k; ++i) suffix = (suffix << 1) | DecodeBypass(context.arith);
+  return value + suffix;
+}
+
+int DecodeUnaryEg0(Zbq1DecoderContext& context, ArithContext& bins) {
+  if (Bin(context, bins) == 0) return 0;
+  int value = 1;
+  for (int further = 0; further < 12; ++further) {
+    if (Bin(context, bins) == 0) return value;
+    ++value;
+  }
+  return value + DecodeExpGolombBypass(context, 0);  // 13 ones
+}
+
+int DecodeUnaryEg3(Zbq1DecoderContext& context, ArithContext* bins) {
+  int value = 0;
+  for (int bin = 0; bin < 8; ++bin) {
+    if (Bin(context, bins[bin < 3 ? bin : 3]) == 0) return value;
+    ++value;
+  }
+  return value + DecodeExpGolombBypass(context, 3);  // 8 ones
+}
+
+int DecodeSkipFlag(Zbq1DecoderContext& context) {
+  const int above = context.mbY > 0 && context.aboveMbType[context.mbX] != 0 ? 1 : 0;
+  const int left = context.mbX > 0 && context.leftMbType != 0 ? 1 : 0;
+  return Bin(context, Header(context, 11 + above + left));
+}
+
+int DecodeMbType(Zbq1DecoderContext& context) {
+  int type;
+  if (Bin(context, Header(context, 15)) == 1)
+    type = 1;
+  else if (Bin(context, Header(context, 16)) == 1)
+    type = Bin(context, Header(context, 18)) == 1 ? 2 : 3;
+  else
+    type = Bin(context, Header(context, 17)) == 1 ? 4 : 5;
+  context.leftMbType = type;
+  context.aboveMbType[context.mbX] = type;
+  return type;
+}
+
+int DecodeIntraPredMode(Zbq1DecoderContext& context) {
+  return DecodeTruncatedUnary(context, Residual(context, 0), Residual(context, 1), 8) - 1;
+}
+
+int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component) {
+  const int above = y4 > 0 || context.mbY > 0 ? std::abs(context.aboveMvd[context.blockX + x4][component]) : 0;
+  int left = 0;
+  if (x4 > 0)
+    left = std::abs(context.lastMvd[component]);
+  else if (context.mbX > 0)
+    left = std::abs(context.leftMvd[y4][component]);
+  const int sum = above + left;
+  const int first = sum < 3 ? 0 : sum > 32 ? 3 : 2;
+  int difference = 0;
+  if (Bin(context, Header(context, 22 + 5 * component + first)) == 1) {
+    const bool negative = DecodeBypass(context.arith) == 1;
+    const int magnitude = 1 + DecodeUnaryEg3(context, &Header(context, 32 + 5 * component));
+    difference = negative ? -magnitude : magnitude;
+  }
+  for (int j = 0; j < width; ++j) context.aboveMvd[context.blockX + x4 + j][component] = difference;
+  context.lastMvd[component] = difference;
+  return difference;
+}
+
+void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height) {
+  for (int j = 0; j < height; ++j) {
+    context.leftMvd[y4 + j][0] = context.aboveMvd[context.blockX + 3][0];
+    context.leftMvd[y4 + j][1] = context.aboveMvd[context.blockX + 3][1];
+  }
+}
+
+void ClearMvdRecords(Zbq1DecoderContext& context) {
+  for (int column = 0; column < 4; ++column)
+    context.aboveMvd[context.blockX + column][0] = context.aboveMvd[context.blockX + column][1] = 0;
+  for (auto& row : context.leftMvd) row[0] = row[1] = 0;
+  context.lastMvd[0] = context.lastMvd[1] = 0;
+}
+
+void RecordSkippedArith(Zbq1DecoderContext& context) {
+  context.leftMbType = 0;
+  context.aboveMbType[context.mbX] = 0;
+  context.leftCbp = 0;
+  context.aboveCbp[context.mbX] = 0;
+  context.leftCodedBits = 0;
+  context.aboveCodedBits[context.mbX] = 0;
+  ClearMvdRecords(context);
+}
+
+int DecodeCbp(Zbq1DecoderContext& context) {
+  const bool hasAbove = context.mbY > 0, hasLeft = context.mbX > 0;
+  const int aboveCbp = context.aboveCbp[context.mbX], leftCbp = context.leftCbp;
+  int cbp = 0;
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    const int column = quadrant & 1, row = quadrant >> 1;
+    // 1 where the neighbouring quadrant (above, left) has no coefficients.
+    int a = 0, b = 0;
+    if (row == 0)
+      a = hasAbove && !(aboveCbp & (1 << (2 + column))) ? 1 : 0;
+    else
+      a = !(cbp & (1 << column)) ? 1 : 0;
+    if (column == 0)
+      b = hasLeft && !(leftCbp & (1 << (2 * row + 1))) ? 1 : 0;
+    else
+      b = !(cbp & (1 << (2 * row))) ? 1 : 0;
+    if (Bin(context, Residual(context, 18 + 2 * a + b)) == 1) cbp |= 1 << quadrant;
+  }
+  {
+    const int a = hasAbove && aboveCbp > 15 ? 1 : 0;
+    const int b = hasLeft && leftCbp > 15 ? 1 : 0;
+    if (Bin(context, Residual(context, 22 + 2 * a + b)) == 1) {
+      const int a2 = hasAbove && (aboveCbp >> 4) == 2 ? 1 : 0;
+      const int b2 = hasLeft && (leftCbp >> 4) == 2 ? 1 : 0;
+      cbp |= Bin(context, Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
+    }
+  }
+  context.aboveCbp[context.mbX] = cbp;
+  context.leftCbp = cbp;
+  return cbp;
+}
+
+int DecodeMbQpArith(Zbq1DecoderContext& context) { return Bin(context, Header(context, kMbQpContext)); }
+
+}  // namespace zbq1

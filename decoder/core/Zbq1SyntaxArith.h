@@ -1,0 +1,34 @@
+// The macroblock syntax elements of arithmetic mode: binarisations, the contexts each bin reads
+// (chosen from the neighbour records) and the records each element leaves for later macroblocks.
+// The elements cannot fail; an Exp-Golomb suffix longer than 16 bits marks the reader corrupt.
+#pragma once
+
+#include "core/Zbq1DecoderContext.h"
+
+namespace zbq1 {
+
+// Binarisations.
+int DecodeTruncatedUnary(Zbq1DecoderContext& context, ArithContext& first, ArithContext& rest, int cMax);
+int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k);
+int DecodeUnaryEg0(Zbq1DecoderContext& context, ArithContext& bins);
+int DecodeUnaryEg3(Zbq1DecoderContext& context, ArithContext* bins);  // bins[0..3]
+
+// P pictures: 0 skipped, 1 a macroblock type follows.
+int DecodeSkipFlag(Zbq1DecoderContext& context);
+// Type 1 to 5, recorded for the neighbours.
+int DecodeMbType(Zbq1DecoderContext& context);
+// -1: the predicted mode; else rem 0 to 7.
+int DecodeIntraPredMode(Zbq1DecoderContext& context);
+// Difference of component (0 horizontal, 1 vertical) of the partition at (x4, y4) of width w;
+// updates aboveMvd and lastMvd. RecordLeftMvd after each row of partitions of height h.
+int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component);
+void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height);
+// Arithmetic-mode records of a skipped macroblock, and the cleared difference records of an intra one.
+void RecordSkippedArith(Zbq1DecoderContext& context);
+void ClearMvdRecords(Zbq1DecoderContext& context);
+// Coded block pattern, recorded for the neighbours.
+int DecodeCbp(Zbq1DecoderContext& context);
+// The per-macroblock QP: one decision, whose value is the QP.
+int DecodeMbQpArith(Zbq1DecoderContext& context);
+
+}  // namespace zbq1
