@@ -90,6 +90,10 @@ INT_PTR CDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   if (OnMessage(msg, wParam, lParam, &result)) {
+    // These few messages take their answer as the dialog procedure's own result.
+    if (msg == WM_QUERYDRAGICON || (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC)) {
+      return static_cast<INT_PTR>(result);
+    }
     ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
     return TRUE;
   }
