@@ -21,7 +21,9 @@ constexpr std::uint64_t kMB = 1 << 20;
 // what it shows and presses its button once it says "Ok" (or after a deadline, as "Cancel").
 class ProgressWatcher {
  public:
-  explicit ProgressWatcher(const ModelessLayoutDialog& dialog) : dialog_(dialog) {
+  // With cancelFirst the button is pressed on the first tick that shows the image growing.
+  explicit ProgressWatcher(const ModelessLayoutDialog& dialog, bool cancelFirst = false)
+      : dialog_(dialog), cancelFirst_(cancelFirst) {
     current_ = this;
     started_ = ::GetTickCount();
     timer_ = ::SetTimer(nullptr, 0, 100, &ProgressWatcher::Tick);
@@ -54,7 +56,8 @@ class ProgressWatcher {
     if (positions.empty() || positions.back() != position) positions.push_back(position);
     ::GetDlgItemTextA(bar, 1001, text, sizeof text);
     timedOut = ::GetTickCount() - started_ > 60000;
-    if (std::string(text) == "Ok" || timedOut) {
+    const bool growing = position > 0;
+    if (std::string(text) == "Ok" || timedOut || (cancelFirst_ && growing)) {
       pressed_ = true;
       ::PostMessageA(bar, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
     }
@@ -62,6 +65,7 @@ class ProgressWatcher {
 
   static inline ProgressWatcher* current_ = nullptr;
   const ModelessLayoutDialog& dialog_;
+  bool cancelFirst_;
   UINT_PTR timer_ = 0;
   DWORD started_ = 0;
   bool pressed_ = false;
@@ -157,6 +161,24 @@ TEST_F(ImageBuildTest, FailingToolIsReportedAsAFailure) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_NE(lines[0].find(" -x -ccd -f "), std::string::npos);
   EXPECT_TRUE(Exists(image + ".img"));  // the CloneCD image is the one followed
+}
+
+TEST_F(ImageBuildTest, CancelStopsTheTool) {
+  dialog.Tree().AddItem(start.folder().File("big.bin", 30 * kMB), nullptr, true);
+  Environment("CINDREL_SECONDS", "30");
+  Environment("CINDREL_IMAGE_BYTES", std::to_string(30 * kMB));
+  ProgressWatcher watcher(dialog, true);
+  dialog.Click(IDOK);
+  EXPECT_FALSE(watcher.timedOut);
+  ASSERT_FALSE(watcher.titles.empty());
+  EXPECT_NE(watcher.titles.back().find("% - Writing Image"), std::string::npos);
+  EXPECT_FALSE(dialog.ProgressDialog().IsRunning());
+  // The tool no longer writes: the image stays as it was when "Cancel" was pressed.
+  const std::size_t size = ReadFileBytes(image + ".bin").size();
+  EXPECT_LT(size, 30 * kMB);
+  ::Sleep(1500);
+  EXPECT_EQ(ReadFileBytes(image + ".bin").size(), size);
+  EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(ImageBuildTest, MissingToolIsReportedAndTheOldImageKept) {

@@ -67,6 +67,24 @@ TEST(MainDialog, StartsWithDefaultsTheSystemMenuAndTheIcon) {
   EXPECT_TRUE(IsTopmost(dialog));
   dialog.SendMessage(WM_SYSCOMMAND, 102, 0);
   EXPECT_FALSE(IsTopmost(dialog));
+
+  // The About box, from the system menu; a thread timer of the test closes it.
+  static bool aboutSeen = false;
+  aboutSeen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (const HWND about = ::FindWindowA(nullptr, "About cindrelgui")) {
+      ::EnumChildWindows(about, [](HWND child, LPARAM found) -> BOOL {
+        char t[64] = {};
+        ::GetWindowTextA(child, t, sizeof t);
+        if (std::string(t) == "cindrel GUI Version 1.6") *reinterpret_cast<bool*>(found) = true;
+        return TRUE;
+      }, reinterpret_cast<LPARAM>(&aboutSeen));
+      ::PostMessageA(about, WM_COMMAND, IDOK, 0);
+    }
+  });
+  dialog.SendMessage(WM_SYSCOMMAND, 0x10, 0);
+  ::KillTimer(nullptr, timer);
+  EXPECT_TRUE(aboutSeen);
   EXPECT_TRUE(boxes.texts.empty());
   dialog.DestroyWindow();
 }
