@@ -11,7 +11,8 @@ std::vector<RulerTick> RulerTicks() {
   for (int minutes = 5; minutes <= 95; minutes += 5) {
     const int x = MinuteX(minutes);
     const bool labelled = minutes % 10 == 0;
-    ticks.push_back({x, labelled ? kLongTickBottom : kShortTickBottom,
+    ticks.push_back({x,
+                     labelled ? kLongTickBottom : kShortTickBottom,
                      labelled ? std::to_string(minutes) : std::string(),
                      {x - 1, kRulerTop, x + 19, 345}});
   }
@@ -36,8 +37,6 @@ bool HitsCdBar(int x, int y) { return x >= 11 && x <= 499 && y >= 328 && y <= 34
 
 int NextStatusMode(int statusMode) { return (statusMode + 1) % 3; }
 
-int NextCdLimitIndex(int cdLimitIndex) {
-  return (cdLimitIndex + 1) % static_cast<int>(kCdLimitMinutes.size());
-}
+int NextCdLimitIndex(int cdLimitIndex) { return (cdLimitIndex + 1) % static_cast<int>(kCdLimitMinutes.size()); }
 
 }  // namespace cdlayout

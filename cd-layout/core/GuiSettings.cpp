@@ -35,9 +35,7 @@ class NumberScanner {
 
 }  // namespace
 
-std::string DefaultImageName(std::string_view startDirectory) {
-  return std::string(startDirectory) + "\\image";
-}
+std::string DefaultImageName(std::string_view startDirectory) { return std::string(startDirectory) + "\\image"; }
 
 GuiSettings ParseGuiSettings(std::string_view text, std::string_view startDirectory) {
   GuiSettings settings;
@@ -73,10 +71,9 @@ GuiSettings ParseGuiSettings(std::string_view text, std::string_view startDirect
 }
 
 std::string FormatGuiSettings(const GuiSettings& s) {
-  return s.imageName + "\n" + std::to_string(s.viewPrompt ? 1 : 0) + " " +
-         std::to_string(s.keepExtension ? 1 : 0) + " " + std::to_string(s.singleTrack ? 1 : 0) +
-         " " + std::to_string(s.cdLimitIndex) + " " + std::to_string(s.imageFormatIndex) + " " +
-         std::to_string(s.alwaysOnTop);
+  return s.imageName + "\n" + std::to_string(s.viewPrompt ? 1 : 0) + " " + std::to_string(s.keepExtension ? 1 : 0) +
+         " " + std::to_string(s.singleTrack ? 1 : 0) + " " + std::to_string(s.cdLimitIndex) + " " +
+         std::to_string(s.imageFormatIndex) + " " + std::to_string(s.alwaysOnTop);
 }
 
 }  // namespace cdlayout

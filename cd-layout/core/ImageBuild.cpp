@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace cdlayout {
 
 std::optional<std::string> CommandLineRefusal(std::string_view optionString) {
   if (optionString.size() <= kCommandLineMaxLength) return std::nullopt;
-  return "The layout is too large to start cindrel.exe with: its command line would have " +
-         std::to_string(optionString.size()) + " characters, and Windows accepts at most " +
-         std::to_string(kCommandLineMaxLength) +
-         ".\nPut fewer files or folders with shorter paths in this image.";
+  std::string message = "The layout is too large to start cindrel.exe with: its command line would have ";
+  message += std::to_string(optionString.size());
+  message += " characters, and Windows accepts at most ";
+  message += std::to_string(kCommandLineMaxLength);
+  message += ".\nPut fewer files or folders with shorter paths in this image.";
+  return message;
 }
 
 std::string ImageFileName(std::string_view imageName, int imageFormatIndex) {
@@ -29,17 +32,23 @@ ProgressTick ProgressForSize(std::optional<std::uint64_t> imageBytes, int expect
     const double percent = static_cast<double>(writtenMB) / expectedMB * 100.0;
     tick.percent = percent >= 100.0 ? 100 : static_cast<int>(percent);
   }
-  tick.title = " " + std::to_string(tick.percent) + " % - Writing Image";
+  char title[64];
+  std::snprintf(title, sizeof title, " %d %% - Writing Image", tick.percent);
+  tick.title = title;
   return tick;
 }
 
 std::string FailedTitle(std::uint32_t exitCode) {
-  return "Image Not Created - cindrel exit code " + std::to_string(exitCode);
+  std::string title = "Image Not Created - cindrel exit code ";
+  title += std::to_string(exitCode);
+  return title;
 }
 
 std::string FailedMessage(std::uint32_t exitCode) {
-  return "cindrel.exe ended with exit code " + std::to_string(exitCode) +
-         ".\nThe image was not created completely.";
+  std::string message = "cindrel.exe ended with exit code ";
+  message += std::to_string(exitCode);
+  message += ".\nThe image was not created completely.";
+  return message;
 }
 
 }  // namespace cdlayout

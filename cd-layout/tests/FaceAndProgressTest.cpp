@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "core/FaceGeometry.h"
 #include "core/ImageBuild.h"
 #include "core/SizeEstimate.h"
-
-#include <gtest/gtest.h>
 
 namespace cdlayout {
 namespace {
@@ -58,12 +58,12 @@ TEST(ImageBuild, ProgressFollowsTheImageSize) {
     std::optional<std::uint64_t> bytes;
     int expectedMB, position, percent;
   } cases[] = {
-      {std::nullopt, 10, 0, 0},                  // not there yet
-      {(1u << 20) - 1, 10, 0, 0},                // under 1 MB
-      {5u << 20, 10, 5, 50},                     //
-      {(1u << 20) * 3, 7, 3, 42},                // cut, not rounded
-      {20u << 20, 10, 20, 100},                  // bigger than expected
-      {5u << 20, 0, 5, 0},                       // a layout under 1 MB
+      {std::nullopt, 10, 0, 0},                        // not there yet
+      {(1u << 20) - 1, 10, 0, 0},                      // under 1 MB
+      {5u << 20, 10, 5, 50},                           //
+      {(1u << 20) * 3, 7, 3, 42},                      // cut, not rounded
+      {20u << 20, 10, 20, 100},                        // bigger than expected
+      {5u << 20, 0, 5, 0},                             // a layout under 1 MB
       {(5ull << 32) + (3u << 20), 100000, 20483, 20},  // past 4 GiB counts in full
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include "core/GuiSettings.h"
-
 #include <gtest/gtest.h>
+
+#include "core/GuiSettings.h"
 
 namespace cdlayout {
 namespace {
@@ -30,10 +30,8 @@ TEST(GuiSettings, ReadsWhatTheFileHoldsAndDefaultsTheRest) {
       {"huge number", "x\n1 1 1 99999999999999999999 1 1", "x", true, true, true, 1, 1, 1},
       // No line feed among the first 1000 characters: the default name; the numbers are read on
       // from there.
-      {"1000-character line", longLine + "\n1 0 0 2 0 0", "C:\\Tools\\image", true, false,
-       false, 2, 0, 0},
-      {"999-character name", longLine.substr(1) + "\n0 0 0 0 0 0", longLine.substr(1), false,
-       false, false, 0, 0, 0},
+      {"1000-character line", longLine + "\n1 0 0 2 0 0", "C:\\Tools\\image", true, false, false, 2, 0, 0},
+      {"999-character name", longLine.substr(1) + "\n0 0 0 0 0 0", longLine.substr(1), false, false, false, 0, 0, 0},
   };
   for (const SettingsCase& c : cases) {
     const GuiSettings s = ParseGuiSettings(c.text, kStart);

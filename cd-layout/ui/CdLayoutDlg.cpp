@@ -34,9 +34,7 @@ std::string CurrentDirectory() {
   return directory;
 }
 
-bool FileExists(const std::string& path) {
-  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -44,9 +42,8 @@ CAboutDlg::CAboutDlg() : mfc::CDialog(IDD_ABOUTBOX) {}
 
 CCdLayoutDlg::CCdLayoutDlg(mfc::CWnd* parent)
     : mfc::CDialog(IDD_CDLAYOUT_DIALOG, parent),
-      m_hIcon(static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr),
-                                              MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0,
-                                              LR_DEFAULTSIZE | LR_SHARED))),
+      m_hIcon(static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON,
+                                              0, 0, LR_DEFAULTSIZE | LR_SHARED))),
       m_progress(this) {}
 
 void CCdLayoutDlg::DoDataExchange() {
@@ -181,9 +178,7 @@ cdlayout::LayoutSettings CCdLayoutDlg::ReadSettings() const {
   return settings;
 }
 
-FaceState CCdLayoutDlg::Face() const {
-  return {m_statusText, m_barWidth, m_overLimit, m_cdLimitIndex};
-}
+FaceState CCdLayoutDlg::Face() const { return {m_statusText, m_barWidth, m_overLimit, m_cdLimitIndex}; }
 
 void CCdLayoutDlg::UpdateSizeDisplay() {
   // A message box of the build runs a message loop that may deliver queued notifications; the
@@ -192,8 +187,8 @@ void CCdLayoutDlg::UpdateSizeDisplay() {
   if (!scope.entered()) return;
   const cdlayout::BuildResult built = BuildCommandLine(m_tree, *this);
   m_counters = built.counters;
-  const cdlayout::Estimate estimate = cdlayout::ComputeEstimate(
-      m_counters, m_singleTrack.GetCheck() == BST_CHECKED, m_cdLimitMinutes);
+  const cdlayout::Estimate estimate =
+      cdlayout::ComputeEstimate(m_counters, m_singleTrack.GetCheck() == BST_CHECKED, m_cdLimitMinutes);
   m_barWidth = estimate.barWidth;
   m_statusText = cdlayout::StatusText(estimate, m_statusMode);
   m_infoSize.SetWindowText(cdlayout::EstimatedSizeText(estimate));
@@ -213,9 +208,15 @@ void CCdLayoutDlg::OnKeyUp(WPARAM wParam, LPARAM lParam) {
   const auto notification = cdlayout::DecodeTreeNotification(wParam, lParam);
   if (!notification) return;
   switch (*notification) {
-    case cdlayout::TREE_NOTIFY_CHANGED: UpdateSizeDisplay(); break;
-    case cdlayout::TREE_NOTIFY_SAVE: SaveStructure(m_tree, *this); break;
-    case cdlayout::TREE_NOTIFY_LOAD: LoadStructureAndRecompute(); break;
+    case cdlayout::TREE_NOTIFY_CHANGED:
+      UpdateSizeDisplay();
+      break;
+    case cdlayout::TREE_NOTIFY_SAVE:
+      SaveStructure(m_tree, *this);
+      break;
+    case cdlayout::TREE_NOTIFY_LOAD:
+      LoadStructureAndRecompute();
+      break;
   }
 }
 
@@ -250,12 +251,11 @@ void CCdLayoutDlg::OnLButtonUp(POINT pixels) {
 }
 
 void CCdLayoutDlg::SetAlwaysOnTop(bool onTop) {
-  ::SetWindowPos(m_hWnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
+  ::SetWindowPos(m_hWnd, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   m_alwaysOnTop = onTop ? 1 : 0;
   if (m_systemMenu != nullptr) {
-    ::ModifyMenuA(m_systemMenu, 0, MF_BYPOSITION | MF_STRING | (onTop ? MF_CHECKED : MF_UNCHECKED),
-                  IDM_ALWAYS_ON_TOP, "Always On Top");
+    ::ModifyMenuA(m_systemMenu, 0, MF_BYPOSITION | MF_STRING | (onTop ? MF_CHECKED : MF_UNCHECKED), IDM_ALWAYS_ON_TOP,
+                  "Always On Top");
   }
 }
 
@@ -266,10 +266,17 @@ bool CCdLayoutDlg::OnSysCommand(UINT id) {
     return true;
   }
   switch (id) {
-    case IDM_LOAD_STRUCTURE: LoadStructureAndRecompute(); return true;
-    case IDM_SAVE_STRUCTURE: SaveStructure(m_tree, *this); return true;
-    case IDM_ALWAYS_ON_TOP: SetAlwaysOnTop(m_alwaysOnTop == 0); return true;
-    default: return false;
+    case IDM_LOAD_STRUCTURE:
+      LoadStructureAndRecompute();
+      return true;
+    case IDM_SAVE_STRUCTURE:
+      SaveStructure(m_tree, *this);
+      return true;
+    case IDM_ALWAYS_ON_TOP:
+      SetAlwaysOnTop(m_alwaysOnTop == 0);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -304,8 +311,8 @@ bool CCdLayoutDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
 }
 
 void CCdLayoutDlg::AddChosenFiles(const char* title, const char* filter, bool form2) {
-  CMFileDialog dialog(true, nullptr, nullptr,
-                      OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, nullptr);
+  CMFileDialog dialog(true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter,
+                      nullptr);
   dialog.SetTitle(title);
   dialog.AllocFileBuffer(10000);
   if (dialog.DoModal() == IDOK) {
@@ -394,13 +401,13 @@ void CCdLayoutDlg::OnBnClickedWriteIso() {
 
   const std::string imagePath = cdlayout::ImageFileName(settings.imageName, settings.imageFormatIndex);
   if (File(std::fopen(imagePath.c_str(), "rb"))) {
-    if (mfc::ShowMessageBox("This image already exists.\nDo you want to replace it?",
-                            MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+    if (mfc::ShowMessageBox("This image already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION) !=
+        IDYES) {
       return;
     }
     // Writable without emptying it yet: the tool writes it afresh once started.
-    const HANDLE image = ::CreateFileA(imagePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE image = ::CreateFileA(imagePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (image == INVALID_HANDLE_VALUE) {
       mfc::ShowMessageBox("Cannot write image");
       return;
@@ -430,14 +437,31 @@ bool CCdLayoutDlg::OnCommand(UINT id, UINT code, HWND control) {
                      "Audio (ogg; mp3; wav; ac3)|*.ogg;*.mp3;*.wav;*.ac3;|All Files (*.*)|*.*||",
                      true);
       return true;
-    case IDC_ADD_FOLDER: OnBnClickedAddFolder(); return true;
-    case IDC_MAKE_FOLDER: OnBnClickedMakeFolder(); return true;
-    case IDC_REMOVE: OnBnClickedRemove(); return true;
-    case IDC_SET_FORM2: OnBnClickedSetForm2(); return true;
-    case IDC_SINGLE_TRACK: UpdateSizeDisplay(); return true;
-    case IDC_IMAGE_NAME_BROWSE: OnBnClickedImageName(); return true;
-    case IDC_VIEW_CMD_LINE: ViewCommandLine(m_tree, *this); return true;
-    case IDC_GENERATE_BATCH: GenerateBatch(m_tree, *this); return true;
-    default: return mfc::CDialog::OnCommand(id, code, control);
+    case IDC_ADD_FOLDER:
+      OnBnClickedAddFolder();
+      return true;
+    case IDC_MAKE_FOLDER:
+      OnBnClickedMakeFolder();
+      return true;
+    case IDC_REMOVE:
+      OnBnClickedRemove();
+      return true;
+    case IDC_SET_FORM2:
+      OnBnClickedSetForm2();
+      return true;
+    case IDC_SINGLE_TRACK:
+      UpdateSizeDisplay();
+      return true;
+    case IDC_IMAGE_NAME_BROWSE:
+      OnBnClickedImageName();
+      return true;
+    case IDC_VIEW_CMD_LINE:
+      ViewCommandLine(m_tree, *this);
+      return true;
+    case IDC_GENERATE_BATCH:
+      GenerateBatch(m_tree, *this);
+      return true;
+    default:
+      return mfc::CDialog::OnCommand(id, code, control);
   }
 }

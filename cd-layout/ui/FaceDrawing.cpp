@@ -94,8 +94,7 @@ void DrawDialogFace(HDC dc, FaceState& state) {
   }
 
   ::SelectObject(dc, thickPen.Get());
-  Line(dc, cdlayout::LimitMarkerX(state.cdLimitIndex), cdlayout::kMarkerTop,
-       cdlayout::kMarkerBottom);
+  Line(dc, cdlayout::LimitMarkerX(state.cdLimitIndex), cdlayout::kMarkerTop, cdlayout::kMarkerBottom);
   // Puts the context's own pen and font back before ours are deleted.
   ::RestoreDC(dc, savedDc);
 }
@@ -108,9 +107,9 @@ void DrawHintBox(HDC dc) {
   ::SetTextColor(dc, RGB(0, 0, 0));
   for (std::size_t i = 0; i < cdlayout::kHintLines.size(); ++i) {
     // DrawText shows the doubled ampersand as one.
-    CentredText(dc, cdlayout::kHintLines[i],
-                {cdlayout::kHintBox.left, cdlayout::kHintLineTops[i], cdlayout::kHintBox.right,
-                 cdlayout::kHintBox.bottom});
+    CentredText(
+        dc, cdlayout::kHintLines[i],
+        {cdlayout::kHintBox.left, cdlayout::kHintLineTops[i], cdlayout::kHintBox.right, cdlayout::kHintBox.bottom});
   }
   ::RestoreDC(dc, savedDc);
 }

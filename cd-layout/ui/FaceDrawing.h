@@ -18,7 +18,7 @@ struct FaceState {
 // 4 x 8 dialog units are 6 x 13 pixels. Another font or resolution scales the dialog and its
 // controls; the face is scaled with them, so that it keeps its place beside the controls.
 struct FaceScale {
-  int pixelsX = 6, designX = 6;  // pixels per 4 dialog units, on this dialog and by design
+  int pixelsX = 6, designX = 6;    // pixels per 4 dialog units, on this dialog and by design
   int pixelsY = 13, designY = 13;  // pixels per 8 dialog units
 
   // The scale of a dialog (or of the dialog that holds a control).

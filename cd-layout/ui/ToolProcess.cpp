@@ -2,8 +2,7 @@
 
 #include <vector>
 
-bool ToolProcess::Start(const std::string& toolPath, const std::string& optionString,
-                        bool ownConsole) {
+bool ToolProcess::Start(const std::string& toolPath, const std::string& optionString, bool ownConsole) {
   Close();
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -11,8 +10,7 @@ bool ToolProcess::Start(const std::string& toolPath, const std::string& optionSt
   std::vector<char> commandLine(optionString.begin(), optionString.end());
   commandLine.push_back('\0');
   if (!::CreateProcessA(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        ownConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &m_info)) {
+                        ownConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW, nullptr, nullptr, &startup, &m_info)) {
     m_info = PROCESS_INFORMATION{};
     return false;
   }

@@ -1,8 +1,7 @@
 // The face's drawing code on a memory bitmap: the bar, the limit marker and the hint box land at
 // their computed places in their colours.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "core/FaceGeometry.h"
 #include "ui/FaceDrawing.h"
@@ -12,8 +11,7 @@ namespace {
 class MemoryCanvas {
  public:
   MemoryCanvas(int width, int height)
-      : dc_(::CreateCompatibleDC(nullptr)), bitmap_(Make(width, height)),
-        previous_(::SelectObject(dc_, bitmap_)) {
+      : dc_(::CreateCompatibleDC(nullptr)), bitmap_(Make(width, height)), previous_(::SelectObject(dc_, bitmap_)) {
     const RECT all{0, 0, width, height};
     ::FillRect(dc_, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   }
@@ -61,7 +59,7 @@ TEST(FaceDrawing, BarMarkerAndStatusBoxAtTheirPlaces) {
   EXPECT_EQ(canvas.At(marker - 10, 342), kBoxGrey);
   EXPECT_EQ(canvas.At(135, 334), kLightGrey);  // a short tick past the bar
   EXPECT_EQ(canvas.At(135, 338), kBoxGrey);    // ends at 336
-  EXPECT_EQ(canvas.At(420, 320), kBoxGrey);   // the status box
+  EXPECT_EQ(canvas.At(420, 320), kBoxGrey);    // the status box
   EXPECT_EQ(canvas.At(10, 340), RGB(255, 255, 255));
   EXPECT_EQ(face.barWidth, 100);
 }

@@ -1,8 +1,7 @@
 // "Write ISO" with the stand-in tool: the arguments it sees, the progress dialog following the
 // growing image and closing at the end, and every way the build can fail.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <sstream>
@@ -83,8 +82,7 @@ class ImageBuildTest : public ::testing::Test {
   }
   void TearDown() override {
     dialog.DestroyWindow();
-    for (const char* name : {"CINDREL_RECORD", "CINDREL_SECONDS", "CINDREL_IMAGE_BYTES",
-                             "CINDREL_EXIT_CODE"}) {
+    for (const char* name : {"CINDREL_RECORD", "CINDREL_SECONDS", "CINDREL_IMAGE_BYTES", "CINDREL_EXIT_CODE"}) {
       ::SetEnvironmentVariableA(name, nullptr);
     }
   }
@@ -97,9 +95,7 @@ class ImageBuildTest : public ::testing::Test {
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
   }
-  bool Exists(const std::string& path) const {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
+  bool Exists(const std::string& path) const { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
   StartFolder start;
   MessageBoxCapture boxes;
@@ -124,8 +120,7 @@ TEST_F(ImageBuildTest, ToolGetsTheOptionsAndTheDialogFollowsTheImageToItsEnd) {
   ProgressWatcher watcher(dialog);
   dialog.Click(IDOK);  // returns when the progress dialog has ended
 
-  EXPECT_EQ(boxes.texts,
-            std::vector<std::string>{"This image already exists.\nDo you want to replace it?"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"This image already exists.\nDo you want to replace it?"});
   const std::vector<std::string> lines = RecordedLines();
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0], "cmdline: -o \"" + image + "\" -v \"CINDREL\" -e \"dat\" -f \"" + data + "\"");
@@ -187,8 +182,7 @@ TEST_F(ImageBuildTest, MissingToolIsReportedAndTheOldImageKept) {
   ASSERT_TRUE(::DeleteFileA(start.Tool().c_str()));
   ProgressWatcher watcher(dialog);
   dialog.Click(IDOK);
-  EXPECT_EQ(boxes.texts,
-            std::vector<std::string>{"Cannot find cindrel.exe\nplease put this file in GUI directory"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find cindrel.exe\nplease put this file in GUI directory"});
   EXPECT_FALSE(watcher.sawDialog);
   EXPECT_EQ(ReadFileBytes(image + ".bin").size(), 3u);
 }
@@ -205,8 +199,7 @@ TEST_F(ImageBuildTest, RefusalsStartNothingAndTouchNoImage) {
   dialog.Tree().AddItem(start.folder().File("a.txt", 10), nullptr, true);
   boxes.answers = {IDNO};
   dialog.Click(IDOK);
-  EXPECT_EQ(boxes.texts,
-            std::vector<std::string>{"This image already exists.\nDo you want to replace it?"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"This image already exists.\nDo you want to replace it?"});
 
   // A command line longer than a process accepts.
   boxes.texts.clear();

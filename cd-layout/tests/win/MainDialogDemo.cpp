@@ -34,8 +34,7 @@ class DemoDialog : public CCdLayoutDlg {
     const BOOL result = CCdLayoutDlg::OnInitDialog();
     if (!::IsWindow(m_hWnd)) return result;
     const std::string root = DemoFolder();
-    CDropTreeCtrl& tree =
-        *static_cast<CDropTreeCtrl*>(mfc::CWnd::FromHandlePermanent(GetDlgItem(IDC_LAYOUT_TREE)));
+    CDropTreeCtrl& tree = *static_cast<CDropTreeCtrl*>(mfc::CWnd::FromHandlePermanent(GetDlgItem(IDC_LAYOUT_TREE)));
     tree.SetHint(false);
     const HTREEITEM folder = tree.AddItem(root, nullptr, true);
     for (HTREEITEM item = tree.GetChildItem(folder); item; item = tree.GetNextSiblingItem(item)) {

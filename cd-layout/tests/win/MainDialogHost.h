@@ -28,8 +28,7 @@ class ModelessLayoutDialog : public CCdLayoutDlg {
   void ClickFace(int x, int y) {
     const FaceScale scale = FaceScale::Of(m_hWnd);
     SendMessage(WM_LBUTTONUP, 0,
-                MAKELPARAM(::MulDiv(x, scale.pixelsX, scale.designX),
-                           ::MulDiv(y, scale.pixelsY, scale.designY)));
+                MAKELPARAM(::MulDiv(x, scale.pixelsX, scale.designX), ::MulDiv(y, scale.pixelsY, scale.designY)));
   }
 };
 

@@ -1,8 +1,7 @@
 // The main dialog: start-up, the settings file, the system menu, the clicks on the status box and
 // the bar, and its answer to the tree's notifications.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "MainDialogHost.h"
 #include "core/FaceGeometry.h"
@@ -73,12 +72,15 @@ TEST(MainDialog, StartsWithDefaultsTheSystemMenuAndTheIcon) {
   aboutSeen = false;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
     if (const HWND about = ::FindWindowA(nullptr, "About cindrelgui")) {
-      ::EnumChildWindows(about, [](HWND child, LPARAM found) -> BOOL {
-        char t[64] = {};
-        ::GetWindowTextA(child, t, sizeof t);
-        if (std::string(t) == "cindrel GUI Version 1.6") *reinterpret_cast<bool*>(found) = true;
-        return TRUE;
-      }, reinterpret_cast<LPARAM>(&aboutSeen));
+      ::EnumChildWindows(
+          about,
+          [](HWND child, LPARAM found) -> BOOL {
+            char t[64] = {};
+            ::GetWindowTextA(child, t, sizeof t);
+            if (std::string(t) == "cindrel GUI Version 1.6") *reinterpret_cast<bool*>(found) = true;
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&aboutSeen));
       ::PostMessageA(about, WM_COMMAND, IDOK, 0);
     }
   });
@@ -150,10 +152,8 @@ TEST(MainDialog, ClicksCycleTheStatusBoxAndTheLimit) {
     limits.push_back(dialog.Text(IDC_INFO_TIME));
     markers.push_back(cdlayout::LimitMarkerX(dialog.Face().cdLimitIndex));
   }
-  EXPECT_EQ(limits, (std::vector<std::string>{"00:19.51 - Current CD limit: 90",
-                                              "00:19.51 - Current CD limit: 99",
-                                              "00:19.51 - Current CD limit: 74",
-                                              "00:19.51 - Current CD limit: 80"}));
+  EXPECT_EQ(limits, (std::vector<std::string>{"00:19.51 - Current CD limit: 90", "00:19.51 - Current CD limit: 99",
+                                              "00:19.51 - Current CD limit: 74", "00:19.51 - Current CD limit: 80"}));
   EXPECT_EQ(markers, (std::vector<int>{447, 490, 370, 399}));
 
   // A click elsewhere changes neither.
