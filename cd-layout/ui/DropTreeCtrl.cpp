@@ -4,8 +4,10 @@
 #include <commdlg.h>
 #include <windowsx.h>
 
+#include "mfc/Gdi.h"
 #include "mfc/Menu.h"
 #include "mfc/MessageBox.h"
+#include "ui/FaceDrawing.h"
 #include "ui/FolderName.h"
 #include "ui/resource.h"
 
@@ -331,6 +333,17 @@ LRESULT CDropTreeCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
       OnRButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
+    case WM_PAINT: {
+      // The hint is drawn over the items after every paint of the tree, so that it stays until
+      // the hint flag is cleared.
+      const LRESULT painted = Default();
+      if (m_hint) {
+        const mfc::CWindowDC dc(m_hWnd);
+        FaceScale::Of(::GetParent(m_hWnd)).Apply(dc.Get());
+        DrawHintBox(dc.Get());
+      }
+      return painted;
+    }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case ID_TREE_MAKE_FOLDER: OnMakeFolder(); return 0;

@@ -41,3 +41,19 @@
 #define IDC_INFO_DATA 1025
 #define IDC_VIEW_CMD_LINE 3
 #define IDC_GENERATE_BATCH 4
+
+// The application icon, the About box and its system-menu text.
+#define IDR_MAINFRAME 128
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+
+// Items added to the main dialog's system menu.
+#define IDM_ABOUTBOX 0x10
+#define IDM_LOAD_STRUCTURE 100
+#define IDM_SAVE_STRUCTURE 101
+#define IDM_ALWAYS_ON_TOP 102
+
+// The progress dialog of the image build.
+#define IDD_MBAR 142
+#define IDC_MBAR_BUTTON 1001
+#define IDC_MBAR_PROGRESS 1003

@@ -46,6 +46,7 @@ class CProgressCtrl : public CWnd {
     SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
   }
   int SetPos(int pos) const { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos))); }
+  int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
 };
 
 }  // namespace mfc

@@ -36,6 +36,30 @@ void CDialog::DestroyWindow() {
   if (m_hWnd != nullptr) ::DestroyWindow(m_hWnd);
 }
 
+void CDialog::CenterWindow() const {
+  RECT area{};
+  const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
+    ::GetWindowRect(owner, &area);
+  } else {
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  }
+  RECT rect{};
+  ::GetWindowRect(m_hWnd, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  int x = area.left + (area.right - area.left - width) / 2;
+  int y = area.top + (area.bottom - area.top - height) / 2;
+  // Keep the whole dialog, its caption first, on the screen.
+  RECT screen{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+  if (x + width > screen.right) x = screen.right - width;
+  if (y + height > screen.bottom) y = screen.bottom - height;
+  if (x < screen.left) x = screen.left;
+  if (y < screen.top) y = screen.top;
+  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool CDialog::OnCommand(UINT id, UINT, HWND) {
   if (id == IDOK) {
     OnOK();
@@ -71,8 +95,18 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 INT_PTR CDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (msg) {
-    case WM_INITDIALOG:
-      return OnInitDialog();
+    case WM_INITDIALOG: {
+      RECT before{};
+      ::GetWindowRect(m_hWnd, &before);
+      const BOOL focusDefault = OnInitDialog();
+      // A dialog that did not place itself during its set-up is centred, as the framework does.
+      RECT after{};
+      if (m_hWnd != nullptr && ::IsWindow(m_hWnd) && ::GetWindowRect(m_hWnd, &after) &&
+          ::EqualRect(&before, &after)) {
+        CenterWindow();
+      }
+      return focusDefault;
+    }
     case WM_NOTIFY: {
       // Reflect the notification to the control that sent it, as the control classes expect.
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -90,6 +124,10 @@ INT_PTR CDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   if (OnMessage(msg, wParam, lParam, &result)) {
+    // These few messages take their answer as the dialog procedure's own result.
+    if (msg == WM_QUERYDRAGICON || (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC)) {
+      return static_cast<INT_PTR>(result);
+    }
     ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
     return TRUE;
   }

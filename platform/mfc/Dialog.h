@@ -19,6 +19,8 @@ class CDialog : public CWnd {
   bool Create(HWND parent = nullptr);
   void EndDialog(INT_PTR result);
   void DestroyWindow();
+  // Centres the dialog over its owner, or on the screen when it has none.
+  void CenterWindow() const;
 
  protected:
   virtual BOOL OnInitDialog() { return TRUE; }
