@@ -1,10 +1,37 @@
 #include "core/Zbq1Deblocking.h"
 
+#include "deblock.h"
+
 namespace zbq1 {
 
-// The filters are not part of this build yet; until they are, pictures leave unfiltered. Pictures
-// whose macroblocks are all skipped are not changed by the filters either (every strength is 0).
-void DeblockIntraPicture(Zbq1DecoderContext&) {}
-void DeblockInterPicture(Zbq1DecoderContext&) {}
+namespace {
+
+// The filter reads the decoder's own arrays in place; these strides are their declared shapes.
+DeblockInputs InputsOf(Zbq1DecoderContext& context, bool interPicture) {
+  DeblockInputs in;
+  in.luma = context.pictureOrigin;
+  in.lumaStride = context.lumaStride;
+  in.u = context.curU;
+  in.v = context.curV;
+  in.chromaStride = context.chromaWidth;
+  in.mbColumns = context.mbColumns;
+  in.mbRows = context.mbRows;
+  in.qpMap = &context.mbQpMap[0][0];
+  in.qpRowStride = kZbq1MaxMbColumns;
+  if (interPicture) {
+    in.edgeStrength = &context.edgeStrength[0][0];
+    in.edgeStrengthColumnStride = kMaxBlockRows;
+    in.mvX = &context.mvX[4][0];  // past the four margin columns
+    in.mvY = &context.mvY[4][0];
+    in.mvColumnStride = kMaxBlockRows;
+  }
+  return in;
+}
+
+}  // namespace
+
+void DeblockIntraPicture(Zbq1DecoderContext& context) { zbq1::DeblockIntraPicture(InputsOf(context, false)); }
+
+void DeblockInterPicture(Zbq1DecoderContext& context) { zbq1::DeblockInterPicture(InputsOf(context, true)); }
 
 }  // namespace zbq1

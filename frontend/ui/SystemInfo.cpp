@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/OsVersionText.h"
+#include "vcl/ListView.h"
 
 namespace tovex {
 
@@ -67,6 +68,32 @@ std::string ReadOSVersionText() {
     if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return OSVersionText(std::nullopt, ReadProductType);
   }
   return OSVersionText(ToRecord(info, extended), ReadProductType);
+}
+
+namespace {
+
+bool SameFontName(const std::wstring& a, const wchar_t* b) { return lstrcmpiW(a.c_str(), b) == 0; }
+
+}  // namespace
+
+void ApplyVistaFont(vcl::Form& form) {
+  if (SameFontName(form.FontName(), L"Segoe UI")) return;
+  const int size = form.FontSize();
+  form.SetFontName(L"Segoe UI");
+  if (SameFontName(form.FontName(), L"Segoe UI"))
+    form.SetFontSize(size + 1);
+  else
+    form.SetFontName(L"Tahoma");
+}
+
+void SwapListItems(vcl::ListView& list, int a, int b) {
+  const int count = list.Count();
+  if (a < 0 || b < 0 || a >= count || b >= count || a == b) return;
+  list.BeginUpdate();
+  const vcl::ListItemData held = list.ReadItem(a);
+  list.WriteItem(a, list.ReadItem(b));
+  list.WriteItem(b, held);
+  list.EndUpdate();
 }
 
 bool IsVistaOrLater() {

@@ -1,0 +1,20 @@
+#pragma once
+// Threshold tables of the deblocking filter, indexed by QP 0..51.
+#include <cstdint>
+
+namespace zbq1 {
+
+constexpr int kDeblockQpCount = 52;
+
+// Largest step across an edge that is still taken for a coding artefact (0 below QP 20).
+extern const uint8_t AlphaTable[kDeblockQpCount];
+// Largest step between neighbouring samples on one side of an edge.
+extern const uint8_t BetaTable[kDeblockQpCount];
+// Clipping bound of the normal filters by boundary strength 0..3.
+extern const uint8_t Tc0Table[4][kDeblockQpCount];
+
+// QPs come from a 6-bit field; anything above the tables' last entry filters as the last entry.
+// Out of line so that the SSE2 file, built with other code generation flags, defines no copy.
+int ClampDeblockQp(int qp);
+
+}  // namespace zbq1

@@ -1,0 +1,35 @@
+// Binds the main window's controls to their handlers: one line per event, so that a page's task
+// adds its handlers here.
+#include "ui/UMain.h"
+
+namespace tovex {
+
+void TMainForm::BindEvents() {
+  using std::placeholders::_1;
+  // Navigation.
+  MainList.OnClick = [this] { MainListClick(); };
+  EditionList.OnClick = [this] { EditionListDblClick(); };  // a single click opens the page
+  SettingsList.OnDblClick = [this] { SettingsListClick(); };
+  CreationList.OnDblClick = [this] { CreationListDblClick(); };
+  SettingsPage.OnBackButtonClick = [this](bool& stop) { SettingsPageBackButtonClick(stop); };
+  SettingsPage.OnNextButtonClick = [this](bool& stop) { SettingsPageNextButtonClick(stop); };
+  MuxPage.OnBackButtonClick = [this](bool& stop) { MuxPageBackButtonClick(stop); };
+  SplitPage.OnBackButtonClick = [this](bool& stop) { SplitPageBackButtonClick(stop); };
+  ConcatPage.OnBackButtonClick = [this](bool& stop) { ConcatPageBackButtonClick(stop); };
+  ExtractPage.OnBackButtonClick = [this](bool& stop) { ExtractPageBackButtonClick(stop); };
+  ConverterPage.OnBackButtonClick = [this](bool& stop) { ConverterPageBackButtonClick(stop); };
+  Wizard.OnCancelButtonClick = [this] { WizardCancelButtonClick(); };
+
+  // Settings page.
+  TntImage13.OnClick = [this] { TntImage13Click(); };
+  TntImage14.OnClick = [this] { Open2Exe(); };
+  chTovexLog.OnClick = [this] { chTovexLogClick(); };
+  chOutputLog.OnClick = [this] { chOutputLogClick(); };
+  cbLang.OnChange = [this] { cbLangChange(); };
+
+  // About page.
+  for (vcl::Image* link : {&imgMP4BoxLink, &imgAPLink, &imgMP4TagsLink, &imgTovexLink})
+    link->OnClick = [this, link] { WebLinks(*link); };
+}
+
+}  // namespace tovex

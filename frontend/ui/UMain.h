@@ -1,0 +1,182 @@
+// TMainForm: the main window of Tovex, a wizard of eight pages. Controls are members named as the
+// form names them; handlers are member functions named after control and event, bound once in
+// BindEvents (MainFormEvents.cpp).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/AppLog.h"
+#include "core/LanguageTable.h"
+#include "vcl/Vcl.h"
+
+namespace tovex {
+
+class MainFormIcons;
+
+// What the main form takes from its surroundings; tests point it at a folder of their own.
+struct MainFormEnvironment {
+  std::wstring programFolder;  // with its trailing separator; empty: the folder of the running program
+};
+
+// The runner of MP4Box as the shell sees it: whether a run is in progress, and how to stop it.
+struct RunnerControl {
+  std::function<bool()> isRunning = [] { return false; };
+  std::function<void()> stop = [] {};
+};
+
+class TMainForm : public vcl::Form {
+ public:
+  explicit TMainForm(MainFormEnvironment environment = {});
+  ~TMainForm() override;
+
+  // Window handlers.
+  void FormCreate();
+  void FormShow() override;
+  void FormDestroy() override;
+  void FormCloseQuery(bool& canClose) override;
+  void WMDropFiles(HDROP drop) override;
+
+  // Navigation.
+  void MainListClick();
+  void EditionListDblClick();
+  void SettingsListClick();
+  void CreationListDblClick();
+  void SettingsPageBackButtonClick(bool& stop);
+  void SettingsPageNextButtonClick(bool& stop);
+  void MuxPageBackButtonClick(bool& stop);
+  void SplitPageBackButtonClick(bool& stop);
+  void ConcatPageBackButtonClick(bool& stop);
+  void ExtractPageBackButtonClick(bool& stop);
+  void ConverterPageBackButtonClick(bool& stop);
+  void WizardCancelButtonClick();
+
+  // Settings page.
+  void TntImage13Click();
+  void Open2Exe();
+  void chTovexLogClick();
+  void chOutputLogClick();
+  void cbLangChange();
+
+  // About page.
+  void WebLinks(vcl::Image& link);
+
+  // Events and log, for every page.
+  void AddProcessEvent(const std::wstring& text, int kind);
+  void AddLogLine(std::string_view text);  // appends "[hh:nn:ss] : text" to LogLines
+  void DeleteLogFile(const std::wstring& path);
+  void LoadLanguage(const std::wstring& path);
+  void StopPreview();
+
+  const std::wstring& ProgramFolder() const { return programFolder_; }
+  std::wstring SettingsFile() const;
+
+  // ---- Wizard and pages ----
+  vcl::Wizard Wizard;
+  vcl::WizardPage Page1, SettingsPage, MuxPage, ProcessPage, SplitPage, ConcatPage, ExtractPage, ConverterPage;
+
+  // Page1 (welcome)
+  vcl::ListView MainList;
+  vcl::ImageListBox CreationList, EditionList, SettingsList;
+  vcl::Container AboutPanel;
+  vcl::Label lbAboutTitle, lbLinks, lbMP4Box, lbAP, lbMP4Tags, lbTovex, lbThanks, lbMediaInfo, lbJVCL, lbKDE, lbYou;
+  vcl::Image imgMP4BoxLink, imgAPLink, imgMP4TagsLink, imgTovexLink;
+
+  // SettingsPage
+  vcl::GroupBox gbMP4Box, gbTagger, gbTovex;
+  vcl::Edit edMP4Box, edTagger;
+  vcl::Image TntImage13, TntImage14;
+  vcl::CheckBox chOverWrite, chKeepSys, chMP4Tags, chAP, chEnableOnFinish, chTovexLog, chOutputLog;
+  vcl::Label lbProcess, lbLang;
+  vcl::ComboBox cbPriority, cbLang;
+
+  // MuxPage
+  vcl::ListView MP4ListView;
+  vcl::Button btAdd, btDelete, btMoveUp, btMoveDown, btProperties, btMP4Output;
+  vcl::CheckBox chVFR;
+  vcl::Label lbSplitat;
+  vcl::ComboBox cbSplitOut;
+  vcl::Edit edMP4Output;
+  vcl::PopupMenu PopupMenu1;
+
+  // ProcessPage
+  vcl::ListView ETAListView;
+  vcl::ProgressBar ProgressBar;
+  vcl::Label lbCurrentStatus, lbPercent, lbTime, lbTimeRemaining;
+  vcl::Button btAbort;
+
+  // SplitPage
+  vcl::Image TntImage18;
+  vcl::Edit edSplitInput;
+  vcl::GroupBox gbSplitOptions;
+  vcl::RadioButton rbSize, rbDuration, rbFrom, rbSplitChapN, rbSplitChapAll;
+  vcl::Edit edSplitSize, edSplitDuration, edSplitFrom, edSplitTo;
+  vcl::UpDown UpDown1;
+  vcl::Label lbMB, lbTo;
+  vcl::ComboBox cbChap, cbChapVal, cbChapVal2;
+  vcl::CheckBox chVIdeoPreview;
+  vcl::Container DSVideoWindowEx21;
+  vcl::TrackBar VideoTrackBar;
+  vcl::Container ToolBar1;
+  vcl::Button ToolButton6, ToolButton2, ToolButton1, ToolButton7, Playbt, Pausebt, Stopbt, ToolButton10, ToolButton11;
+
+  // ConcatPage
+  vcl::ListView ConcListView;
+
+  // ExtractPage
+  vcl::Image TntImage21;
+  vcl::Edit edExtractInput;
+  vcl::GroupBox gbContent, gbExtractOptions;
+  vcl::ListView ExtractListView;
+  vcl::RadioButton rbRaw, rbMP4, rbAVI;
+  vcl::Memo Memo1;
+
+  // ConverterPage
+  vcl::Image TntImage23;
+  vcl::Edit edConvInput;
+  vcl::GroupBox gbSub, gbAVIOptions;
+  vcl::RadioButton rbSRT, rbTTXT;
+  vcl::Label lbAVINote, lbFrameRate;
+  vcl::Edit edFrameRate;
+
+  // Components
+  vcl::OpenDialog OpenDialog;
+  vcl::SaveDialog SaveDialog;
+  vcl::Timer Timer1, Timer2;
+  RunnerControl DosCommand;
+
+  // ---- Task state (kept for the whole run) ----
+  bool TaskCreation = false, TaskSplit = false, TaskExtract = false, TaskConvert = false;
+  bool AbortRequested = false, ProcessFailed = false;
+  std::int32_t StepIndex = 0, StepCount = 0;
+  std::chrono::system_clock::time_point ProcessStart{};
+  std::string MP4BoxCommand;
+
+  tovex::LogLines LogLines;
+  tovex::LanguageTexts LanguageTexts;
+
+ private:
+  void CreateControls();
+  void CreateWelcomePage();
+  void CreateSettingsPage();
+  void CreateMuxPage();
+  void CreateProcessPage();
+  void CreateSplitPage();
+  void CreateConcatPage();
+  void CreateExtractPage();
+  void CreateConverterPage();
+  void BindEvents();
+  void ApplyCaption(LangTarget target, const std::wstring& text);
+  void ShowWelcomePanel(vcl::Control* panel);
+  bool SaveLog();
+  void SaveSettings();
+  void ShowError(const std::wstring& text);
+
+  std::wstring programFolder_;
+  std::unique_ptr<MainFormIcons> icons_;
+};
+
+}  // namespace tovex
