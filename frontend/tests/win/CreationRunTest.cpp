@@ -11,6 +11,7 @@
 #include "RunnerTestSupport.h"
 #include "core/TextHelpers.h"
 #include "ui/AnsiText.h"
+#include "ui/ExactAnsi.h"
 #include "ui/StreamRowItems.h"
 #include "ui/UMain.h"
 
@@ -267,6 +268,37 @@ TEST_F(CreationRunTest, RefusalsLeaveTheCreationPageAsItWas) {
   EXPECT_EQ(messages.size(), 4u);
   EXPECT_EQ(ReadLines(argsFile).back(), Utf8(output.wstring()));
   EXPECT_EQ(Events().back(), "0 Creation complete.");
+}
+
+TEST_F(CreationRunTest, FinishAsksWhenTheOnFinishBoxIsChecked) {
+  form->Wizard.SetActivePage(form->ProcessPage);
+  form->chEnableOnFinish.SetChecked(true);
+  answer = IDNO;
+  form->Wizard.NavigationButton(WizardButtonKind::Finish).Click();
+  EXPECT_THAT(messages, ElementsAre(ToWide(form->LanguageTexts[LangText::Msg7])));
+  EXPECT_EQ(form->Wizard.ActivePage(), &form->Page1);
+  EXPECT_FALSE(vcl::Application::Instance().Terminated());
+
+  form->Wizard.SetActivePage(form->ProcessPage);
+  form->chEnableOnFinish.SetChecked(false);
+  form->Wizard.NavigationButton(WizardButtonKind::Finish).Click();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(vcl::Application::Instance().Terminated());
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  vcl::Application::Instance().ResetTerminated();
+}
+
+// The command line is 8-bit text: a character without its own form in the code page never turns
+// into a guess, least of all into a quote or a separator.
+TEST(ExactAnsi, TakesOnlyWhatTheCodePageHoldsExactly) {
+  ASSERT_EQ(GetACP(), 1252u) << "the cases below are written for the Western code page";
+  EXPECT_EQ(ExactAnsi(u"C:\\Caf\u00e9 \u20ac.mp4"), std::optional<std::string>("C:\\Caf\xe9 \x80.mp4"));
+  EXPECT_EQ(ExactAnsi(u""), std::optional<std::string>(""));
+  for (const std::u16string text : {u"\u0416", u"a\uff02b", u"\uff1a", u"\u2215", u"\U0001F600", u"\xd800"}) {
+    EXPECT_FALSE(ExactAnsi(text)) << Utf8(std::wstring(text.begin(), text.end()));
+  }
 }
 
 }  // namespace
