@@ -27,6 +27,13 @@ void TMainForm::BindEvents() {
   chOutputLog.OnClick = [this] { chOutputLogClick(); };
   cbLang.OnChange = [this] { cbLangChange(); };
 
+  // Creation and process pages.
+  MuxPage.OnNextButtonClick = [this](bool& stop) { MuxPageNextButtonClick(stop); };
+  ProcessPage.OnBackButtonClick = [this](bool& stop) { ProcessPageBackButtonClick(stop); };
+  ProcessPage.OnFinishButtonClick = [this](bool& stop) { ProcessPageFinishButtonClick(stop); };
+  btAbort.OnClick = [this] { btAbortClick(); };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+
   // About page.
   for (vcl::Image* link : {&imgMP4BoxLink, &imgAPLink, &imgMP4TagsLink, &imgTovexLink})
     link->OnClick = [this, link] { WebLinks(*link); };

@@ -47,6 +47,7 @@ TMainForm::TMainForm(MainFormEnvironment environment)
   if (programFolder_.empty() || programFolder_.back() != L'\\') programFolder_ += L'\\';
   CreateForm(L"MainForm", L"TOVEX", 681, 481);
   CreateControls();
+  SetUpProcessPage();
   BindEvents();
   FormCreate();
 }
@@ -107,6 +108,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
 
 void TMainForm::FormDestroy() {
   StopPreview();
+  ReleaseProcessRunner();  // no run outlives the window that receives its output
   // The settings are written even when the log cannot be saved.
   SaveLog();
   SaveSettings();

@@ -11,6 +11,10 @@
 
 #include "core/AppLog.h"
 #include "core/LanguageTable.h"
+#include "core/MuxerCmd.h"
+#include "core/TaskSteps.h"
+#include "runner/ChildRunner.h"
+#include "ui/MainFormProcessView.h"
 #include "vcl/Vcl.h"
 
 namespace tovex {
@@ -63,6 +67,21 @@ class TMainForm : public vcl::Form {
 
   // About page.
   void WebLinks(vcl::Image& link);
+
+  // Creation page.
+  void MuxPageNextButtonClick(bool& stop);
+  // The output file's tags and cover, from the properties dialog; read when a creation starts.
+  std::function<CreationTags()> ReadCreationTags = [] { return CreationTags{}; };
+
+  // Process page.
+  void Timer1Timer();
+  void btAbortClick();
+  void ProcessPageBackButtonClick(bool& stop);
+  void ProcessPageFinishButtonClick(bool& stop);
+  // Hands a task's command line (8-bit) to the runner, with the priority class of the settings page.
+  void StartProcessRun(const std::string& command);
+  // Ends the run in progress, if any, and waits for its reader.
+  void StopProcessRun();
 
   // Events and log, for every page.
   void AddProcessEvent(const std::wstring& text, int kind);
@@ -158,6 +177,9 @@ class TMainForm : public vcl::Form {
   tovex::LogLines LogLines;
   tovex::LanguageTexts LanguageTexts;
 
+ protected:
+  bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
  private:
   void CreateControls();
   void CreateWelcomePage();
@@ -174,9 +196,15 @@ class TMainForm : public vcl::Form {
   bool SaveLog();
   void SaveSettings();
   void ShowError(const std::wstring& text);
+  void SetUpProcessPage();
+  void ReleaseProcessRunner();
+  CreationSnapshot CreationSnapshotOfControls() const;
 
   std::wstring programFolder_;
   std::unique_ptr<MainFormIcons> icons_;
+  MainFormProcessView processView_{*this};
+  TaskSteps taskSteps_{processView_};
+  std::unique_ptr<platform::ChildRunner> runner_;
 };
 
 }  // namespace tovex

@@ -1,0 +1,99 @@
+// The creation task's command line: the checked stream rows, the split choice, the tags, the
+// cover and the output become one MP4Box run. The window takes a snapshot of its controls, and
+// gets back either the whole command with its event and log texts, or the one message that
+// says why the creation cannot start; nothing is built halfway.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "StreamRow.h"
+
+namespace tovex {
+
+// Wide text to the system's 8-bit code page, character for character with no best-fit
+// replacement; nothing when a character has no form there. The command line is 8-bit text, so a
+// path that cannot pass through it would name another file.
+using AnsiEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
+
+// The output file's tags and cover (the properties dialog's Tagger and Artwork tabs).
+struct CreationTags {
+  bool enabled = false;        // chTagSupport
+  std::u16string name;         // edName
+  std::u16string artist;       // edArtist
+  std::u16string year;         // edYear
+  std::u16string writer;       // edWriter
+  std::u16string trackNumber;  // edTrackN1
+  std::u16string trackCount;   // edTrackNum2
+  std::u16string album;        // edAlbum
+  std::u16string group;        // edGroup
+  std::u16string tempo;        // edTempo
+  std::u16string composer;     // edComposer
+  bool compilation = false;    // chCompile
+  std::u16string genre;        // cbGenre
+  std::u16string comment;      // MemoComments
+  std::u16string cover;        // file of the selected thumbnail; empty when none is selected
+};
+
+// Language texts the creation uses.
+struct CreationTexts {
+  std::u16string msg3;   // in front of the output folder
+  std::u16string msg41;  // wrong MP4Box path, first line
+  std::u16string msg42;  // wrong MP4Box path, second line
+  std::u16string msg5;   // in front of the output name
+  std::u16string msg6;   // in front of the command line
+};
+
+// cbSplitOut's items.
+enum SplitItem : int {
+  kSplitNone = 0,
+  kSplit700 = 1,
+  kSplit800 = 2,
+  kSplit1000 = 3,
+  kSplit1400 = 4,
+  kSplitCustom = 5,
+};
+
+struct CreationSnapshot {
+  std::u16string mp4BoxPath;    // edMP4Box
+  std::vector<StreamRow> rows;  // MP4ListView, top to bottom
+  bool vfr = false;             // chVFR
+  int splitItem = kSplitNone;   // cbSplitOut's selected item; -1 when none is selected
+  std::u16string splitText;     // cbSplitOut's text: the custom value in megabytes on item 5
+  CreationTags tags;
+  std::u16string output;   // edMP4Output
+  bool overwrite = false;  // chOverWrite
+  CreationTexts texts;
+};
+
+// What the creation run needs, all 8-bit text.
+struct MuxerCommand {
+  std::string MP4BoxCommand;
+  std::string startText;       // event of kind 0 and log line: Msg5, the output's name, "..."
+  std::string commandLogLine;  // Msg6, " : ", the command line
+  std::string folderLogLine;   // Msg3 and the output's folder with its separator
+};
+
+struct MuxerCmdResult {
+  std::optional<MuxerCommand> command;
+  std::u16string refusal;  // the message to show when there is no command
+};
+
+// Whether the MP4Box path edit names "mp4box.exe" (file name part, letter case ignored).
+bool Mp4BoxPathAccepted(std::u16string_view path);
+
+// Checks everything and builds the command; the MP4Box path is checked first, with the language
+// texts Msg41 and Msg42 as its message.
+MuxerCmdResult MuxerCmd(const CreationSnapshot& snapshot, const AnsiEncoder& toAnsi);
+
+// The question asked before a creation whose output exists while overwriting is off: MP4Box then
+// adds the streams to that file instead of making a new one.
+std::u16string OutputExistsQuestion(std::u16string_view output);
+
+// The largest custom split size in megabytes: its size in kilobytes must fit a 32-bit number.
+constexpr int kMaxCustomSplitMB = 2097151;
+
+}  // namespace tovex

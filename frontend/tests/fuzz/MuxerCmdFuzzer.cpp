@@ -1,0 +1,98 @@
+// Arbitrary values in a creation: the command is either refused or read back by the platform's
+// rules into exactly the arguments it was built from (no value ever ends its argument early or
+// starts another one).
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../CommandLineSplit.h"
+#include "core/MuxerCmd.h"
+
+namespace {
+
+using tovex::StreamColumn;
+
+std::optional<std::string> Western(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    if (c >= 0x100) return std::nullopt;
+    bytes += static_cast<char>(c);
+  }
+  return bytes;
+}
+
+// The characters that matter to a command line, plus one the code page cannot hold.
+constexpr char16_t kAlphabet[] = {u'a', u' ', u'"', u'\\',     u'\t',     u':', u'\r', u'\n',
+                                  u'#', u'=', u'1', u'\u00e9', u'\u0416', u'/', u'-',  u'.'};
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::string Expected(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) bytes += c < 0x100 ? static_cast<char>(c) : '?';
+  return bytes;
+}
+
+}  // namespace
+
+// The input is cut at 0xFF bytes into the values below; every other byte picks a character.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::u16string> fields(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0xFF) {
+      fields.emplace_back();
+    } else {
+      fields.back() += kAlphabet[data[i] % (sizeof kAlphabet / sizeof kAlphabet[0])];
+    }
+  }
+  fields.resize(8);
+
+  tovex::CreationSnapshot s;
+  s.mp4BoxPath = u"C:\\Tools\\mp4box.exe";
+  tovex::StreamRow row;
+  row.checked = true;
+  row[StreamColumn::Path] = u"C:\\Media\\";
+  row[StreamColumn::File] = u"in " + fields[0] + u".mp4";
+  row[StreamColumn::Index] = u"1";
+  row[StreamColumn::Type] = u"video";
+  row[StreamColumn::Name] = fields[1];
+  row[StreamColumn::Delay] = fields[2];
+  row[StreamColumn::Copyright] = fields[3];
+  row[StreamColumn::BrandName] = fields[4];
+  s.rows = {row};
+  s.tags.enabled = true;
+  s.tags.artist = fields[5];
+  s.splitItem = tovex::kSplitCustom;
+  s.splitText = fields[6].empty() ? u"1" : fields[6];
+  s.output = u"D:\\Out\\" + fields[7];
+
+  const tovex::MuxerCmdResult result = tovex::MuxerCmd(s, Western);
+  if (!result.command) {
+    Check(!result.refusal.empty());
+    return 0;
+  }
+  const auto args = tovex::test::SplitCommandLine(result.command->MP4BoxCommand);
+  std::vector<std::string> expected = {"C:\\Tools\\mp4box.exe"};
+  if (!fields[4].empty()) expected.insert(expected.end(), {"-brand", Expected(fields[4])});
+  if (!fields[3].empty()) expected.insert(expected.end(), {"-cprt", Expected(fields[3])});
+  std::string track = "C:\\Media\\in " + Expected(fields[0]) + ".mp4#1";
+  if (!fields[1].empty()) track += ":name=" + Expected(fields[1]);
+  if (!fields[2].empty()) track += ":delay=" + Expected(fields[2]);
+  expected.insert(expected.end(), {"-add", track});
+  Check(args.size() >= expected.size() + 2);
+  for (std::size_t i = 0; i < expected.size(); ++i) Check(args[i] == expected[i]);
+  std::size_t next = expected.size();
+  Check(args[next++] == "-splits");
+  ++next;
+  if (!fields[5].empty()) {
+    Check(args[next++] == "-itags");
+    Check(args[next++] == "artist=" + Expected(fields[5]));
+  }
+  Check(next + 1 == args.size());
+  Check(args[next] == "D:\\Out\\" + Expected(fields[7]));
+  return 0;
+}

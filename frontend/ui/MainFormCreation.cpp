@@ -1,0 +1,65 @@
+// Next on the creation page: everything is checked and the whole command built before the page
+// changes, then the creation runs as a task of one run on the process page.
+#include "core/MuxerCmd.h"
+#include "ui/AnsiText.h"
+#include "ui/ExactAnsi.h"
+#include "ui/StreamRowItems.h"
+#include "ui/UMain.h"
+
+namespace tovex {
+
+CreationSnapshot TMainForm::CreationSnapshotOfControls() const {
+  CreationSnapshot s;
+  s.mp4BoxPath = ToU16(edMP4Box.Text());
+  for (int row = 0; row < MP4ListView.Count(); ++row) s.rows.push_back(StreamRowOfItem(MP4ListView.ReadItem(row)));
+  s.vfr = chVFR.Checked();
+  s.splitItem = cbSplitOut.ItemIndex();
+  s.splitText = ToU16(cbSplitOut.Text());
+  s.tags = ReadCreationTags ? ReadCreationTags() : CreationTags{};
+  s.output = ToU16(edMP4Output.Text());
+  s.overwrite = chOverWrite.Checked();
+  s.texts.msg3 = LanguageTexts[LangText::Msg3];
+  s.texts.msg41 = LanguageTexts[LangText::Msg41];
+  s.texts.msg42 = LanguageTexts[LangText::Msg42];
+  s.texts.msg5 = LanguageTexts[LangText::Msg5];
+  s.texts.msg6 = LanguageTexts[LangText::Msg6];
+  return s;
+}
+
+void TMainForm::MuxPageNextButtonClick(bool& stop) {
+  stop = true;  // the process page is shown here, or the creation page stays
+  const CreationSnapshot snapshot = CreationSnapshotOfControls();
+  const MuxerCmdResult built = MuxerCmd(snapshot, ExactAnsi);
+  const std::wstring title = vcl::Application::Instance().Title();
+  if (!built.command) {
+    const UINT icon = Mp4BoxPathAccepted(snapshot.mp4BoxPath) ? MB_ICONWARNING : MB_ICONINFORMATION;
+    vcl::ShowMessageBox(Handle(), ToWide(built.refusal), title, MB_OK | icon);
+    return;
+  }
+  if (!snapshot.overwrite) {
+    const std::wstring output = ToWide(snapshot.output);
+    const DWORD attributes = GetFileAttributesW(output.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        vcl::ShowMessageBox(Handle(), ToWide(OutputExistsQuestion(snapshot.output)), title,
+                            MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      return;
+    }
+  }
+
+  const MuxerCommand& command = *built.command;
+  Wizard.SetActivePage(ProcessPage);
+  TaskCreation = true;
+  TaskSplit = TaskExtract = TaskConvert = false;
+  StepIndex = 0;
+  StepCount = 1;
+  ProcessStart = std::chrono::system_clock::now();
+  taskSteps_.StartTask({TaskKind::Creation, 1, Clock::now(), {}, false});
+
+  AddProcessEvent(FromAnsi(command.startText), kEventInformation);
+  AddLogLine(command.startText);
+  StartProcessRun(command.MP4BoxCommand);
+  AddLogLine(command.commandLogLine);
+  AddLogLine(command.folderLogLine);
+}
+
+}  // namespace tovex

@@ -1,0 +1,132 @@
+// The process page: MP4Box runs through the runner, whose posted lines and end of run feed the
+// task logic (TaskSteps) on the interface thread; Timer1, Abort, Back and Finish.
+#include "ui/AnsiText.h"
+#include "ui/MainFormProcessView.h"
+#include "ui/UMain.h"
+
+namespace tovex {
+
+namespace {
+
+// Posted by the runner to the main window, one per output line and one per end of run.
+constexpr UINT kRunnerMessage = WM_APP + 0x103;
+
+}  // namespace
+
+// ---- What the task logic asks of the page ----
+
+void MainFormProcessView::AddEvent(std::string_view text, int kind) { form_.AddProcessEvent(FromAnsi(text), kind); }
+
+void MainFormProcessView::AddLogLine(std::string_view text) { form_.AddLogLine(text); }
+
+void MainFormProcessView::SetProgress(int position) { form_.ProgressBar.SetPosition(position); }
+
+void MainFormProcessView::SetPercentText(std::string_view text) { form_.lbPercent.SetCaption(FromAnsi(text)); }
+
+void MainFormProcessView::SetTimeRemainingText(std::string_view text) {
+  form_.lbTimeRemaining.SetCaption(FromAnsi(text));
+}
+
+void MainFormProcessView::ScrollEventsToEnd() {
+  if (form_.ETAListView.Count() > 0) form_.ETAListView.MakeVisible(form_.ETAListView.Count() - 1);
+}
+
+void MainFormProcessView::SetTimerRunning(bool on) { form_.Timer1.SetEnabled(on); }
+
+void MainFormProcessView::SetFinishBackEnabled(bool enabled) {
+  form_.ProcessPage.SetButtonEnabled(vcl::WizardButtonKind::Finish, enabled);
+  form_.ProcessPage.SetButtonEnabled(vcl::WizardButtonKind::Back, enabled);
+}
+
+bool MainFormProcessView::StartNextRun(TaskKind /*task*/) {
+  // The creation is one run; the tasks of more than one run start their next run here.
+  return false;
+}
+
+void MainFormProcessView::StopRun() { form_.StopProcessRun(); }
+
+void MainFormProcessView::RemoveFile(const std::u16string& path) {
+  const std::wstring file = ToWide(path);
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(file.c_str());
+}
+
+void MainFormProcessView::ResetChapterBoxes() {
+  for (vcl::ComboBox* box : {&form_.cbChap, &form_.cbChapVal, &form_.cbChapVal2}) {
+    if (box->ItemIndex() != 0) box->SetItemIndex(0);
+  }
+}
+
+// ---- The runner ----
+
+void TMainForm::SetUpProcessPage() {
+  runner_ = std::make_unique<platform::ChildRunner>(Handle(), kRunnerMessage);
+  // Closing is refused from the start of a task to its report, also between two runs.
+  DosCommand.isRunning = [this] { return runner_ && (runner_->IsRunning() || taskSteps_.TaskInProgress()); };
+  DosCommand.stop = [this] { StopProcessRun(); };
+}
+
+void TMainForm::StartProcessRun(const std::string& command) {
+  MP4BoxCommand = command;
+  // The chosen priority class is the child's from its first instruction; this program keeps its own.
+  const auto priority = PriorityClassOfItem(cbPriority.ItemIndex());
+  runner_->Start(FromAnsi(command), priority.value_or(NORMAL_PRIORITY_CLASS));
+}
+
+void TMainForm::StopProcessRun() {
+  if (runner_) runner_->Stop();
+}
+
+void TMainForm::ReleaseProcessRunner() { runner_.reset(); }
+
+bool TMainForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (msg != kRunnerMessage) return Form::HandleMessage(msg, wParam, lParam, result);
+  result = 0;
+  const auto post = runner_ ? runner_->Receive(lParam) : nullptr;
+  if (!post) return true;
+  switch (post->kind) {
+    case platform::RunnerPost::Kind::Line:
+      taskSteps_.Parse_MP4Box(post->text, true);
+      break;
+    case platform::RunnerPost::Kind::UnfinishedLine:
+      taskSteps_.Parse_MP4Box(post->text, false);
+      break;
+    case platform::RunnerPost::Kind::End:
+      taskSteps_.RunEnded({post->started, post->exitCode, post->errorText});
+      break;
+  }
+  return true;
+}
+
+// ---- Process page handlers ----
+
+void TMainForm::Timer1Timer() { taskSteps_.Timer1Timer(Clock::now()); }
+
+void TMainForm::btAbortClick() { taskSteps_.Abort(); }
+
+void TMainForm::ProcessPageBackButtonClick(bool& stop) {
+  stop = true;
+  if (TaskCreation) {
+    Wizard.SetActivePage(MuxPage);
+  } else if (TaskSplit) {
+    Wizard.SetActivePage(SplitPage);
+  } else if (TaskConvert) {
+    Wizard.SetActivePage(ConverterPage);
+  } else if (TaskExtract) {
+    Wizard.SetActivePage(ExtractPage);
+  }
+}
+
+void TMainForm::ProcessPageFinishButtonClick(bool& stop) {
+  stop = true;
+  if (chEnableOnFinish.Checked()) {
+    const int answer = vcl::ShowMessageBox(Handle(), ToWide(LanguageTexts[LangText::Msg7]),
+                                           vcl::Application::Instance().Title(), MB_YESNO | MB_ICONINFORMATION);
+    if (answer != IDYES) {
+      Wizard.SetActivePage(Page1);
+      return;
+    }
+  }
+  vcl::Application::Instance().Terminate();
+}
+
+}  // namespace tovex
