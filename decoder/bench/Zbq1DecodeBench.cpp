@@ -43,10 +43,10 @@ void AddResidual(MacroblockSpec& mb, Random& random, bool intra) {
   }
 }
 
-WrittenPicture IntraPicture(unsigned seed, int arithmetic) {
+WrittenPicture IntraPicture(unsigned seed, int arithmetic, int qp = 16) {
   Random random(seed);
   PictureSpec spec;
-  spec.header.mbColumns = kColumns, spec.header.mbRows = kRows, spec.header.pictureQp = 16;
+  spec.header.mbColumns = kColumns, spec.header.mbRows = kRows, spec.header.pictureQp = qp;
   spec.header.arithmeticMode = arithmetic;
   for (int i = 0; i < kMacroblocks; ++i) {
     MacroblockSpec mb = IntraMb(0);
@@ -57,10 +57,10 @@ WrittenPicture IntraPicture(unsigned seed, int arithmetic) {
   return WritePicture(spec);
 }
 
-WrittenPicture PredictedPicture(unsigned seed, int alt, int arithmetic) {
+WrittenPicture PredictedPicture(unsigned seed, int alt, int arithmetic, int qp = 16) {
   Random random(seed);
   PictureSpec spec;
-  spec.header.mbColumns = kColumns, spec.header.mbRows = kRows, spec.header.pictureQp = 16, spec.header.pictureType = 1;
+  spec.header.mbColumns = kColumns, spec.header.mbRows = kRows, spec.header.pictureQp = qp, spec.header.pictureType = 1;
   spec.header.altInterpolation = alt;
   spec.header.arithmeticMode = arithmetic;
   for (int i = 0; i < kMacroblocks; ++i) {
@@ -80,7 +80,7 @@ void SetRates(benchmark::State& state, std::int64_t pictures) {
 }
 
 void BM_DecodeIntraPicture(benchmark::State& state) {
-  const WrittenPicture picture = IntraPicture(1, static_cast<int>(state.range(0)));
+  const WrittenPicture picture = IntraPicture(1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Zbq1Decoder decoder;
   int width = 0, height = 0;
   char text[64];
@@ -94,15 +94,20 @@ void BM_DecodeIntraPicture(benchmark::State& state) {
   }
   SetRates(state, pictures);
 }
-BENCHMARK(BM_DecodeIntraPicture)->Arg(0)->Arg(1)->ArgName("arithmetic")->Unit(benchmark::kMillisecond);
+// QP 16 decodes without the deblocking filter; 20 and above run it.
+BENCHMARK(BM_DecodeIntraPicture)
+    ->ArgsProduct({{0, 1}, {16, 20, 28, 36}})
+    ->ArgNames({"arithmetic", "qp"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DecodePredictedPicture(benchmark::State& state) {
   const int alt = static_cast<int>(state.range(0));
   const int arithmetic = static_cast<int>(state.range(1));
-  const WrittenPicture intra = IntraPicture(1, arithmetic);
+  const int qp = static_cast<int>(state.range(2));
+  const WrittenPicture intra = IntraPicture(1, arithmetic, qp);
   std::vector<WrittenPicture> predicted;
   for (int i = 0; i < kPredictedPictures; ++i)
-    predicted.push_back(PredictedPicture(10u + static_cast<unsigned>(i), alt, arithmetic));
+    predicted.push_back(PredictedPicture(10u + static_cast<unsigned>(i), alt, arithmetic, qp));
   Zbq1Decoder decoder;
   int width = 0, height = 0;
   char text[64];
@@ -119,8 +124,8 @@ void BM_DecodePredictedPicture(benchmark::State& state) {
   SetRates(state, pictures);
 }
 BENCHMARK(BM_DecodePredictedPicture)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"altInterpolation", "arithmetic"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {16, 20, 28, 36}})
+    ->ArgNames({"altInterpolation", "arithmetic", "qp"})
     ->Unit(benchmark::kMillisecond);
 
 // The command-line decoder's whole path (I420 output included) over one I and eight P pictures.
