@@ -315,6 +315,20 @@ TEST_F(Zbq1DecoderDmoTest, ObjectsDecodeIndependently) {
   EXPECT_EQ(BufferBytes(out.Get()), ReferenceYuy2({SkipPicture(2, 1)})[0]);
 }
 
+struct LockProbe {
+  IMediaObject* object;
+  volatile LONG done = 0;
+};
+
+DWORD WINAPI CallFromAnotherThread(void* arg) {
+  auto* probe = static_cast<LockProbe*>(arg);
+  DWORD inputs = 0;
+  DWORD outputs = 0;
+  probe->object->GetStreamCount(&inputs, &outputs);
+  InterlockedExchange(&probe->done, 1);
+  return 0;
+}
+
 TEST_F(Zbq1DecoderDmoTest, LockIsHeldAcrossCallsAndKeepsOtherThreadsOut) {
   EXPECT_EQ(object_->Lock(FALSE), E_FAIL) << "nothing to release";
   ASSERT_EQ(object_->Lock(TRUE), S_OK);
@@ -322,21 +336,8 @@ TEST_F(Zbq1DecoderDmoTest, LockIsHeldAcrossCallsAndKeepsOtherThreadsOut) {
   DWORD outputs = 0;
   EXPECT_EQ(object_->GetStreamCount(&inputs, &outputs), S_OK) << "the holder may still call";
 
-  struct Probe {
-    IMediaObject* object;
-    volatile LONG done = 0;
-  } probe{object_.Get()};
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](void* arg) -> DWORD {
-        auto* p = static_cast<Probe*>(arg);
-        DWORD in = 0;
-        DWORD out = 0;
-        p->object->GetStreamCount(&in, &out);
-        InterlockedExchange(&p->done, 1);
-        return 0;
-      },
-      &probe, 0, nullptr);
+  LockProbe probe{object_.Get()};
+  HANDLE thread = CreateThread(nullptr, 0, CallFromAnotherThread, &probe, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(WaitForSingleObject(thread, 200), static_cast<DWORD>(WAIT_TIMEOUT)) << "another thread waits";
   EXPECT_EQ(probe.done, 0);
