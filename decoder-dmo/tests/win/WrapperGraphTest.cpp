@@ -1,0 +1,268 @@
+// Quorvel hosted by the system's media object wrapper filter, as a graph builder inserts it: a
+// push source of ZBQ1 pictures -> the wrapper with Quorvel -> a sink that keeps the YUY2 samples.
+// Both test filters are built on our own DirectShow layer.
+#include <gtest/gtest.h>
+#include <dshow.h>
+#include <dmodshow.h>
+#include <dmoreg.h>
+
+#include <thread>
+#include <vector>
+
+#include "BasePins.h"
+#include "QuorvelGuids.h"
+#include "TestEnvironment.h"
+#include "core/Zbq1Decoder.h"
+#include "kernels/converters.h"
+#include "writer/Zbq1PictureWriter.h"
+
+namespace quorvel_test {
+namespace {
+
+using dshow::CAutoLock;
+using dshow::CCritSec;
+using dshow::CMediaType;
+
+constexpr LONG kWidth = 80;
+constexpr LONG kHeight = 48;
+constexpr REFERENCE_TIME kFrameDuration = 400000;
+constexpr int kPictureCount = 4;
+
+std::vector<std::uint8_t> Picture(int index) {
+  zbq1::testing::HeaderFields fields;
+  fields.mbColumns = kWidth / 16;
+  fields.mbRows = kHeight / 16;
+  fields.pictureType = 1;
+  fields.arithmeticMode = index % 2;
+  return zbq1::testing::WriteAllSkipPicture(fields).bytes;
+}
+
+CMediaType Zbq1Type() {
+  VIDEOINFOHEADER info = {};
+  info.AvgTimePerFrame = kFrameDuration;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = kZbq1FourCC;
+  CMediaType type;
+  type.majortype = MEDIATYPE_Video;
+  type.subtype = MEDIASUBTYPE_Zbq1;
+  type.formattype = FORMAT_VideoInfo;
+  type.SetFormat(reinterpret_cast<BYTE*>(&info), sizeof info);
+  return type;
+}
+
+class PushSourcePin : public dshow::CBaseOutputPin {
+ public:
+  PushSourcePin(dshow::CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+      : CBaseOutputPin(L"picture source pin", filter, lock, hr, L"Out") {}
+  ~PushSourcePin() override { Join(); }
+
+  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override {
+    return type->majortype == MEDIATYPE_Video && type->subtype == MEDIASUBTYPE_Zbq1 ? S_OK : S_FALSE;
+  }
+  HRESULT GetMediaType(int position, CMediaType* type) override {
+    if (position != 0) return VFW_S_NO_MORE_ITEMS;
+    *type = Zbq1Type();
+    return S_OK;
+  }
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override {
+    properties->cBuffers = 2;
+    properties->cbBuffer = 4096;
+    ALLOCATOR_PROPERTIES actual = {};
+    HRESULT hr = allocator->SetProperties(properties, &actual);
+    if (FAILED(hr)) return hr;
+    return actual.cbBuffer < 4096 ? E_FAIL : S_OK;
+  }
+  HRESULT Active() override {
+    HRESULT hr = CBaseOutputPin::Active();
+    if (SUCCEEDED(hr)) thread_ = std::thread([this] { Push(); });
+    return hr;
+  }
+  HRESULT Inactive() override {
+    HRESULT hr = CBaseOutputPin::Inactive();
+    Join();
+    return hr;
+  }
+
+ private:
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Push() {
+    for (int i = 0; i < kPictureCount; ++i) {
+      IMediaSample* sample = nullptr;
+      if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) return;
+      const auto picture = Picture(i);
+      BYTE* data = nullptr;
+      sample->GetPointer(&data);
+      std::copy(picture.begin(), picture.end(), data);
+      sample->SetActualDataLength(static_cast<long>(picture.size()));
+      REFERENCE_TIME start = i * kFrameDuration;
+      REFERENCE_TIME stop = start + kFrameDuration;
+      sample->SetTime(&start, &stop);
+      sample->SetSyncPoint(TRUE);
+      HRESULT hr = Deliver(sample);
+      sample->Release();
+      if (hr != S_OK) return;
+    }
+    DeliverEndOfStream();
+  }
+
+  std::thread thread_;
+};
+
+class PushSource : public dshow::CBaseFilter {
+ public:
+  PushSource() : CBaseFilter(L"picture source", nullptr, &lock_, GUID_NULL), pin_(this, &lock_, &hr_) {}
+  int GetPinCount() override { return 1; }
+  dshow::CBasePin* GetPin(int n) override { return n == 0 ? &pin_ : nullptr; }
+
+ private:
+  CCritSec lock_;
+  HRESULT hr_ = S_OK;
+  PushSourcePin pin_;
+};
+
+struct ReceivedSample {
+  REFERENCE_TIME start = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+class SinkPin : public dshow::CBaseInputPin {
+ public:
+  SinkPin(dshow::CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+      : CBaseInputPin(L"picture sink pin", filter, lock, hr, L"In"), ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~SinkPin() override { CloseHandle(ended_); }
+
+  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override {
+    return type->majortype == MEDIATYPE_Video && type->subtype == MEDIASUBTYPE_YUY2 ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override {
+    HRESULT hr = CBaseInputPin::Receive(sample);
+    if (hr != S_OK) return hr;
+    ReceivedSample received;
+    REFERENCE_TIME stop = 0;
+    sample->GetTime(&received.start, &stop);
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    received.bytes.assign(data, data + sample->GetActualDataLength());
+    CAutoLock lock(&samplesLock_);
+    samples_.push_back(std::move(received));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE EndOfStream() override {
+    SetEvent(ended_);
+    return S_OK;
+  }
+
+  bool WaitForEnd(DWORD milliseconds) const { return WaitForSingleObject(ended_, milliseconds) == WAIT_OBJECT_0; }
+  std::vector<ReceivedSample> Samples() {
+    CAutoLock lock(&samplesLock_);
+    return samples_;
+  }
+
+ private:
+  HANDLE ended_;
+  CCritSec samplesLock_;
+  std::vector<ReceivedSample> samples_;
+};
+
+class Sink : public dshow::CBaseFilter {
+ public:
+  Sink() : CBaseFilter(L"picture sink", nullptr, &lock_, GUID_NULL), pin_(this, &lock_, &hr_) {}
+  int GetPinCount() override { return 1; }
+  dshow::CBasePin* GetPin(int n) override { return n == 0 ? &pin_ : nullptr; }
+  SinkPin& Pin() { return pin_; }
+
+ private:
+  CCritSec lock_;
+  HRESULT hr_ = S_OK;
+  SinkPin pin_;
+};
+
+ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
+  ComPtr<IEnumPins> pins;
+  EXPECT_HRESULT_SUCCEEDED(filter->EnumPins(&pins));
+  ComPtr<IPin> pin;
+  while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION direction;
+    if (SUCCEEDED(pin->QueryDirection(&direction)) && direction == wanted) return pin;
+    pin.Reset();
+  }
+  return nullptr;
+}
+
+// The wrapper filter holding Quorvel, or null when the system has no wrapper.
+ComPtr<IBaseFilter> WrappedQuorvel() {
+  ComPtr<IBaseFilter> filter;
+  if (FAILED(CoCreateInstance(CLSID_DMOWrapperFilter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&filter))))
+    return nullptr;
+  ComPtr<IDMOWrapperFilter> wrapper;
+  EXPECT_HRESULT_SUCCEEDED(filter.As(&wrapper));
+  EXPECT_HRESULT_SUCCEEDED(wrapper->Init(CLSID_Zbq1DecoderDmo, DMOCATEGORY_VIDEO_DECODER));
+  return filter;
+}
+
+TEST(QuorvelInWrapperFilter, OffersOnePinEachWayAndAcceptsZbq1Input) {
+  ComPtr<IBaseFilter> filter = WrappedQuorvel();
+  if (!filter) GTEST_SKIP() << "no media object wrapper filter here";
+  ComPtr<IPin> input = PinOf(filter.Get(), PINDIR_INPUT);
+  ASSERT_TRUE(input);
+  EXPECT_TRUE(PinOf(filter.Get(), PINDIR_OUTPUT));
+  CMediaType zbq1 = Zbq1Type();
+  EXPECT_EQ(input->QueryAccept(&zbq1), S_OK);
+  CMediaType rgb = Zbq1Type();
+  reinterpret_cast<VIDEOINFOHEADER*>(rgb.pbFormat)->bmiHeader.biCompression = BI_RGB;
+  EXPECT_NE(input->QueryAccept(&rgb), S_OK);
+}
+
+TEST(QuorvelInWrapperFilter, DecodesAStreamInARealGraph) {
+  ComPtr<IBaseFilter> quorvel = WrappedQuorvel();
+  if (!quorvel) GTEST_SKIP() << "no media object wrapper filter here";
+  ComPtr<IGraphBuilder> graph;
+  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)));
+  ComPtr<PushSource> source = new PushSource;
+  ComPtr<Sink> sink = new Sink;
+  ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(source.Get(), L"source"));
+  ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(quorvel.Get(), L"Quorvel"));
+  ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(sink.Get(), L"sink"));
+  ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(PinOf(source.Get(), PINDIR_OUTPUT).Get(),
+                                                PinOf(quorvel.Get(), PINDIR_INPUT).Get(), nullptr));
+  ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(PinOf(quorvel.Get(), PINDIR_OUTPUT).Get(),
+                                                PinOf(sink.Get(), PINDIR_INPUT).Get(), nullptr));
+
+  ComPtr<IMediaControl> control;
+  ASSERT_HRESULT_SUCCEEDED(graph.As(&control));
+  ASSERT_HRESULT_SUCCEEDED(control->Run());
+  EXPECT_TRUE(sink->Pin().WaitForEnd(10000)) << "end of stream never arrived";
+  ASSERT_HRESULT_SUCCEEDED(control->Stop());
+
+  // What the core and the converter give for the same pictures.
+  zbq1::Zbq1Decoder decoder;
+  char error[256];
+  int width = 0;
+  int height = 0;
+  const auto first = Picture(0);
+  ASSERT_TRUE(zbq1::Zbq1OpenDecoder(decoder, width, height, first.data(), first.size(), error, sizeof error));
+  const std::vector<ReceivedSample> samples = sink->Pin().Samples();
+  ASSERT_EQ(samples.size(), static_cast<size_t>(kPictureCount));
+  for (int i = 0; i < kPictureCount; ++i) {
+    const auto picture = Picture(i);
+    zbq1::Zbq1DecodedFrame frame;
+    ASSERT_GT(zbq1::Zbq1DecodeFrame(decoder, picture.data(), picture.size(), frame, error, sizeof error), 0);
+    std::vector<std::uint8_t> expected(kWidth * kHeight * 2);
+    ASSERT_TRUE(zbq1::ConvertYuv420ToYuy2(frame.data, kWidth, kHeight, 3, expected.data(), expected.size(),
+                                          kWidth * 2, true));
+    EXPECT_EQ(samples[i].bytes, expected) << i;
+    EXPECT_EQ(samples[i].start, i * kFrameDuration) << i;
+  }
+
+  for (IBaseFilter* filter : {static_cast<IBaseFilter*>(source.Get()), quorvel.Get(), static_cast<IBaseFilter*>(sink.Get())})
+    graph->RemoveFilter(filter);
+}
+
+}  // namespace
+}  // namespace quorvel_test
