@@ -55,7 +55,7 @@ void TPropForm::CreateTrackTab() {
   lbInfo1.Create(&gbSource, L"lbInfo1", {12, 56, 506, 16}, L"Info : ");
   for (vcl::Label* label : {&lbFile1, &lbType1, &lbInfo1}) label->SetShowAccelChar(false);
 
-  gbProperties.Create(Tab1, L"gbProperties", {8, 92, 530, 210}, L"Properties");
+  gbProperties.Create(Tab1, L"gbProperties", {8, 94, 530, 190}, L"Properties");
   const int rows[] = {24, 56, 88, 120, 152};
   const auto left = [&](vcl::Label& label, const wchar_t* name, const wchar_t* caption, int row) {
     label.Create(&gbProperties, name, {12, rows[row] + 3, 120, 16}, caption);
