@@ -43,6 +43,16 @@ std::wstring DroppedName(HDROP drop, UINT index) {
   return name;
 }
 
+// The selected row trades places with its neighbour and stays selected.
+void MoveSelectedRow(vcl::ListView& list, int direction) {
+  const int selected = list.Selected();
+  const auto target = MoveTarget(selected, list.Count(), direction);
+  if (!target) return;
+  SwapListItems(list, selected, *target);
+  list.SetSelected(*target);
+  list.MakeVisible(*target);
+}
+
 }  // namespace
 
 StreamRow TMainForm::ReadStreamRow(int row) const { return FromListItem(MP4ListView.ReadItem(row)); }
@@ -80,8 +90,13 @@ void TMainForm::AddFilesToList(const std::vector<std::wstring>& paths, AddSource
 
   // The dialog path logs in the interface language; a drop always logs the English text.
   const std::string loaded =
-      source == AddSource::Dialog ? " " + ToAnsi(ToWide(LanguageTexts[LangText::Floaded])) : std::string(" loaded.");
-  for (const auto& added : outcome.added) AddLogLine(ToAnsi(ToWide(added.name)) + loaded);
+      source == AddSource::Dialog ? ToAnsi(ToWide(LanguageTexts[LangText::Floaded])) : std::string("loaded.");
+  for (const auto& added : outcome.added) {
+    std::string line = ToAnsi(ToWide(added.name));
+    line += ' ';
+    line += loaded;
+    AddLogLine(line);
+  }
 
   for (const auto& problem : outcome.problems) {
     ShowError(problem.problem == AnalysisProblem::NotVobSubIndex ? ToWide(LanguageTexts[LangText::Msg2])
@@ -134,16 +149,6 @@ void TMainForm::btDeleteClick() {
   const int answer = vcl::ShowMessageBox(Handle(), ToWide(LanguageTexts[LangText::Msg1]),
                                          vcl::Application::Instance().Title(), MB_OKCANCEL | MB_ICONWARNING);
   if (answer == IDOK) MP4ListView.DeleteItem(selected);
-}
-
-// The selected row trades places with its neighbour and stays selected.
-static void MoveSelectedRow(vcl::ListView& list, int direction) {
-  const int selected = list.Selected();
-  const auto target = MoveTarget(selected, list.Count(), direction);
-  if (!target) return;
-  SwapListItems(list, selected, *target);
-  list.SetSelected(*target);
-  list.MakeVisible(*target);
 }
 
 void TMainForm::btMoveUpClick() { MoveSelectedRow(MP4ListView, -1); }
