@@ -33,6 +33,18 @@ void TMainForm::BindEvents() {
   ProcessPage.OnFinishButtonClick = [this](bool& stop) { ProcessPageFinishButtonClick(stop); };
   btAbort.OnClick = [this] { btAbortClick(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
+  // Creation page: the stream list and its dialogs.
+  btAdd.OnClick = [this] { btAddClick(); };
+  btMP4Output.OnClick = [this] { btMP4OutputClick(); };
+  btDelete.OnClick = [this] { btDeleteClick(); };
+  btMoveUp.OnClick = [this] { btMoveUpClick(); };
+  btMoveDown.OnClick = [this] { btMoveDownClick(); };
+  btProperties.OnClick = [this] { btPropertiesClick(); };
+  MP4ListView.OnColumnClick = [this](int column) { MP4ListViewColumnClick(column); };
+  MP4ListView.OnColumnRightClick = [this](int column) { MP4ListViewColumnRightClick(column); };
+  MP4ListView.OnContextPopup = [this](POINT point) { MP4ListViewContextPopup(point); };
+  // Typing in the combo once it holds a custom value must not reopen the dialog.
+  cbSplitOut.OnSelect = [this] { cbSplitOutChange(); };
 
   // About page.
   for (vcl::Image* link : {&imgMP4BoxLink, &imgAPLink, &imgMP4TagsLink, &imgTovexLink})

@@ -9,6 +9,7 @@
 #include "ui/AppSettings.h"
 #include "ui/LanguageFile.h"
 #include "ui/MainFormIcons.h"
+#include "ui/MediaInfoLibrary.h"
 #include "ui/SystemInfo.h"
 #include "ui/UMain.h"
 
@@ -45,6 +46,7 @@ TMainForm::TMainForm(MainFormEnvironment environment)
     : LogLines([] { return Now(); }), icons_(std::make_unique<MainFormIcons>()) {
   programFolder_ = environment.programFolder.empty() ? RunningProgramFolder() : environment.programFolder;
   if (programFolder_.empty() || programFolder_.back() != L'\\') programFolder_ += L'\\';
+  mediaInfoFolder_ = environment.mediaInfoFolder;
   CreateForm(L"MainForm", L"TOVEX", 681, 481);
   CreateControls();
   SetUpProcessPage();
@@ -112,11 +114,6 @@ void TMainForm::FormDestroy() {
   // The settings are written even when the log cannot be saved.
   SaveLog();
   SaveSettings();
-}
-
-void TMainForm::WMDropFiles(HDROP drop) {
-  // The creation page takes dropped files once its stream list exists; until then they are let go.
-  DragFinish(drop);
 }
 
 void TMainForm::StopPreview() {
@@ -236,10 +233,12 @@ void TMainForm::CreationListDblClick() {
   for (vcl::Button* b : {&btMoveUp, &btMoveDown, &btDelete, &btProperties}) b->SetVisible(false);
   switch (CreationList.ItemIndex()) {
     case 0:
+      MuxPageMode = CreationMode::MP4;
       MuxPage.SetTitle(ThroughAnsi(ToWide(LanguageTexts[LangText::TitleText])));
       Wizard.SetActivePage(MuxPage);
       break;
     case 1:
+      MuxPageMode = CreationMode::ThreeGP;
       MuxPage.SetTitle(ThroughAnsi(ToWide(LanguageTexts[LangText::TitleText2])));
       Wizard.SetActivePage(MuxPage);
       break;

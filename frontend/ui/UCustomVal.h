@@ -5,14 +5,21 @@
 
 namespace tovex {
 
+class TMainForm;
+
 class TCustomVal : public vcl::Form {
  public:
-  explicit TCustomVal(vcl::Form& mainForm);
+  explicit TCustomVal(TMainForm& mainForm);
   void FormCreate();
+  void edCustomValKeyPress(wchar_t& key);
+  void btCustomValClick();
 
   vcl::GroupBox gbCustomVal;
   vcl::Edit edCustomVal;
   vcl::Button btCustomVal;
+
+ private:
+  TMainForm& mainForm_;
 };
 
 }  // namespace tovex

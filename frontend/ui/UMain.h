@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppLog.h"
 #include "core/LanguageTable.h"
@@ -15,15 +16,21 @@
 #include "core/TaskSteps.h"
 #include "runner/ChildRunner.h"
 #include "ui/MainFormProcessView.h"
+#include "core/StreamListAdd.h"
+#include "core/StreamRow.h"
 #include "vcl/Vcl.h"
 
 namespace tovex {
 
 class MainFormIcons;
+class MediaInfoLibrary;
+class TPropForm;
+class TCustomVal;
 
 // What the main form takes from its surroundings; tests point it at a folder of their own.
 struct MainFormEnvironment {
   std::wstring programFolder;  // with its trailing separator; empty: the folder of the running program
+  std::wstring mediaInfoFolder = {};  // where MediaInfo.dll is loaded from; empty: the folder of the running program
 };
 
 // The runner of MP4Box as the shell sees it: whether a run is in progress, and how to stop it.
@@ -89,6 +96,28 @@ class TMainForm : public vcl::Form {
   void DeleteLogFile(const std::wstring& path);
   void LoadLanguage(const std::wstring& path);
   void StopPreview();
+
+  // Creation page: the stream list (MainFormStreamList.cpp).
+  void btAddClick();
+  void btMP4OutputClick();
+  void btDeleteClick();
+  void btMoveUpClick();
+  void btMoveDownClick();
+  void MP4ListViewColumnClick(int column);
+  int MP4ListViewCompare(const vcl::ListItemData& item1, const vcl::ListItemData& item2) const;
+  void MP4ListViewColumnRightClick(int column);
+  void MP4ListViewContextPopup(POINT clientPoint);
+  // Analyses the files and appends their rows; a drop passes only the names its mode accepts.
+  void AddFilesToList(const std::vector<std::wstring>& paths, AddSource source);
+  StreamRow ReadStreamRow(int row) const;
+  void WriteStreamRow(int row, const StreamRow& streamRow);
+
+  // Creation page: the properties and custom split value dialogs (MainFormProperties.cpp).
+  void btPropertiesClick();
+  void LoadTrackProperties();
+  bool StoreTrackProperties();  // false when a number field is wrong: the message is shown, the row kept
+  void cbSplitOutChange();
+  void SetCustomSplitValue(const std::wstring& value);  // from CustomVal; empty: back to the previous entry
 
   const std::wstring& ProgramFolder() const { return programFolder_; }
   std::wstring SettingsFile() const;
@@ -177,6 +206,12 @@ class TMainForm : public vcl::Form {
   tovex::LogLines LogLines;
   tovex::LanguageTexts LanguageTexts;
 
+  // ---- Creation page state ----
+  CreationMode MuxPageMode = CreationMode::MP4;  // chosen on the welcome page, kept across language changes
+  int SortColumn = 0;                            // last clicked column of MP4ListView
+  TPropForm* PropForm = nullptr;                 // the dialogs, created after the main window
+  TCustomVal* CustomVal = nullptr;
+
  protected:
   bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -205,6 +240,10 @@ class TMainForm : public vcl::Form {
   MainFormProcessView processView_{*this};
   TaskSteps taskSteps_{processView_};
   std::unique_ptr<platform::ChildRunner> runner_;
+  std::wstring mediaInfoFolder_;
+  std::unique_ptr<MediaInfoLibrary> mediaInfo_;  // loaded on the first add
+  int splitOutPrevious_ = 0;                     // entry of cbSplitOut before "Custom..." was chosen
+  std::wstring splitOutPreviousText_;
 };
 
 }  // namespace tovex

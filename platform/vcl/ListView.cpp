@@ -172,7 +172,9 @@ void ListView::EndUpdate() {
 
 namespace {
 
-// Sorting by index lets the handler see whole rows; the rows are read once up front.
+// The handler sees whole rows, read once up front. While the list sorts, each item carries its
+// place before the sort as its data (the list moves items around during the sort, so their
+// current places say nothing); the rows' own data is put back afterwards.
 struct SortContext {
   const ListView::CompareEvent* compare;
   std::vector<ListItemData> rows;
@@ -183,13 +185,25 @@ int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM param) {
   return (*context->compare)(context->rows[static_cast<size_t>(a)], context->rows[static_cast<size_t>(b)]);
 }
 
+void SetItemData(HWND list, int row, LPARAM data) {
+  LVITEMW lv{};
+  lv.mask = LVIF_PARAM;
+  lv.iItem = row;
+  lv.lParam = data;
+  SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lv));
+}
+
 }  // namespace
 
 void ListView::Sort(const CompareEvent& compare) {
   SortContext context{&compare, {}};
-  for (int r = 0; r < Count(); ++r) context.rows.push_back(ReadItem(r));
-  // LVM_SORTITEMSEX passes row indexes of the list as it was before sorting started.
-  SendMessageW(hwnd_, LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(CompareRows));
+  const int count = Count();
+  for (int r = 0; r < count; ++r) {
+    context.rows.push_back(ReadItem(r));
+    SetItemData(hwnd_, r, r);
+  }
+  SendMessageW(hwnd_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(CompareRows));
+  for (int r = 0; r < count; ++r) SetItemData(hwnd_, r, context.rows[static_cast<size_t>(Data(r))].data);
 }
 
 bool ListView::OnNotify(NMHDR* header, LRESULT& result) {

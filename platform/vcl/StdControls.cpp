@@ -198,11 +198,10 @@ void ComboBox::SetMaxLength(int chars) {
 }
 
 bool ComboBox::OnCommand(WORD code) {
-  if ((code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && OnChange) {
-    OnChange();
-    return true;
-  }
-  return false;
+  if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return false;
+  if (code == CBN_SELCHANGE && OnSelect) OnSelect();
+  if (OnChange) OnChange();
+  return OnSelect || OnChange;
 }
 
 // ---- Label ----

@@ -90,7 +90,8 @@ class ComboBox : public Control {
   std::wstring Text() const;
   void SetText(const std::wstring& text);
   void SetMaxLength(int chars);
-  NotifyEvent OnChange;
+  NotifyEvent OnChange;  // an entry chosen or the text typed
+  NotifyEvent OnSelect;  // an entry chosen from the list only
 
  protected:
   bool OnCommand(WORD code) override;

@@ -90,14 +90,15 @@ TEST_F(Vcl, ListViewSortsWholeRowsWithTheCompareHandler) {
   list.Create(&form_, L"list", {0, 0, 400, 200}, options);
   list.AddColumn(L"", 25);
   list.AddColumn(L"File", 100);
-  list.AddItem({L"", {L"b.mp4"}, true, -1, 2});
-  list.AddItem({L"", {L"c.mp4"}, false, -1, 3});
-  list.AddItem({L"", {L"a.mp4"}, false, -1, 1});
+  // Enough rows that the list's sort moves items while it still compares.
+  const std::wstring names = L"hdbgafce";
+  for (wchar_t name : names) list.AddItem({L"", {std::wstring(1, name)}, name == L'b', -1, name});
   list.Sort([](const ListItemData& a, const ListItemData& b) { return a.subItems[0].compare(b.subItems[0]); });
-  EXPECT_EQ(list.Text(0, 1), L"a.mp4");
-  EXPECT_EQ(list.Text(1, 1), L"b.mp4");
-  EXPECT_TRUE(list.Checked(1));
-  EXPECT_EQ(list.Data(2), 3);
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(list.Text(r, 1), std::wstring(1, static_cast<wchar_t>(L'a' + r)));
+    EXPECT_EQ(list.Data(r), L'a' + r);
+    EXPECT_EQ(list.Checked(r), r == 1);
+  }
 }
 
 TEST_F(Vcl, WizardMovesUnlessTheHandlerStopsIt) {
