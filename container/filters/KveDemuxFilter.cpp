@@ -348,7 +348,7 @@ HRESULT CKveDemuxInputPin::Inactive() {
 }
 
 HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::EndOfStream() {
-  dshow::CAutoLock lock(m_pLock);
+  // Not under the filter lock: the last packets may wait for ring room until a Stop, which takes it.
   return owner_->ParseEndOfFile();
 }
 
