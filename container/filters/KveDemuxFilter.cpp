@@ -1,0 +1,386 @@
+#include "KveDemuxFilter.h"
+
+#include <mmreg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "KveGuids.h"
+#include "KveWarningBox.h"
+
+namespace kve {
+namespace {
+
+constexpr std::size_t kHeaderWindowSize = 16'384;
+// The header search at connection gives up after this much of a source without a file header.
+constexpr LONGLONG kHeaderSearchLimit = 64LL * 1024 * 1024;
+
+struct ComRelease {
+  void operator()(IUnknown* unknown) const { unknown->Release(); }
+};
+
+dshow::CMediaType VideoType(const CKveVideoStreamInfo& info) {
+  VIDEOINFOHEADER format = {};
+  format.AvgTimePerFrame = info.format.AvgTimePerFrame;
+  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  format.bmiHeader.biWidth = info.format.bmiHeader.biWidth;
+  format.bmiHeader.biHeight = info.format.bmiHeader.biHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = info.format.bmiHeader.biBitCount;
+  format.bmiHeader.biCompression = info.format.bmiHeader.biCompression;
+  format.bmiHeader.biSizeImage = info.format.bmiHeader.biSizeImage;
+  dshow::CMediaType type;
+  type.majortype = MEDIATYPE_Video;
+  type.subtype = GUID_NULL;
+  type.formattype = FORMAT_VideoInfo;
+  type.SetFormat(&format, sizeof format);
+  return type;
+}
+
+dshow::CMediaType AudioType(const CKveAudioStreamInfo& info) {
+  static_assert(sizeof(MPEGLAYER3WAVEFORMAT) == sizeof(KveMpegLayer3WaveFormat));
+  dshow::CMediaType type;
+  type.majortype = MEDIATYPE_Audio;
+  type.subtype = GUID_NULL;
+  type.formattype = FORMAT_WaveFormatEx;
+  type.SetFormat(&info.format, sizeof info.format);
+  return type;
+}
+
+}  // namespace
+
+// --- creation and pins ---
+
+dshow::CUnknown* CKveDemuxFilter::CreateInstance(IUnknown* outer, HRESULT* result) {
+  auto* filter = new (std::nothrow) CKveDemuxFilter(outer, result, ShowKveWarningBox);
+  if (!filter) {
+    *result = E_OUTOFMEMORY;
+    return nullptr;
+  }
+  if (FAILED(*result)) {
+    delete filter;
+    return nullptr;
+  }
+  return filter;
+}
+
+CKveDemuxFilter::CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
+    : CBaseFilter(L"KVE Demux", outer, &filterLock_, CLSID_KveDemux),
+      parseLock_(CreateSemaphoreW(nullptr, 1, 1, nullptr)),
+      stopping_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      warn_(warn),
+      format_(warn) {
+  HRESULT hr = S_OK;
+  input_.reset(new (std::nothrow) CKveDemuxInputPin(this, &filterLock_, &hr));
+  for (int i = 0; i < 2; ++i) outputs_[i].reset(new (std::nothrow) CKveDemuxOutputPin(this, &filterLock_, &hr, i));
+  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !stopping_) hr = E_OUTOFMEMORY;
+  if (result && FAILED(hr)) *result = hr;
+}
+
+CKveDemuxFilter::~CKveDemuxFilter() {
+  // Threads first: the pins' workers and the reader use the rest.
+  for (auto& output : outputs_) output.reset();
+  input_.reset();
+  if (parseLock_) CloseHandle(parseLock_);
+  if (stopping_) CloseHandle(stopping_);
+}
+
+int CKveDemuxFilter::GetPinCount() { return 3; }
+
+dshow::CBasePin* CKveDemuxFilter::GetPin(int n) {
+  if (n == 0) return input_.get();
+  if (n == 1 || n == 2) return outputs_[n - 1].get();
+  return nullptr;
+}
+
+// --- state changes ---
+
+bool CKveDemuxFilter::EnterParseLock() {
+  HANDLE waits[] = {parseLock_, stopping_};
+  return WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
+}
+
+void CKveDemuxFilter::LeaveParseLock() { ReleaseSemaphore(parseLock_, 1, nullptr); }
+
+void CKveDemuxFilter::ReleasePauseHold() {
+  if (!pauseHold_) return;
+  pauseHold_ = false;
+  LeaveParseLock();
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Pause() {
+  dshow::CAutoLock lock(&filterLock_);
+  if (pauseHold_) return S_OK;
+  if (m_State == State_Running) {
+    // Holding the parse lock stops the reader at its next piece while the workers drain the rings.
+    WaitForSingleObject(parseLock_, INFINITE);
+    pauseHold_ = true;
+  } else if (m_State == State_Stopped) {
+    ResetEvent(stopping_);
+    for (auto& output : outputs_) output->ClearEndOfInput();
+  }
+  return CBaseFilter::Pause();
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Run(REFERENCE_TIME start) {
+  dshow::CAutoLock lock(&filterLock_);
+  ReleasePauseHold();
+  return CBaseFilter::Run(start);
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Stop() {
+  // Signalled before the filter lock is taken: a reader thread waiting for ring room or for the
+  // parse lock gives up at once, so the threads below end promptly.
+  SetEvent(stopping_);
+  dshow::CAutoLock lock(&filterLock_);
+  ReleasePauseHold();
+  const bool wasActive = IsActive();
+  HRESULT hr = CBaseFilter::Stop();  // the reader and the workers end here
+  if (wasActive) {
+    NotifyEvent(EC_BUFFERING_DATA, 0, 0);
+    for (auto& output : outputs_) {
+      output->ResetRing();
+      if (output->IsConnected()) output->DeliverEndOfStream();
+    }
+    DeliverBeginFlush();
+    DeliverEndFlush();
+    if (input_->IsConnected()) {
+      LONGLONG length = 0;
+      if (SUCCEEDED(input_->Reader().Duration(&length))) input_->Reader().Seek(0, length);
+    }
+  }
+  return hr;
+}
+
+// --- streaming ---
+
+HRESULT CKveDemuxFilter::EndOfInput() {
+  NotifyEvent(EC_BUFFERING_DATA, 0, 0);
+  for (auto& output : outputs_) output->MarkEndOfInput();
+  return S_OK;
+}
+
+HRESULT CKveDemuxFilter::DeliverBeginFlush() {
+  for (auto& output : outputs_) {
+    if (output->IsConnected()) output->DeliverBeginFlush();
+  }
+  return S_OK;
+}
+
+HRESULT CKveDemuxFilter::DeliverEndFlush() {
+  for (auto& output : outputs_) {
+    if (output->IsConnected()) output->DeliverEndFlush();
+  }
+  if (parser_.Primed()) parser_.Unprime();
+  return S_OK;
+}
+
+HRESULT CKveDemuxFilter::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+  for (auto& output : outputs_) {
+    if (output->IsConnected()) output->DeliverNewSegment(start, stop, rate);
+  }
+  return S_OK;
+}
+
+HRESULT CKveDemuxFilter::ParseBuffer(IMediaSample* sample) {
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data))) return S_FALSE;
+  const long length = sample->GetActualDataLength();
+  if (!EnterParseLock()) return S_FALSE;  // stopping
+  CKveDemuxParser::Result result =
+      parser_.Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false, *this);
+  LeaveParseLock();
+  return result == CKveDemuxParser::Result::kDone ? S_OK : S_FALSE;
+}
+
+HRESULT CKveDemuxFilter::ParseEndOfFile() {
+  if (EnterParseLock()) {
+    // The last packets may wait for room in a ring; keep trying until they are queued or the
+    // filter stops.
+    do {
+      parser_.Parse({}, true, *this);
+    } while (parser_.Stalled() && WaitForSingleObject(stopping_, 0) != WAIT_OBJECT_0);
+    LeaveParseLock();
+  }
+  return EndOfInput();
+}
+
+bool CKveDemuxFilter::IsStreamConnected(std::uint32_t streamIndex) {
+  return streamIndex < 2 && outputs_[streamIndex]->IsConnected();
+}
+
+KvePacketSink::PutResult CKveDemuxFilter::Put(std::uint32_t streamIndex, std::span<const std::uint8_t> payload,
+                                               std::int64_t time) {
+  // A payload larger than a ring slot cannot come from our multiplexer; it is skipped.
+  if (payload.size() > kKveDemuxSlotSize) return PutResult::kQueued;
+  return outputs_[streamIndex]->PutPacket(payload, time, stopping_) ? PutResult::kQueued : PutResult::kNoRoom;
+}
+
+// --- the file header at connection ---
+
+void CKveDemuxFilter::BuildOutputTypes(const KveFileHeaderInfo& header) {
+  headerDurationMs_ = header.durationMs;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (i >= header.streams.size()) {
+      outputs_[i]->ClearStreamType();
+    } else if (auto* video = dynamic_cast<const CKveVideoStreamInfo*>(header.streams[i].get())) {
+      outputs_[i]->SetStreamType(VideoType(*video));
+    } else if (auto* audio = dynamic_cast<const CKveAudioStreamInfo*>(header.streams[i].get())) {
+      outputs_[i]->SetStreamType(AudioType(*audio));
+    }
+  }
+}
+
+HRESULT CKveDemuxFilter::ReadFileHeader(IPin* upstream) {
+  IAsyncReader* rawReader = nullptr;
+  if (!upstream || FAILED(upstream->QueryInterface(IID_IAsyncReader, reinterpret_cast<void**>(&rawReader))))
+    return E_FAIL;
+  std::unique_ptr<IAsyncReader, ComRelease> reader(rawReader);
+  LONGLONG total = 0, available = 0;
+  if (FAILED(reader->Length(&total, &available))) return E_FAIL;
+
+  std::vector<std::uint8_t> window(kHeaderWindowSize);
+  std::size_t held = 0;
+  LONGLONG readPosition = 0;
+  LONGLONG skip = 0;  // payload bytes of a data packet still to pass
+  const LONGLONG searchEnd = std::min(total, kHeaderSearchLimit);
+  for (;;) {
+    // Fill the window behind the bytes still held, up to the end of the source.
+    const LONGLONG missing = std::min<LONGLONG>(static_cast<LONGLONG>(kHeaderWindowSize - held), total - readPosition);
+    if (missing > 0) {
+      if (FAILED(reader->SyncRead(readPosition, static_cast<LONG>(missing), window.data() + held))) {
+        if (warn_) warn_("SyncRead Fail!!", "Bug");
+        return E_FAIL;
+      }
+      readPosition += missing;
+      held += static_cast<std::size_t>(missing);
+    }
+    if (skip > 0) {
+      const std::size_t dropped = static_cast<std::size_t>(std::min<LONGLONG>(skip, static_cast<LONGLONG>(held)));
+      std::memmove(window.data(), window.data() + dropped, held - dropped);
+      held -= dropped;
+      skip -= static_cast<LONGLONG>(dropped);
+    }
+
+    std::span<const std::uint8_t> data(window.data(), held);
+    while (skip == 0) {
+      int kind = 0;
+      KvePacketRecord record;
+      std::span<const std::uint8_t> scan = data;
+      if (format_.FindNextPacket(scan, kind, record) != kKveOk) {
+        // Keep only what can still begin a packet. A full window that starts with an incomplete
+        // candidate holds a false start code (no packet header of ours is that long): pass it.
+        std::span<const std::uint8_t> candidate = data;
+        std::size_t keepFrom = 0;
+        if (CKveContainerFormat::FindStartCode(candidate) == 0) {
+          keepFrom = static_cast<std::size_t>(candidate.data() - window.data()) - kKveStartCodeSize;
+        } else if (held >= kKvePacketFramingSize) {
+          keepFrom = held - (kKvePacketFramingSize - 1);
+        }
+        if (keepFrom == 0 && held == kHeaderWindowSize) keepFrom = 1;
+        std::memmove(window.data(), window.data() + keepFrom, held - keepFrom);
+        held -= keepFrom;
+        break;
+      }
+      if (kind == kKveKindDataPacket) {
+        const std::uint32_t payload = std::get<KveDataPacketInfo>(record).payloadLength;
+        if (payload <= scan.size()) {
+          data = scan.subspan(payload);
+          continue;
+        }
+        skip = payload - static_cast<LONGLONG>(scan.size());
+        held = 0;
+        break;
+      }
+      // The file header: the output types, then the parser and the reader go on behind it.
+      BuildOutputTypes(std::get<KveFileHeaderInfo>(record));
+      parser_.Prime(scan);
+      input_->Reader().Seek(readPosition, total);
+      return S_OK;
+    }
+    // A source without a file header (or one far beyond its start) is not a KVE file.
+    if (readPosition >= searchEnd) return VFW_E_INVALID_FILE_FORMAT;
+  }
+}
+
+// --- reader ---
+
+HRESULT CKveDemuxReader::Receive(IMediaSample* sample) { return filter_->ParseBuffer(sample); }
+
+HRESULT CKveDemuxReader::EndOfStream() { return filter_->ParseEndOfFile(); }
+
+void CKveDemuxReader::OnError(HRESULT) {}
+
+// --- input pin ---
+
+CKveDemuxInputPin::CKveDemuxInputPin(CKveDemuxFilter* filter, dshow::CCritSec* lock, HRESULT* result)
+    : CBaseInputPin(L"KVE demux input", filter, lock, result, L"Input"), owner_(filter), reader_(filter) {}
+
+HRESULT CKveDemuxInputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
+  return type && type->majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CKveDemuxInputPin::SetMediaType(const AM_MEDIA_TYPE* type) {
+  dshow::CAutoLock lock(m_pLock);
+  return CBaseInputPin::SetMediaType(type);
+}
+
+HRESULT CKveDemuxInputPin::CheckConnect(IPin* pin) {
+  HRESULT hr = CBaseInputPin::CheckConnect(pin);
+  if (FAILED(hr)) return hr;
+  return reader_.Connect(pin);
+}
+
+HRESULT CKveDemuxInputPin::BreakConnect() {
+  reader_.Disconnect();
+  return CBaseInputPin::BreakConnect();
+}
+
+HRESULT CKveDemuxInputPin::CompleteConnect(IPin* pin) { return owner_->ReadFileHeader(pin); }
+
+HRESULT CKveDemuxInputPin::Active() { return reader_.Active(); }
+
+HRESULT CKveDemuxInputPin::Inactive() {
+  reader_.Inactive();
+  return CBaseInputPin::Inactive();
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::EndOfStream() {
+  // Not under the filter lock: the last packets may wait for ring room until a Stop, which takes it.
+  return owner_->ParseEndOfFile();
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::BeginFlush() {
+  dshow::CAutoLock lock(m_pLock);
+  HRESULT hr = owner_->DeliverBeginFlush();
+  if (FAILED(hr)) return hr;
+  CBaseInputPin::BeginFlush();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::EndFlush() {
+  dshow::CAutoLock lock(m_pLock);
+  HRESULT hr = owner_->DeliverEndFlush();
+  if (FAILED(hr)) return hr;
+  CBaseInputPin::EndFlush();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+  dshow::CAutoLock lock(m_pLock);
+  HRESULT hr = owner_->DeliverNewSegment(start, stop, rate);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::Receive(IMediaSample* sample) {
+  // The parse lock serialises parsing; the filter lock is not held here, so a Stop never waits
+  // for a parse that waits for room in a ring.
+  HRESULT hr = CBaseInputPin::Receive(sample);
+  if (hr != S_OK) return hr;
+  owner_->ParseBuffer(sample);
+  return S_OK;
+}
+
+}  // namespace kve

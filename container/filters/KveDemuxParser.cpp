@@ -1,0 +1,131 @@
+#include "KveDemuxParser.h"
+
+#include <cstring>
+#include <new>
+
+namespace kve {
+namespace {
+
+bool IsStartCodeAt(const std::uint8_t* bytes) { return bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0x01; }
+
+}  // namespace
+
+CKveDemuxParser::CKveDemuxParser() : buffer_(new (std::nothrow) std::uint8_t[kKveParseBufferSize]) {}
+
+void CKveDemuxParser::Prime(std::span<const std::uint8_t> bytes) {
+  const std::size_t taken = bytes.size() < kKveParseBufferSize ? bytes.size() : kKveParseBufferSize;
+  if (buffer_ && taken) std::memcpy(buffer_.get(), bytes.data(), taken);
+  fill_ = buffer_ ? taken : 0;
+  primed_ = true;
+  timeBaseSet_ = false;
+}
+
+void CKveDemuxParser::Unprime() {
+  fill_ = 0;
+  primed_ = false;
+}
+
+void CKveDemuxParser::Compact(std::size_t consumed) {
+  std::span<const std::uint8_t> rest(buffer_.get() + consumed, fill_ - consumed);
+  // Bytes in front of the next start code can never start a packet; without a start code only
+  // the last five bytes can still begin one. Dropping them keeps damaged data from piling up.
+  std::span<const std::uint8_t> scan = rest;
+  if (CKveContainerFormat::FindStartCode(scan) == 0) {
+    consumed += rest.size() - scan.size() - kKveStartCodeSize;
+  } else if (rest.size() > kKvePacketFramingSize - 1) {
+    consumed += rest.size() - (kKvePacketFramingSize - 1);
+  }
+  const std::size_t kept = fill_ - consumed;
+  if (consumed && kept) std::memmove(buffer_.get(), buffer_.get() + consumed, kept);
+  fill_ = kept;
+}
+
+CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> piece, bool atEnd, KvePacketSink& sink) {
+  stalled_ = false;
+  if (!buffer_) return Result::kRefused;
+  bool firstPiece = false;
+  if (!primed_) {
+    fill_ = 0;
+    timeBaseSet_ = false;
+    primed_ = true;
+    firstPiece = true;
+  }
+  if (piece.size() > kKveParseBufferSize - fill_) return Result::kRefused;
+  if (!piece.empty()) std::memcpy(buffer_.get() + fill_, piece.data(), piece.size());
+  fill_ += piece.size();
+  bool afterHeader = false;
+
+  std::uint8_t* const base = buffer_.get();
+  std::size_t consumed = 0;
+  for (;;) {
+    std::span<const std::uint8_t> data(base + consumed, fill_ - consumed);
+    int kind = 0;
+    KvePacketRecord record;
+    if (format_.FindNextPacket(data, kind, record) != kKveOk) break;
+    const std::size_t behindBody = static_cast<std::size_t>(data.data() - base);
+
+    if (kind == kKveKindFileHeader) {
+      firstPiece = false;
+      afterHeader = true;
+      if (std::get<KveFileHeaderInfo>(record).durationMs > 0) rebasePending_ = true;
+      consumed = behindBody;
+      continue;
+    }
+
+    const KveDataPacketInfo packet = std::get<KveDataPacketInfo>(record);
+    const std::size_t packetStart = behindBody - kKveDataPacketHeaderSize;
+    const std::size_t payloadStart = behindBody;
+    if (packet.payloadLength > kKveMaxDemuxPayload) {
+      consumed = packetStart + kKveStartCodeSize;  // a false start code: scan on behind it
+      continue;
+    }
+    const std::size_t held = fill_ - payloadStart;
+    const std::size_t payloadEnd = payloadStart + packet.payloadLength;
+    const bool endsTheData = atEnd && held == packet.payloadLength;
+    if (held < std::size_t{packet.payloadLength} + kKveStartCodeSize && !endsTheData) {
+      consumed = packetStart;  // parsed again when more data has arrived
+      break;
+    }
+    if (packet.payloadLength == 0 || firstPiece) {
+      consumed = payloadEnd;
+      continue;
+    }
+    if (!timeBaseSet_) {
+      timeBase_ = packet.startTime;
+      timeBaseSet_ = true;
+    }
+    if (packet.streamIndex >= 2 || !sink.IsStreamConnected(packet.streamIndex)) {
+      consumed = payloadEnd;
+      continue;
+    }
+    if (rebasePending_) {
+      timeBase_ = packet.startTime;
+      timeOffset_ = lastOutputTime_ + kKveRebaseGap;
+      offsetActive_ = true;
+      rebasePending_ = false;
+    }
+    const std::int64_t outputTime = packet.startTime - timeBase_ + (offsetActive_ ? timeOffset_ : 0);
+    lastOutputTime_ = outputTime;
+    const std::span<const std::uint8_t> payload(base + payloadStart, packet.payloadLength);
+    const bool followedByStartCode = endsTheData || IsStartCodeAt(base + payloadEnd);
+    if (followedByStartCode || (afterHeader && packet.streamIndex == 0)) {
+      if (sink.Put(packet.streamIndex, payload, outputTime) != KvePacketSink::PutResult::kQueued) {
+        consumed = packetStart;  // kept for the next piece
+        stalled_ = true;
+        break;
+      }
+      if (followedByStartCode) {
+        consumed = payloadEnd;
+      } else {
+        afterHeader = false;
+        consumed = payloadStart;
+      }
+    } else {
+      consumed = payloadStart;  // not a packet after all: scan its payload
+    }
+  }
+  Compact(consumed);
+  return Result::kDone;
+}
+
+}  // namespace kve

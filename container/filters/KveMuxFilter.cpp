@@ -1,0 +1,441 @@
+#include "KveMuxFilter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "KveFormatRecords.h"
+#include "KveGuids.h"
+#include "KveStreamInfo.h"
+#include "KveWarningBox.h"
+
+namespace kve {
+namespace {
+
+constexpr DWORD kPutWaitMs = 2000;
+constexpr DWORD kTakeWaitMs = 20;
+constexpr DWORD kBufferRetryWaitMs = 100;
+
+bool IsKveVideoCompression(DWORD fourcc) {
+  return fourcc == kFourccJov1 || fourcc == kFourccKve1 || fourcc == kFourccZbq1 || fourcc == kFourccKve2;
+}
+
+std::wstring InputName(int index) { return L"Input" + std::to_wstring(index); }
+
+}  // namespace
+
+// --- input pins ---
+
+CKveMuxInputPin::CKveMuxInputPin(CKveMuxFilter* filter, dshow::CCritSec* lock, HRESULT* result, int index)
+    : CBaseInputPin(L"KVE mux input", filter, lock, result, InputName(index).c_str()), owner_(filter), index_(index) {}
+
+HRESULT CKveMuxInputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
+  dshow::CAutoLock lock(m_pLock);
+  if (!type) return E_POINTER;
+  if (type->majortype == MEDIATYPE_Video) {
+    if (type->formattype == FORMAT_VideoInfo && type->pbFormat && type->cbFormat >= sizeof(VIDEOINFOHEADER) &&
+        IsKveVideoCompression(reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat)->bmiHeader.biCompression))
+      return S_OK;
+    return VFW_E_TYPE_NOT_ACCEPTED;
+  }
+  return type->majortype == MEDIATYPE_Audio ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CKveMuxInputPin::SetMediaType(const AM_MEDIA_TYPE* type) {
+  dshow::CAutoLock lock(m_pLock);
+  return CBaseInputPin::SetMediaType(type);
+}
+
+HRESULT STDMETHODCALLTYPE CKveMuxInputPin::Receive(IMediaSample* sample) {
+  HRESULT hr = CBaseInputPin::Receive(sample);
+  if (hr != S_OK) return hr;
+  owner_->ReceivePacket(index_, sample);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKveMuxInputPin::EndOfStream() { return owner_->InputEndOfStream(index_); }
+
+HRESULT STDMETHODCALLTYPE CKveMuxInputPin::BeginFlush() {
+  dshow::CAutoLock lock(m_pLock);
+  HRESULT hr = owner_->Output()->IsConnected() ? owner_->Output()->DeliverBeginFlush() : S_OK;
+  if (FAILED(hr)) return hr;
+  CBaseInputPin::BeginFlush();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKveMuxInputPin::EndFlush() {
+  dshow::CAutoLock lock(m_pLock);
+  HRESULT hr = owner_->Output()->IsConnected() ? owner_->Output()->DeliverEndFlush() : S_OK;
+  if (FAILED(hr)) return hr;
+  CBaseInputPin::EndFlush();
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CKveMuxInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
+  dshow::CAutoLock lock(m_pLock);
+  if (!owner_->Output()->IsConnected()) return S_OK;
+  HRESULT hr = owner_->Output()->DeliverNewSegment(start, stop, rate);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+// --- filter ---
+
+dshow::CUnknown* CKveMuxFilter::CreateInstance(IUnknown* outer, HRESULT* result) {
+  auto* filter = new (std::nothrow) CKveMuxFilter(outer, result, ShowKveWarningBox);
+  if (!filter) {
+    *result = E_OUTOFMEMORY;
+    return nullptr;
+  }
+  if (FAILED(*result)) {
+    delete filter;
+    return nullptr;
+  }
+  return filter;
+}
+
+CKveMuxFilter::CKveMuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
+    : CBaseFilter(L"KVE Mux", outer, &filterLock_, CLSID_KveMux),
+      format_(warn),
+      stopping_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  HRESULT hr = S_OK;
+  for (int i = 0; i < 2; ++i) inputs_[i].reset(new (std::nothrow) CKveMuxInputPin(this, &filterLock_, &hr, i));
+  output_.reset(new (std::nothrow) CKveMuxOutputPin(this, &filterLock_, &hr));
+  if (!inputs_[0] || !inputs_[1] || !output_ || !stopping_ || !streams_[kVideo].ring.Valid() ||
+      !streams_[kAudio].ring.Valid())
+    hr = E_OUTOFMEMORY;
+  if (result && FAILED(hr)) *result = hr;
+}
+
+CKveMuxFilter::~CKveMuxFilter() {
+  output_.reset();  // its worker reads the rings
+  for (auto& input : inputs_) input.reset();
+  if (stopping_) CloseHandle(stopping_);
+}
+
+int CKveMuxFilter::GetPinCount() { return 3; }
+
+dshow::CBasePin* CKveMuxFilter::GetPin(int n) {
+  if (n == 0 || n == 1) return inputs_[n].get();
+  if (n == 2) return output_.get();
+  return nullptr;
+}
+
+bool CKveMuxFilter::InputConnected(int index) const { return inputs_[index]->IsConnected(); }
+
+HRESULT STDMETHODCALLTYPE CKveMuxFilter::Pause() {
+  dshow::CAutoLock lock(&filterLock_);
+  // The header and the count of running inputs belong to a run: built when one starts, so that a
+  // pause in the middle does not count an input that has already ended again.
+  if (m_State == State_Stopped) {
+    ResetEvent(stopping_);
+    BuildHeader();
+    DropQueuedPackets();
+    output_->ClearEndFlag();
+  }
+  return CBaseFilter::Pause();
+}
+
+HRESULT STDMETHODCALLTYPE CKveMuxFilter::Stop() {
+  SetEvent(stopping_);  // an input waiting for ring room gives up
+  dshow::CAutoLock lock(&filterLock_);
+  CBaseFilter::Stop();
+  return S_OK;
+}
+
+void CKveMuxFilter::BuildHeader() {
+  dshow::CAutoLock lock(&filterLock_);
+  LONG running = 0;
+  CKveVideoStreamInfo video;
+  CKveAudioStreamInfo audio;
+  const CKveStreamInfo* entries[2] = {};
+  std::size_t count = 0;
+  if (InputConnected(kVideo)) {
+    ++running;
+    const AM_MEDIA_TYPE& type = inputs_[kVideo]->CurrentMediaType();
+    if (type.pbFormat) std::memcpy(&video.format, type.pbFormat, std::min<std::size_t>(type.cbFormat, sizeof video.format));
+    entries[count++] = &video;
+  }
+  if (InputConnected(kAudio)) {
+    ++running;
+    const AM_MEDIA_TYPE& type = inputs_[kAudio]->CurrentMediaType();
+    if (type.pbFormat) std::memcpy(&audio.format, type.pbFormat, std::min<std::size_t>(type.cbFormat, sizeof audio.format));
+    entries[count++] = &audio;
+  }
+  inputsRunning_ = running;
+  // Data packets carry their entry's position in the header: audio alone is stream 0.
+  audioStreamIndex_ = InputConnected(kVideo) ? 1 : 0;
+  headerSize_ = 0;
+  if (count > 0) {
+    std::size_t size = 0;
+    if (format_.WriteFileHeader(std::span(entries, count), 0, header_, size) == kKveOk) headerSize_ = size;
+  }
+  headerBuilt_ = true;
+}
+
+void CKveMuxFilter::DropQueuedPackets() {
+  for (Stream& stream : streams_) {
+    ReleasePending(stream);
+    stream.ring.Drain();
+    stream.ended = false;
+    stream.lastTime = 0;
+  }
+}
+
+HRESULT CKveMuxFilter::ReceivePacket(int inputIndex, IMediaSample* sample) {
+  if (!headerBuilt_) BuildHeader();
+  if (!output_->IsConnected()) return S_OK;
+  Stream& stream = streams_[inputIndex];
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data))) return S_OK;
+  const long length = sample->GetActualDataLength();
+  REFERENCE_TIME start = 0, stop = 0;
+  // A sample without a time keeps its stream's last time, so the interleaving order holds.
+  if (FAILED(sample->GetTime(&start, &stop))) start = stream.lastTime;
+  if (start < 0) start = 0;
+  stream.lastTime = start;
+
+  KveRingSlot* slot = stream.ring.BeginPut(kPutWaitMs, stopping_);
+  if (!slot) return S_OK;  // the ring stayed full: the sample is dropped
+  const std::uint32_t streamIndex = inputIndex == kVideo ? 0 : audioStreamIndex_;
+  std::size_t size = 0;
+  if (length < 0 || format_.WriteDataPacket(streamIndex, data, static_cast<std::uint32_t>(length), start,
+                                            std::span(slot->buffer.get(), stream.ring.Capacity()), size) != kKveOk) {
+    stream.ring.AbandonPut();  // larger than a slot: dropped
+    return S_OK;
+  }
+  slot->length = static_cast<std::uint32_t>(size);
+  slot->time = start;
+  slot->notKey = inputIndex == kVideo && sample->IsSyncPoint() != S_OK ? 1 : 0;
+  stream.ring.CommitPut();
+  return S_OK;
+}
+
+HRESULT CKveMuxFilter::InputEndOfStream(int inputIndex) {
+  dshow::CAutoLock lock(&filterLock_);
+  if (streams_[inputIndex].ended) return S_OK;  // counted once per run
+  streams_[inputIndex].ended = true;
+  if (--inputsRunning_ <= 0) output_->SetEndFlag();
+  return S_OK;
+}
+
+void CKveMuxFilter::TakePending(Stream& stream, DWORD timeoutMs, HANDLE wake) {
+  if (stream.pending) return;
+  const HANDLE wakes[] = {wake};
+  stream.pending = stream.ring.Take(timeoutMs, wakes);
+}
+
+void CKveMuxFilter::ReleasePending(Stream& stream) {
+  if (!stream.pending) return;
+  stream.pending = nullptr;
+  stream.ring.Release();
+}
+
+// --- output pin ---
+
+CKveMuxOutputPin::CKveMuxOutputPin(CKveMuxFilter* filter, dshow::CCritSec* lock, HRESULT* result)
+    : CBaseOutputPin(L"KVE mux output", filter, lock, result, L"Output"),
+      owner_(filter),
+      endFlag_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  if (result && SUCCEEDED(*result) && !endFlag_) *result = E_OUTOFMEMORY;
+}
+
+CKveMuxOutputPin::~CKveMuxOutputPin() {
+  StopWorker();
+  if (endFlag_) CloseHandle(endFlag_);
+}
+
+HRESULT CKveMuxOutputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
+  dshow::CAutoLock lock(m_pLock);
+  return type && type->majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CKveMuxOutputPin::GetMediaType(int position, dshow::CMediaType* type) {
+  if (position < 0) return E_INVALIDARG;
+  if (position > 0) return VFW_S_NO_MORE_ITEMS;
+  type->Reset();
+  type->majortype = MEDIATYPE_Stream;
+  type->subtype = MEDIASUBTYPE_KveContainer;
+  type->formattype = FORMAT_None;
+  return S_OK;
+}
+
+HRESULT CKveMuxOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) {
+  properties->cBuffers = 1;
+  properties->cbBuffer = kKveMuxSampleSize;
+  ALLOCATOR_PROPERTIES actual = {};
+  HRESULT hr = allocator->SetProperties(properties, &actual);
+  if (FAILED(hr)) return hr;
+  if (actual.cBuffers < properties->cBuffers || actual.cbBuffer < properties->cbBuffer) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CKveMuxOutputPin::Active() {
+  dshow::CAutoLock lock(m_pLock);
+  if (m_pFilter->IsActive()) return S_FALSE;
+  if (!IsConnected()) return S_OK;
+  HRESULT hr = CBaseOutputPin::Active();
+  if (FAILED(hr)) return hr;
+  if (!Create()) return E_FAIL;
+  headerSent_ = false;
+  bytePosition_ = 0;
+  hr = static_cast<HRESULT>(CallWorker(kCmdInit));
+  if (FAILED(hr)) {
+    StopWorker();
+    return hr;
+  }
+  return static_cast<HRESULT>(CallWorker(kCmdPause));
+}
+
+HRESULT CKveMuxOutputPin::Inactive() {
+  dshow::CAutoLock lock(m_pLock);
+  HRESULT hr = IsConnected() ? CBaseOutputPin::Inactive() : S_OK;  // decommit: wakes a GetBuffer
+  if (ThreadExists()) headerSent_ = false;
+  StopWorker();
+  return FAILED(hr) ? hr : S_OK;
+}
+
+void CKveMuxOutputPin::StopWorker() {
+  if (!ThreadExists()) return;
+  CallWorker(kCmdStop);
+  CallWorker(kCmdExit);
+  Close();
+}
+
+DWORD CKveMuxOutputPin::ThreadProc() {
+  for (;;) {
+    DWORD request = GetRequest();
+    if (request == kCmdInit) break;
+    if (request == kCmdExit) {
+      Reply(S_OK);
+      return 0;
+    }
+    Reply(static_cast<DWORD>(E_UNEXPECTED));
+  }
+  Reply(S_OK);
+  bool ended = false;  // end of stream delivered this run
+  for (;;) {
+    DWORD request = GetRequest();
+    switch (request) {
+      case kCmdPause:
+      case kCmdRun:
+        Reply(S_OK);
+        // After the end of the stream a new pause or run has nothing more to write.
+        if (!ended) ended = DoBufferProcessingLoop() == S_FALSE;
+        break;
+      case kCmdStop:
+        Reply(S_OK);
+        break;
+      case kCmdExit:
+        Reply(S_OK);
+        return 0;
+      default:
+        Reply(static_cast<DWORD>(E_NOTIMPL));
+    }
+  }
+}
+
+// S_FALSE when the end of stream has been delivered; S_OK when a command or a refusal ended it.
+HRESULT CKveMuxOutputPin::DoBufferProcessingLoop() {
+  for (;;) {
+    DWORD request = 0;
+    if (CheckRequest(&request)) {
+      if (request == kCmdStop || request == kCmdExit) return S_OK;
+      GetRequest();
+      Reply(request == kCmdPause || request == kCmdRun ? S_OK : static_cast<DWORD>(E_UNEXPECTED));
+      continue;
+    }
+    IMediaSample* sample = nullptr;
+    if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
+      WaitForSingleObject(RequestEvent(), kBufferRetryWaitMs);  // decommitted: a stop is on its way
+      continue;
+    }
+    HRESULT hr = FillBuffer(sample);
+    if (hr == S_OK) {
+      hr = Deliver(sample);
+      sample->Release();
+      if (hr != S_OK) return S_OK;
+    } else if (hr == S_FALSE) {
+      sample->Release();
+      DeliverEndOfStream();
+      return S_FALSE;
+    } else {
+      sample->Release();
+      DeliverEndOfStream();
+      owner_->NotifyEvent(EC_ERRORABORT, hr, 0);
+      return hr;
+    }
+  }
+}
+
+HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample) {
+  using Stream = CKveMuxFilter::Stream;
+  Stream& video = owner_->streams_[CKveMuxFilter::kVideo];
+  Stream& audio = owner_->streams_[CKveMuxFilter::kAudio];
+  BYTE* out = nullptr;
+  HRESULT hr = sample->GetPointer(&out);
+  if (FAILED(hr)) return hr;
+
+  // An empty sample keeps the stream going while an input has nothing ready yet.
+  auto deliverEmpty = [&]() {
+    sample->SetActualDataLength(0);
+    REFERENCE_TIME at = static_cast<REFERENCE_TIME>(bytePosition_);
+    sample->SetTime(&at, &at);
+    return S_OK;
+  };
+  // A stream that has ended is not waited for; what is left in its ring is still written.
+  if (owner_->InputConnected(CKveMuxFilter::kAudio)) {
+    owner_->TakePending(audio, audio.ended ? 0 : kTakeWaitMs, RequestEvent());
+    if (!audio.pending && !audio.ended) return deliverEmpty();
+  }
+  if (owner_->InputConnected(CKveMuxFilter::kVideo)) {
+    owner_->TakePending(video, video.ended ? 0 : kTakeWaitMs, RequestEvent());
+    if (!video.pending && !video.ended) return deliverEmpty();
+  }
+  if (!video.pending && !audio.pending) {
+    if (WaitForSingleObject(endFlag_, 0) == WAIT_OBJECT_0) {
+      sample->SetActualDataLength(0);
+      return S_FALSE;
+    }
+    return deliverEmpty();
+  }
+
+  const std::size_t capacity = static_cast<std::size_t>(sample->GetSize());
+  std::size_t written = 0;
+  auto append = [&](const std::uint8_t* bytes, std::size_t size) {
+    if (written + size > capacity) return false;
+    std::memcpy(out + written, bytes, size);
+    written += size;
+    return true;
+  };
+  bool fits = true;
+  if (!headerSent_) {
+    fits = append(owner_->header_.data(), owner_->headerSize_);
+    headerSent_ = true;
+  }
+  const bool bothPending = video.pending && audio.pending;
+  const bool videoFirst = video.pending && (!audio.pending || video.pending->time <= audio.pending->time);
+  if (videoFirst && bothPending && video.pending->notKey == 0) {
+    // A key frame restarts the stream: header, the waiting audio packet, then the picture.
+    written = 0;
+    fits = append(owner_->header_.data(), owner_->headerSize_) &&
+           append(audio.pending->buffer.get(), audio.pending->length) &&
+           append(video.pending->buffer.get(), video.pending->length);
+    owner_->ReleasePending(audio);
+    owner_->ReleasePending(video);
+  } else {
+    Stream& chosen = videoFirst ? video : audio;
+    fits = fits && append(chosen.pending->buffer.get(), chosen.pending->length);
+    owner_->ReleasePending(chosen);
+  }
+  if (!fits) return E_FAIL;  // cannot happen with the agreed buffer size
+
+  sample->SetActualDataLength(static_cast<long>(written));
+  REFERENCE_TIME start = static_cast<REFERENCE_TIME>(bytePosition_);
+  REFERENCE_TIME stop = start + static_cast<REFERENCE_TIME>(written);
+  sample->SetTime(&start, &stop);
+  bytePosition_ = static_cast<std::uint64_t>(stop);
+  return S_OK;
+}
+
+}  // namespace kve

@@ -1,0 +1,76 @@
+#include "KveSlotRing.h"
+
+#include <new>
+
+namespace kve {
+
+CKveSlotRing::CKveSlotRing(int slotCount, std::size_t slotCapacity)
+    : capacity_(slotCapacity),
+      free_(CreateSemaphoreW(nullptr, slotCount, slotCount, nullptr)),
+      filled_(CreateSemaphoreW(nullptr, 0, slotCount, nullptr)) {
+  std::vector<KveRingSlot> slots(static_cast<std::size_t>(slotCount));
+  for (KveRingSlot& slot : slots) {
+    slot.buffer.reset(new (std::nothrow) std::uint8_t[slotCapacity]);
+    if (!slot.buffer) return;  // Valid() stays false
+  }
+  slots_ = std::move(slots);
+}
+
+CKveSlotRing::~CKveSlotRing() {
+  if (free_) CloseHandle(free_);
+  if (filled_) CloseHandle(filled_);
+}
+
+KveRingSlot* CKveSlotRing::BeginPut(DWORD timeoutMs, HANDLE abort) {
+  HANDLE waits[] = {free_, abort};
+  if (WaitForMultipleObjects(abort ? 2 : 1, waits, FALSE, timeoutMs) != WAIT_OBJECT_0) return nullptr;
+  putLock_.Lock();
+  return &slots_[writeIndex_];
+}
+
+void CKveSlotRing::CommitPut() {
+  writeIndex_ = (writeIndex_ + 1) % slots_.size();
+  ReleaseSemaphore(filled_, 1, nullptr);
+  putLock_.Unlock();
+}
+
+void CKveSlotRing::AbandonPut() {
+  ReleaseSemaphore(free_, 1, nullptr);
+  putLock_.Unlock();
+}
+
+KveRingSlot* CKveSlotRing::Take(DWORD timeoutMs, std::span<const HANDLE> wake) {
+  HANDLE waits[4] = {filled_};
+  DWORD count = 1;
+  for (HANDLE event : wake) {
+    if (event && count < 4) waits[count++] = event;
+  }
+  // The filled semaphore comes first, so a filled slot wins over a wake-up signalled with it.
+  if (WaitForMultipleObjects(count, waits, FALSE, timeoutMs) != WAIT_OBJECT_0) return nullptr;
+  dshow::CAutoLock lock(&getLock_);
+  return &slots_[readIndex_];
+}
+
+void CKveSlotRing::Release() {
+  dshow::CAutoLock lock(&getLock_);
+  readIndex_ = (readIndex_ + 1) % slots_.size();
+  ReleaseSemaphore(free_, 1, nullptr);
+}
+
+void CKveSlotRing::Drain() {
+  // Drained as a reader would, one token and one index step at a time, so that the indexes stay
+  // in step with the semaphores whatever the filling side does meanwhile.
+  dshow::CAutoLock lock(&getLock_);
+  while (WaitForSingleObject(filled_, 0) == WAIT_OBJECT_0) {
+    readIndex_ = (readIndex_ + 1) % slots_.size();
+    ReleaseSemaphore(free_, 1, nullptr);
+  }
+}
+
+bool CKveSlotRing::IsEmpty() {
+  if (WaitForSingleObject(filled_, 0) != WAIT_OBJECT_0) return true;
+  ReleaseSemaphore(filled_, 1, nullptr);
+  return false;
+}
+
+}  // namespace kve
