@@ -9,6 +9,7 @@
 
 #include "CommandLineSplit.h"
 #include "FakeMediaInfo.h"
+#include "core/SplitPreviewTime.h"
 #include "core/SplitTask.h"
 #include "core/TextHelpers.h"
 
@@ -255,6 +256,16 @@ TEST(SplitCmd, RefusesWhatWouldChangeOrBreakTheCommand) {
     EXPECT_FALSE(result.run) << c.message;
     EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr(c.message));
   }
+}
+
+TEST(SplitPreviewTime, ElapsedTextFeedsTheDurationBox) {
+  EXPECT_EQ(PreviewElapsedText(12345), u"00:00:12.345");
+  EXPECT_EQ(SplitTimeToSeconds(PreviewElapsedText(12345)), 12);
+  EXPECT_EQ(PreviewElapsedText(3'723'004), u"01:02:03.004");
+  EXPECT_EQ(PreviewElapsedText(86'400'000 + 1000), u"00:00:01.000");
+  EXPECT_EQ(PreviewElapsedText(-5), u"00:00:00.000");
+  EXPECT_EQ(PreviewDurationMs(20'000'000), 2000);
+  EXPECT_EQ(PreviewDurationMs(0), 0);
 }
 
 class SplitInput : public ::testing::Test {
