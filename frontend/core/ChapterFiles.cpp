@@ -20,7 +20,11 @@ std::u16string OneLine(std::u16string text) {
   return text;
 }
 
-std::string TwoDigits(long long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(long long value) {
+  std::string text = std::to_string(value);
+  if (value < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

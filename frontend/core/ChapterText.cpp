@@ -39,7 +39,11 @@ std::vector<std::u16string> ChapterLines(std::u16string_view chapterText) {
   return lines;
 }
 
-std::string ChapterNumber(std::size_t number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+std::string ChapterNumber(std::size_t number) {
+  std::string text = std::to_string(number);
+  if (number < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 std::optional<ChapterTime> ReadChapterTime(std::u16string_view text) {
   if (text.size() < 8 || text[2] != u':' || text[5] != u':') return std::nullopt;

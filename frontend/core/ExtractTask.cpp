@@ -217,9 +217,13 @@ ExtractionResult ExtracterCmd(const ExtractSnapshot& s, const AnsiEncoder& toAns
   std::string event;
 
   if (kind == ExtractInputKind::AviOrProgramStream) {
-    const bool video = row.Index == u"video";
-    option = video ? " -aviraw video" : " -aviraw audio";
-    event = video ? "Extraction of Video Stream from %s..." : "Extraction of Audio Stream from %s...";
+    if (row.Index == u"video") {
+      option = " -aviraw video";
+      event = "Extraction of Video Stream from %s...";
+    } else {
+      option = " -aviraw audio";
+      event = "Extraction of Audio Stream from %s...";
+    }
   } else if (row.Type == u"chap") {
     ChapterFileToWrite file;
     if (raw) {
@@ -256,10 +260,12 @@ ExtractionResult ExtracterCmd(const ExtractSnapshot& s, const AnsiEncoder& toAns
         event = "Encapsulation of Video Stream into AVI File...";
       }
     } else if (row.Type == u"audio" || row.Type == u"vobsub") {
-      option = (raw ? " -raw " : " -single ") + index;
+      option = raw ? " -raw " : " -single ";
+      option += index;
       event = row.Type == u"audio" ? "Extraction of Audio Stream from %s..." : "Extraction of VobSub Stream from %s...";
     } else if (row.Type == u"sub") {
-      option = (raw ? " -srt " : " -ttxt ") + index;
+      option = raw ? " -srt " : " -ttxt ";
+      option += index;
       event = raw ? "Extraction of Subtitle Stream from %s to SRT Format..."
                   : "Extraction of Subtitle Stream from %s to TTXT Format...";
     } else {
