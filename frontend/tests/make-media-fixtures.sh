@@ -35,3 +35,9 @@ ff "${video[@]}" "${tone[@]}" -i chapters.meta -map 0:v -map 1:a -map_chapters 2
 printf 'not a media file\n' > damaged.mp4
 rm -f cues.srt chapters.meta
 touch made
+# Split, extraction and conversion tasks: an .m4a file with chapters and no video, and an AVI
+# file that MediaInfo cannot read.
+printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Intro\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Finale\n' > task-chapters.meta
+ff "${tone[@]}" -i task-chapters.meta -map 0:a -map_chapters 1 -c:a aac chapters.m4a
+printf 'not a media file\n' > damaged.avi
+rm -f task-chapters.meta
