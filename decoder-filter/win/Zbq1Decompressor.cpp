@@ -99,7 +99,7 @@ HRESULT CZbq1Decompressor::GetMediaType(int position, CMediaType* type) {
 
 HRESULT CZbq1Decompressor::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) {
   if (!allocator || !properties) return E_POINTER;
-  if (!m_pInput->IsConnected()) return E_UNEXPECTED;
+  if (!m_pInput || !m_pInput->IsConnected() || !m_pOutput) return E_UNEXPECTED;
   if (properties->cBuffers == 0) properties->cBuffers = 2;
   properties->cbBuffer = OutputBufferSize(m_pOutput->CurrentMediaType());
   ALLOCATOR_PROPERTIES actual = {};
