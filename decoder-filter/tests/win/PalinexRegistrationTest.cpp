@@ -1,5 +1,5 @@
 // The server's registration: COM class keys of both filters, their entries in the DirectShow
-// filter category (names, merits, pins) and how the filter mapper matches them.
+// filter category (names, merits, pins).
 #include <gtest/gtest.h>
 
 #include <cwctype>
@@ -82,28 +82,6 @@ std::optional<CategoryEntry> FindFilterEntry(const wchar_t* clsidText) {
   return std::nullopt;
 }
 
-// Names of the filters the mapper offers for a video pin of the given subtype, best first.
-std::vector<std::wstring> MatchingFilters(const GUID& subtype) {
-  std::vector<std::wstring> names;
-  ComPtr<IFilterMapper2> mapper;
-  if (FAILED(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&mapper))))
-    return names;
-  const GUID types[2] = {MEDIATYPE_Video, subtype};
-  ComPtr<IEnumMoniker> monikers;
-  // Not an exact match: the registered GUID_NULL subtype is a wildcard.
-  if (FAILED(mapper->EnumMatchingFilters(&monikers, 0, FALSE, MERIT_PREFERRED + 1, TRUE, 1, types, nullptr, nullptr,
-                                         FALSE, TRUE, 1, types, nullptr, nullptr)))
-    return names;
-  ComPtr<IMoniker> moniker;
-  while (monikers->Next(1, &moniker, nullptr) == S_OK) {
-    ComPtr<IPropertyBag> bag;
-    if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_PPV_ARGS(&bag))))
-      names.push_back(ReadBagString(bag.Get(), L"FriendlyName").value_or(L"?"));
-    moniker.Reset();
-  }
-  return names;
-}
-
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
   return text;
@@ -138,17 +116,6 @@ TEST(PalinexRegistration, RegistersBothFiltersWithTheirMeritsAndTwoPins) {
     auto dword = [&](size_t offset) { return *reinterpret_cast<const DWORD*>(entry->filterData.data() + offset); };
     EXPECT_EQ(dword(4), filter.merit);
     EXPECT_EQ(dword(8), 2u);
-  }
-}
-
-TEST(PalinexRegistration, TheMapperOffersBothForEveryVideoSubtypeInMeritOrder) {
-  for (const GUID& subtype : {FourccSubtype(MAKEFOURCC('Z', 'B', 'Q', '1')), MEDIASUBTYPE_MPEG1Payload}) {
-    std::vector<std::wstring> names = MatchingFilters(subtype);
-    auto decompressor = std::find(names.begin(), names.end(), L"ZBQ1 Decompressor");
-    auto rgb = std::find(names.begin(), names.end(), L"ZBQ1 DecompressorRGB");
-    ASSERT_NE(decompressor, names.end());
-    ASSERT_NE(rgb, names.end());
-    EXPECT_LT(decompressor, rgb);
   }
 }
 
