@@ -271,7 +271,9 @@ TEST(SplitPreviewTime, ElapsedTextFeedsTheDurationBox) {
 class SplitInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::current_path() / "test-scratch" / "split-input";
+    // One folder per test: the cases run in parallel processes.
+    folder_ = std::filesystem::current_path() / "test-scratch" /
+              (std::string("split-input-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     auto& files = test::FakeMediaInfo::Files();
