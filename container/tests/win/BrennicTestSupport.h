@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BasePins.h"
-#include "MockUpstreamPin.h"
+#include "MockPeerPins.h"
 #include "KveContainerFormat.h"
 #include "MediaType.h"
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <dshow.h>
 
-#include "MockUpstreamPin.h"
+#include "MockPeerPins.h"
 #include <wrl/client.h>
 
 #include <cstdint>
@@ -28,7 +28,7 @@ struct ReceivedSample {
   bool syncPoint = false, preroll = false, discontinuity = false;
 };
 
-class MockVideoSink : public IPin, public IMemInputPin {
+class MockVideoSink : public tovex_test::MockDownstreamPinMethods, public IMemInputPin {
  public:
   // What the mock answers; set before the calls.
   IMemAllocator* ownAllocator = nullptr;  // offered by GetAllocator when set (not owned)
@@ -45,27 +45,11 @@ class MockVideoSink : public IPin, public IMemInputPin {
   TOVEX_TEST_STACK_REFCOUNT
 
   // IPin
-  HRESULT STDMETHODCALLTYPE Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_UNEXPECTED; }
   HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) override;
-  HRESULT STDMETHODCALLTYPE Disconnect() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ConnectionMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override {
-    *direction = PINDIR_INPUT;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE QueryId(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EndOfStream() override {
     ++endOfStreams;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE BeginFlush() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EndFlush() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
 
   // IMemInputPin
   HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) override;

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <dshow.h>
 
-#include "MockUpstreamPin.h"
+#include "MockPeerPins.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ struct ReceivedSample {
   long length = 0;
 };
 
-class MockFileWriterPin : public IPin, public IMemInputPin, public IStream {
+class MockFileWriterPin : public tovex_test::MockDownstreamPinMethods, public IMemInputPin, public IStream {
  public:
   // What the mock answers; set before the calls.
   bool offerStream = true;            // QueryInterface(IID_IStream)
@@ -48,20 +48,9 @@ class MockFileWriterPin : public IPin, public IMemInputPin, public IStream {
   TOVEX_TEST_STACK_REFCOUNT
 
   // IPin
-  HRESULT STDMETHODCALLTYPE Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_UNEXPECTED; }
   HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) override;
   HRESULT STDMETHODCALLTYPE Disconnect() override;
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ConnectionMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override {
-    *direction = PINDIR_INPUT;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE QueryId(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes**) override;
-  HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EndOfStream() override;
   HRESULT STDMETHODCALLTYPE BeginFlush() override;
   HRESULT STDMETHODCALLTYPE EndFlush() override;
