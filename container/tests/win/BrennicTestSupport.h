@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BasePins.h"
+#include "MockPeerPins.h"
 #include "KveContainerFormat.h"
 #include "MediaType.h"
 
@@ -47,7 +48,7 @@ std::vector<std::uint8_t> FileHeaderBytes(bool video, bool audio);
   LONG refs = 1;
 
 // The output pin of a file source: IPin and IAsyncReader over bytes in memory.
-class MemoryReaderPin : public IPin, public IAsyncReader {
+class MemoryReaderPin : public tovex_test::MockUpstreamPinMethods, public IAsyncReader {
  public:
   explicit MemoryReaderPin(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   bool failReads = false;
@@ -55,26 +56,9 @@ class MemoryReaderPin : public IPin, public IAsyncReader {
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
   BRENNIC_TEST_STACK_REFCOUNT
-  // IPin (only what a downstream pin asks of its peer)
-  HRESULT STDMETHODCALLTYPE Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Disconnect() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ConnectionMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override {
-    *direction = PINDIR_OUTPUT;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE QueryId(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EndOfStream() override { return E_UNEXPECTED; }
-  // IPin and IAsyncReader share these two.
+  // IPin and IAsyncReader share these two; a reader accepts a flush.
   HRESULT STDMETHODCALLTYPE BeginFlush() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE EndFlush() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
   // IAsyncReader
   HRESULT STDMETHODCALLTYPE RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* properties,
                                              IMemAllocator** actual) override;

@@ -6,10 +6,10 @@
 #include <dmodshow.h>
 #include <dmoreg.h>
 
-#include <thread>
 #include <vector>
 
 #include "BasePins.h"
+#include "PushSource.h"
 #include "QuorvelGuids.h"
 #include "TestEnvironment.h"
 #include "core/Zbq1Decoder.h"
@@ -54,76 +54,23 @@ CMediaType Zbq1Type() {
   return type;
 }
 
-class PushSourcePin : public dshow::CBaseOutputPin {
+tovex_test::PushSourceConfig PictureSourceConfig() {
+  tovex_test::PushSourceConfig config;
+  config.type = Zbq1Type();
+  config.accepts = [](const AM_MEDIA_TYPE& type) {
+    return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_Zbq1;
+  };
+  config.bufferBytes = 4096;
+  for (int i = 0; i < kPictureCount; ++i) {
+    const REFERENCE_TIME start = i * kFrameDuration;
+    config.samples.push_back({Picture(i), start, start + kFrameDuration, /*syncPoint=*/true});
+  }
+  return config;
+}
+
+class PushSource : public tovex_test::PushSourceFilter {
  public:
-  PushSourcePin(dshow::CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
-      : CBaseOutputPin(L"picture source pin", filter, lock, hr, L"Out") {}
-  ~PushSourcePin() override { Join(); }
-
-  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override {
-    return type->majortype == MEDIATYPE_Video && type->subtype == MEDIASUBTYPE_Zbq1 ? S_OK : S_FALSE;
-  }
-  HRESULT GetMediaType(int position, CMediaType* type) override {
-    if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *type = Zbq1Type();
-    return S_OK;
-  }
-  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override {
-    properties->cBuffers = 2;
-    properties->cbBuffer = 4096;
-    ALLOCATOR_PROPERTIES actual = {};
-    HRESULT hr = allocator->SetProperties(properties, &actual);
-    if (FAILED(hr)) return hr;
-    return actual.cbBuffer < 4096 ? E_FAIL : S_OK;
-  }
-  HRESULT Active() override {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (SUCCEEDED(hr)) thread_ = std::thread([this] { Push(); });
-    return hr;
-  }
-  HRESULT Inactive() override {
-    HRESULT hr = CBaseOutputPin::Inactive();
-    Join();
-    return hr;
-  }
-
- private:
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void Push() {
-    for (int i = 0; i < kPictureCount; ++i) {
-      IMediaSample* sample = nullptr;
-      if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) return;
-      const auto picture = Picture(i);
-      BYTE* data = nullptr;
-      sample->GetPointer(&data);
-      std::copy(picture.begin(), picture.end(), data);
-      sample->SetActualDataLength(static_cast<long>(picture.size()));
-      REFERENCE_TIME start = i * kFrameDuration;
-      REFERENCE_TIME stop = start + kFrameDuration;
-      sample->SetTime(&start, &stop);
-      sample->SetSyncPoint(TRUE);
-      HRESULT hr = Deliver(sample);
-      sample->Release();
-      if (hr != S_OK) return;
-    }
-    DeliverEndOfStream();
-  }
-
-  std::thread thread_;
-};
-
-class PushSource : public dshow::CBaseFilter {
- public:
-  PushSource() : CBaseFilter(L"picture source", nullptr, &lock_, GUID_NULL), pin_(this, &lock_, &hr_) {}
-  int GetPinCount() override { return 1; }
-  dshow::CBasePin* GetPin(int n) override { return n == 0 ? &pin_ : nullptr; }
-
- private:
-  CCritSec lock_;
-  HRESULT hr_ = S_OK;
-  PushSourcePin pin_;
+  PushSource() : PushSourceFilter(L"picture source", PictureSourceConfig()) {}
 };
 
 struct ReceivedSample {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 #include <dshow.h>
+
+#include "MockPeerPins.h"
 #include <wrl/client.h>
 
 #include <cstdint>
@@ -12,34 +14,10 @@
 
 namespace palinex_test {
 
-// IUnknown for objects that live on the test's stack: counted, never deleted.
-#define PALINEX_TEST_STACK_REFCOUNT                                         \
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }              \
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }             \
-  ULONG refs = 1;
-
-class MockSourcePin : public IPin {
+class MockSourcePin : public tovex_test::MockUpstreamPinMethods {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  PALINEX_TEST_STACK_REFCOUNT
-  HRESULT STDMETHODCALLTYPE Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Disconnect() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ConnectionMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override {
-    *direction = PINDIR_OUTPUT;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE QueryId(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EndOfStream() override { return E_UNEXPECTED; }
-  HRESULT STDMETHODCALLTYPE BeginFlush() override { return E_UNEXPECTED; }
-  HRESULT STDMETHODCALLTYPE EndFlush() override { return E_UNEXPECTED; }
-  HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
+  TOVEX_TEST_STACK_REFCOUNT
 };
 
 struct ReceivedSample {
@@ -50,7 +28,7 @@ struct ReceivedSample {
   bool syncPoint = false, preroll = false, discontinuity = false;
 };
 
-class MockVideoSink : public IPin, public IMemInputPin {
+class MockVideoSink : public tovex_test::MockDownstreamPinMethods, public IMemInputPin {
  public:
   // What the mock answers; set before the calls.
   IMemAllocator* ownAllocator = nullptr;  // offered by GetAllocator when set (not owned)
@@ -64,30 +42,14 @@ class MockVideoSink : public IPin, public IMemInputPin {
   ~MockVideoSink();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  PALINEX_TEST_STACK_REFCOUNT
+  TOVEX_TEST_STACK_REFCOUNT
 
   // IPin
-  HRESULT STDMETHODCALLTYPE Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_UNEXPECTED; }
   HRESULT STDMETHODCALLTYPE ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) override;
-  HRESULT STDMETHODCALLTYPE Disconnect() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ConnectionMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override {
-    *direction = PINDIR_INPUT;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE QueryId(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EndOfStream() override {
     ++endOfStreams;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE BeginFlush() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EndFlush() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
 
   // IMemInputPin
   HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) override;
@@ -107,7 +69,7 @@ class TypeStampingAllocator : public IMemAllocator {
   AM_MEDIA_TYPE* pendingType = nullptr;  // not owned; cleared once attached
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  PALINEX_TEST_STACK_REFCOUNT
+  TOVEX_TEST_STACK_REFCOUNT
   HRESULT STDMETHODCALLTYPE SetProperties(ALLOCATOR_PROPERTIES* wanted, ALLOCATOR_PROPERTIES* actual) override {
     return inner_->SetProperties(wanted, actual);
   }

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "BasePins.h"
+#include "PushSource.h"
 #include "TestEnvironment.h"
 
 namespace pemcor_test {
@@ -26,73 +26,26 @@ std::uint8_t PatternByte(size_t offset) { return static_cast<std::uint8_t>(offse
 
 // --- push source: delivers kSampleCount PCM samples from its own thread, then end of stream ---
 
-class PushSourcePin : public dshow::CBaseOutputPin {
+tovex_test::PushSourceConfig PcmSourceConfig() {
+  tovex_test::PushSourceConfig config;
+  config.type = PcmType();
+  config.accepts = [](const AM_MEDIA_TYPE& type) {
+    return type.formattype == FORMAT_WaveFormatEx && type.subtype == MEDIASUBTYPE_PCM;
+  };
+  config.bufferBytes = kSampleBytes;
+  for (int i = 0; i < kSampleCount; ++i) {
+    tovex_test::PushSample sample;
+    for (long b = 0; b < kSampleBytes; ++b) sample.bytes.push_back(PatternByte(static_cast<size_t>(i * kSampleBytes + b)));
+    sample.start = i * 226757LL;  // 1000 frames at 44.1 kHz
+    sample.stop = sample.start + 226757LL;
+    config.samples.push_back(std::move(sample));
+  }
+  return config;
+}
+
+class PushSource : public tovex_test::PushSourceFilter {
  public:
-  PushSourcePin(dshow::CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
-      : CBaseOutputPin(L"push source pin", filter, lock, hr, L"Out") {}
-  ~PushSourcePin() override { Join(); }
-
-  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override {
-    return type->formattype == FORMAT_WaveFormatEx && type->subtype == MEDIASUBTYPE_PCM ? S_OK : S_FALSE;
-  }
-  HRESULT GetMediaType(int position, CMediaType* type) override {
-    if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *type = PcmType();
-    return S_OK;
-  }
-  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override {
-    properties->cBuffers = 2;
-    properties->cbBuffer = kSampleBytes;
-    ALLOCATOR_PROPERTIES actual = {};
-    HRESULT hr = allocator->SetProperties(properties, &actual);
-    if (FAILED(hr)) return hr;
-    return actual.cbBuffer < kSampleBytes ? E_FAIL : S_OK;
-  }
-  HRESULT Active() override {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (SUCCEEDED(hr)) thread_ = std::thread([this] { Push(); });
-    return hr;
-  }
-  HRESULT Inactive() override {
-    HRESULT hr = CBaseOutputPin::Inactive();  // wakes a GetBuffer that waits
-    Join();
-    return hr;
-  }
-
- private:
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void Push() {
-    for (int i = 0; i < kSampleCount; ++i) {
-      IMediaSample* sample = nullptr;
-      if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) return;
-      BYTE* data = nullptr;
-      sample->GetPointer(&data);
-      for (long b = 0; b < kSampleBytes; ++b) data[b] = PatternByte(static_cast<size_t>(i * kSampleBytes + b));
-      sample->SetActualDataLength(kSampleBytes);
-      REFERENCE_TIME start = i * 226757LL, stop = start + 226757LL;  // 1000 frames at 44.1 kHz
-      sample->SetTime(&start, &stop);
-      HRESULT hr = Deliver(sample);
-      sample->Release();
-      if (hr != S_OK) return;
-    }
-    DeliverEndOfStream();
-  }
-
-  std::thread thread_;
-};
-
-class PushSource : public dshow::CBaseFilter {
- public:
-  PushSource() : CBaseFilter(L"push source", nullptr, &lock_, GUID_NULL), pin_(this, &lock_, &hr_) {}
-  int GetPinCount() override { return 1; }
-  dshow::CBasePin* GetPin(int n) override { return n == 0 ? &pin_ : nullptr; }
-
- private:
-  CCritSec lock_;
-  HRESULT hr_ = S_OK;
-  PushSourcePin pin_;
+  PushSource() : PushSourceFilter(L"push source", PcmSourceConfig()) {}
 };
 
 // --- file-writer sink: samples go to their start offsets, IStream writes to the seek position ---
