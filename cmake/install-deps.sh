@@ -4,7 +4,8 @@
 set -eu
 packages=(cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
-          wine wine64 xvfb xauth imagemagick libmediainfo-dev ffmpeg)
+          wine wine64 xvfb xauth imagemagick libmediainfo-dev ffmpeg
+          libavcodec-dev libavformat-dev libavutil-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -30,8 +30,12 @@ DeblockInputs InputsOf(Zbq1DecoderContext& context, bool interPicture) {
 
 }  // namespace
 
-void DeblockIntraPicture(Zbq1DecoderContext& context) { zbq1::DeblockIntraPicture(InputsOf(context, false)); }
+void DeblockIntraPicture(Zbq1DecoderContext& context) {
+  zbq1::DeblockIntraPicture(InputsOf(context, false), *context.deblockKernels);
+}
 
-void DeblockInterPicture(Zbq1DecoderContext& context) { zbq1::DeblockInterPicture(InputsOf(context, true)); }
+void DeblockInterPicture(Zbq1DecoderContext& context) {
+  zbq1::DeblockInterPicture(InputsOf(context, true), *context.deblockKernels);
+}
 
 }  // namespace zbq1

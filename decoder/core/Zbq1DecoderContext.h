@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "deblock/edge_kernels.h"
 #include "kernels/dequant.h"
+#include "kernels/kernel_table.h"
 
 #include "core/Zbq1ArithContexts.h"
 #include "core/Zbq1ArithDecoder.h"
@@ -100,6 +102,9 @@ struct Zbq1DecoderContext {
 
   // The per-macroblock decoders and the deblocking filters the picture loops call.
   const Zbq1PictureStages* stages;
+  // Kernel tables, chosen at open.
+  const KernelTable* kernels;
+  const DeblockEdgeKernels* deblockKernels;
 };
 
 // Bits of the current picture taken so far, by the entropy mode of its header.

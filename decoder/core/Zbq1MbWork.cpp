@@ -39,11 +39,6 @@ ReferencePicture ReferenceOf(const Zbq1DecoderContext& context) {
 
 }  // namespace
 
-const KernelTable& MbKernels() {
-  static const KernelTable& kernels = ActiveKernels();
-  return kernels;
-}
-
 bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
   const int bx = context.blockX + column;
   const int by = context.blockY + row;
@@ -58,7 +53,7 @@ bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
   // The row above and the column left of the picture lie in the buffer's border.
   block.plane = context.pictureOrigin + static_cast<std::ptrdiff_t>(4 * by) * context.lumaStride + 4 * bx;
   block.planeStride = context.lumaStride;
-  return PredictIntra4x4(MbKernels(), block) == 0;
+  return PredictIntra4x4(MbKernels(context), block) == 0;
 }
 
 void PredictIntraChroma(Zbq1DecoderContext& context) {
@@ -94,7 +89,7 @@ void PredictIntraChroma(Zbq1DecoderContext& context) {
 }
 
 void PredictInterMacroblock(Zbq1DecoderContext& context) {
-  const KernelTable& kernels = MbKernels();
+  const KernelTable& kernels = MbKernels(context);
   const ReferencePicture ref = ReferenceOf(context);
   const bool six = context.altInterpolation != 0;
   if (context.mbType == kMbType16x16) {

@@ -8,8 +8,8 @@
 
 namespace zbq1 {
 
-// The kernels of this CPU, chosen once.
-const KernelTable& MbKernels();
+// The kernels the decoder took when it opened.
+inline const KernelTable& MbKernels(const Zbq1DecoderContext& context) { return *context.kernels; }
 
 // Predicts the luma block at (column, row) of the current macroblock from its intraModes entry.
 // False for modes 6 to 8, which can be signalled but have no prediction: the block would keep

@@ -87,7 +87,7 @@ std::int16_t* LumaBlock(Zbq1DecoderContext& context, int column, int row) {
 
 // Luma blocks of both macroblock kinds; intra ones are predicted first, every one in decoding order.
 int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
-  const KernelTable& kernels = MbKernels();
+  const KernelTable& kernels = MbKernels(context);
   context.codedBits = 0;
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
@@ -123,7 +123,7 @@ int DecodeLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return Decod
 int DecodeIntraLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma(context, cbp, true); }
 
 int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
-  const KernelTable& kernels = MbKernels();
+  const KernelTable& kernels = MbKernels(context);
   const int chromaPart = cbp >> 4;
   const int chromaQp = context.mbChromaQp;
   std::int16_t dc[2][4] = {};

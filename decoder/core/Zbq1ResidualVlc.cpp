@@ -66,7 +66,7 @@ int IntraTransformMode(int first, int second) {
 }  // namespace
 
 int DecodeLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
-  const KernelTable& kernels = MbKernels();
+  const KernelTable& kernels = MbKernels(context);
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
     if (!(cbp & (1 << quadrant))) continue;
@@ -87,7 +87,7 @@ int DecodeLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
 }
 
 int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
-  const KernelTable& kernels = MbKernels();
+  const KernelTable& kernels = MbKernels(context);
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
     if (!(cbp & (1 << quadrant))) {
@@ -114,7 +114,7 @@ int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
 }
 
 int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
-  const KernelTable& kernels = MbKernels();
+  const KernelTable& kernels = MbKernels(context);
   const int chromaPart = cbp >> 4;
   const int chromaQp = context.mbChromaQp;
   std::int16_t dc[2][4] = {};

@@ -1,5 +1,6 @@
 #include "edge_kernels.h"
 
+#include "kernel_table.h"
 #include "line_filters.h"
 
 namespace zbq1 {
@@ -51,6 +52,10 @@ const DeblockEdgeKernels* Sse2DeblockKernels() {
 #else
     return nullptr;
 #endif
+}
+
+const DeblockEdgeKernels& DeblockKernelsForNewDecoder() {
+    return PlainKernelsOnly() ? kReference : BestDeblockKernels();
 }
 
 const DeblockEdgeKernels& BestDeblockKernels() {

@@ -23,5 +23,8 @@ const DeblockEdgeKernels& ReferenceDeblockKernels();
 const DeblockEdgeKernels* Sse2DeblockKernels();
 // The fastest table this CPU can run, chosen on the first call.
 const DeblockEdgeKernels& BestDeblockKernels();
+// The table a decoder opened now takes: the reference while UsePlainKernelsOnly (kernel_table.h)
+// asks for plain kernels, else the fastest.
+const DeblockEdgeKernels& DeblockKernelsForNewDecoder();
 
 }  // namespace zbq1

@@ -1,5 +1,7 @@
 #include "kernel_table.h"
 
+#include <atomic>
+
 #include "kernel_impl.h"
 
 namespace zbq1 {
@@ -41,6 +43,15 @@ const KernelTable* Sse2Kernels() {
     return nullptr;
 #endif
 }
+
+namespace {
+std::atomic<bool> plainKernelsOnly{false};
+}  // namespace
+
+void UsePlainKernelsOnly(bool plainOnly) { plainKernelsOnly.store(plainOnly); }
+bool PlainKernelsOnly() { return plainKernelsOnly.load(); }
+
+const KernelTable& KernelsForNewDecoder() { return PlainKernelsOnly() ? kReference : ActiveKernels(); }
 
 const KernelTable& ActiveKernels() {
     static const KernelTable& chosen = Sse2Kernels() != nullptr ? *Sse2Kernels() : kReference;

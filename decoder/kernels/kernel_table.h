@@ -66,4 +66,12 @@ const KernelTable* Sse2Kernels();
 // The table the decoder uses: SSE2 when available, else the reference.
 const KernelTable& ActiveKernels();
 
+// Makes decoders opened from now on use the plain reference kernels (plainOnly true) or the
+// fastest ones again (false, the default); decoders already open keep theirs. For measuring the
+// plain path against the fast one and for running the same tests through both.
+void UsePlainKernelsOnly(bool plainOnly);
+bool PlainKernelsOnly();
+// The table a decoder opened now takes.
+const KernelTable& KernelsForNewDecoder();
+
 }  // namespace zbq1

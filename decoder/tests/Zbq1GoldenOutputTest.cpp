@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Zbq1TestPictures.h"
+#include "kernels/kernel_table.h"
 
 namespace zbq1::testing {
 namespace {
@@ -123,7 +124,7 @@ const StreamCase kCases[] = {
 };
 // clang-format on
 
-TEST(Zbq1GoldenOutput, StreamsAndDamagedCopiesDecodeToTheRecordedBytes) {
+void ExpectRecordedBytes() {
   for (const StreamCase& c : kCases) {
     Lcg random(c.seed);
     std::vector<WrittenPicture> pictures;
@@ -148,6 +149,15 @@ TEST(Zbq1GoldenOutput, StreamsAndDamagedCopiesDecodeToTheRecordedBytes) {
     EXPECT_EQ(clean.Value(), c.digest) << c.name << std::hex << ": 0x" << clean.Value();
     EXPECT_EQ(damaged.Value(), c.damagedDigest) << c.name << std::hex << ": 0x" << damaged.Value();
   }
+}
+
+TEST(Zbq1GoldenOutput, StreamsAndDamagedCopiesDecodeToTheRecordedBytes) { ExpectRecordedBytes(); }
+
+// The same through the plain reference kernels, which every faster table must equal.
+TEST(Zbq1GoldenOutput, PlainKernelsGiveTheRecordedBytesToo) {
+  UsePlainKernelsOnly(true);
+  ExpectRecordedBytes();
+  UsePlainKernelsOnly(false);
 }
 
 }  // namespace
