@@ -8,7 +8,8 @@
 // A ratio at or below 1.0 means ZBQ1 decodes at least as fast. Meaningful in a Release tree only:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_vs_h264_bench && build/bench/decoder/zbq1_vs_h264_bench
-// Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith.
+// Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith, --profile plain|fast
+// (decodes only the ZBQ1 streams, passes times, for a profiler).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -212,11 +213,16 @@ struct Row {
   double fastZbq1, fastFfmpeg, plainZbq1, plainFfmpeg;  // ms per picture (medians)
 };
 
+Packets EncodeZbq1(const std::vector<SourcePicture>& pictures, int arithmetic, int qp, int intraPeriod) {
+  zbq1::bench::Zbq1BenchEncoder encoder(kWidth, kHeight, {qp, arithmetic, intraPeriod});
+  Packets stream;
+  for (const SourcePicture& picture : pictures) stream.push_back(encoder.Encode(picture).bytes);
+  return stream;
+}
+
 Row Measure(const std::string& name, const std::vector<SourcePicture>& pictures, int arithmetic, int qp, int passes,
             int intraPeriod) {
-  zbq1::bench::Zbq1BenchEncoder encoder(kWidth, kHeight, {qp, arithmetic, intraPeriod});
-  Packets zbq1Stream;
-  for (const SourcePicture& picture : pictures) zbq1Stream.push_back(encoder.Encode(picture).bytes);
+  const Packets zbq1Stream = EncodeZbq1(pictures, arithmetic, qp, intraPeriod);
   const Packets h264Stream = EncodeH264AtSize(pictures, arithmetic != 0, TotalBytes(zbq1Stream), intraPeriod);
 
   Zbq1Decoding fastZbq1(false, zbq1Stream), plainZbq1(true, zbq1Stream);
@@ -249,7 +255,7 @@ Row Measure(const std::string& name, const std::vector<SourcePicture>& pictures,
 
 int main(int argc, char** argv) {
   int pictureCount = 30, passes = 9;
-  std::string only;
+  std::string only, profile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--pictures")
@@ -258,6 +264,8 @@ int main(int argc, char** argv) {
       passes = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--only")
       only = argv[i + 1];
+    else if (option == "--profile")
+      profile = argv[i + 1];
   }
   av_log_set_level(AV_LOG_ERROR);
   try {
@@ -279,6 +287,12 @@ int main(int argc, char** argv) {
                           {"arith/CABAC qp16", 1, 16}};
     for (const Kind& kind : kinds) {
       if (!only.empty() && (only == "vlc") != (kind.arithmetic == 0)) continue;
+      if (!profile.empty()) {
+        const Packets stream = EncodeZbq1(pictures, kind.arithmetic, kind.qp, intraPeriod);
+        Zbq1Decoding decoding(profile == "plain", stream);
+        for (int pass = 0; pass < passes; ++pass) decoding.Pass(stream);
+        continue;
+      }
       const Row r = Measure(kind.name, pictures, kind.arithmetic, kind.qp, passes, intraPeriod);
       std::printf("%-28s %9.0f %9.0f | %7.3f %7.3f %6.2f | %7.3f %7.3f %6.2f\n", r.name.c_str(), r.zbq1Bytes,
                   r.h264Bytes, r.fastZbq1, r.fastFfmpeg, r.fastZbq1 / r.fastFfmpeg, r.plainZbq1, r.plainFfmpeg,

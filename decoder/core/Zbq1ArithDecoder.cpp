@@ -50,71 +50,24 @@ const std::uint16_t MpsNextStatePredicted[64] = {
 };
 // clang-format on
 
-namespace {
-
-// Takes one bit: loads the next byte when the current one is used up.
-std::uint32_t TakeBit(ArithDecoderState& state) {
-  Zbq1BitReader& reader = *state.reader;
-  if (--reader.bitIndex < 0) {
-    state.shiftByte = static_cast<std::uint32_t>(PictureByte(reader, reader.byteIndex));
-    ++reader.byteIndex;
-    reader.bitIndex = 7;
+void FetchArithBits(ArithDecoderState& state) {
+  const Zbq1BitReader& reader = *state.reader;
+  while (state.waiting <= 24) {
+    state.window |= static_cast<std::uint64_t>(PictureByte(reader, state.nextByte++)) << (24 - state.waiting);
+    state.waiting += 8;
   }
-  const std::uint32_t bit = (state.shiftByte >> 7) & 1u;
-  state.shiftByte = (state.shiftByte << 1) & 0xFFu;
-  return bit;
 }
-
-void CheckValue(ArithDecoderState& state) {
-  if (state.value >= state.range) state.reader->corrupt = true;
-}
-
-}  // namespace
 
 void StartArithDecoder(ArithDecoderState& state, Zbq1BitReader& reader, int pictureType) {
   state.reader = &reader;
-  reader.bitIndex = 0;
-  state.value = 0;
-  for (int i = 0; i < 16; ++i) state.value = (state.value << 1) | TakeBit(state);
+  state.nextByte = reader.position >> 3;
+  state.window = 0;
+  state.waiting = 0;
+  state.range = 1;  // takes the first 16 bits as the value
+  Renormalise(state, 16);
   state.range = 0x8000;
   state.mpsNextState = pictureType == 0 ? MpsNextStateIntra : MpsNextStatePredicted;
-  CheckValue(state);
-}
-
-int DecodeDecision(ArithDecoderState& state, ArithContext& context) {
-  const std::uint32_t lpsRange = RangeLpsTable[context.state & 63u][RangeCell(state.range)];
-  const std::uint32_t mpsRange = state.range - lpsRange;
-  int bit;
-  if (state.value < mpsRange) {
-    bit = context.mps;
-    context.state = state.mpsNextState[context.state & 63u];
-    state.range = mpsRange;
-  } else {
-    state.value -= mpsRange;
-    bit = 1 - context.mps;
-    if (context.state == 0) context.mps = static_cast<std::uint8_t>(1 - context.mps);
-    context.state = LpsNextState[context.state & 63u];
-    state.range = lpsRange;
-  }
-  while (state.range <= 0x4000u) {
-    state.range <<= 1;
-    state.value = (state.value << 1) | TakeBit(state);
-  }
-  CheckValue(state);
-  return bit;
-}
-
-int DecodeBypass(ArithDecoderState& state) {
-  const std::uint32_t half = state.range >> 1;
-  int bit = 0;
-  if (state.value >= half) {
-    bit = 1;
-    state.value -= half;
-  }
-  state.value = (state.value << 1) | TakeBit(state);
-  state.range = half << 1;
-  CheckValue(state);
-  return bit;
+  if (ArithValue(state) >= state.range) reader.corrupt = true;
 }
 
 }  // namespace zbq1

@@ -100,6 +100,7 @@ bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::u
 
   // Only the first picture's weighting takes effect: the tables are never rebuilt.
   context->dequant = BuildDequantTables(header.weightedDequant != 0);
+  context->dequantQp = -1;
   context->frameToggle = 0;
   context->blockKindCurrent = &context->blockKindRowStore[0];
   context->blockKindPrevious = &context->blockKindRowStore[1];

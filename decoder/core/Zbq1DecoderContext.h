@@ -99,6 +99,9 @@ struct Zbq1DecoderContext {
   BlockKindRow* blockKindPrevious;  // the row above
 
   DequantTables dequant;  // built at open from the first picture's weighting flag
+  // Scales of the current macroblock's QP, rebuilt when the QP changes.
+  DequantRow lumaDequant, chromaDequant;
+  std::int32_t dequantQp;  // the QP they were built for; -1 none
 
   // The per-macroblock decoders and the deblocking filters the picture loops call.
   const Zbq1PictureStages* stages;
@@ -109,7 +112,7 @@ struct Zbq1DecoderContext {
 
 // Bits of the current picture taken so far, by the entropy mode of its header.
 inline std::int64_t PictureBitsConsumed(const Zbq1DecoderContext& context) {
-  return context.arithmeticMode ? ArithBitsConsumed(context.reader) : VlcBitsConsumed(context.reader);
+  return context.arithmeticMode ? ArithBitsConsumed(context.arith) : VlcBitsConsumed(context.reader);
 }
 
 // Whether the picture so far is damaged: impossible data, or more bits used than it has.

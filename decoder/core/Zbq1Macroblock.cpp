@@ -122,7 +122,8 @@ bool ReadMvdUvlc(Zbq1DecoderContext& context, std::int32_t& difference) {
 bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
   MarkMacroblockBlocks(context, kInterKind);
   for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row] = 0;
+    for (int column = 0; column < 4; ++column)
+      context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row] = 0;
 
   const int width = kPartitionWidth[context.mbType];
   const int height = kPartitionHeight[context.mbType];
@@ -148,9 +149,15 @@ bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
 // arithmetic mode a single decision whose value (0 or 1) is the QP. A QP outside the tables is damage.
 bool ReadMacroblockQp(Zbq1DecoderContext& context) {
   if (context.mbQpPresent)
-    context.mbQp = context.arithmeticMode ? DecodeMbQpArith(context) : static_cast<std::int32_t>(ReadBits(context.reader, 6));
+    context.mbQp =
+        context.arithmeticMode ? DecodeMbQpArith(context) : static_cast<std::int32_t>(ReadBits(context.reader, 6));
   if (context.mbQp < 0 || context.mbQp > kZbq1MaxQp) return false;
   context.mbChromaQp = ChromaQpTable[context.mbQp];
+  if (context.mbQp != context.dequantQp) {
+    BuildLumaDequantRow(context.dequant, context.mbQp, context.lumaDequant);
+    BuildChromaAcDequantRow(context.dequant, context.mbChromaQp, context.chromaDequant);
+    context.dequantQp = context.mbQp;
+  }
   return true;
 }
 

@@ -100,7 +100,7 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
     CoefficientBlock coefficients{};
     for (int i = 0; i < coded.count; ++i) {
       const ScanPosition p = ZigZagScan[coded.position[i]];
-      coefficients.value[4 * p.x + p.y] = DequantiseLuma(context.dequant, coded.level[i], context.mbQp, p.x, p.y);
+      coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, coded.level[i]);
     }
     if (!intra) context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
     kernels.inverseTransformAdd4x4(LumaBlock(context, block.column, block.row), 16, coefficients,
@@ -156,7 +156,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
       CoefficientBlock coefficients{};
       for (int i = 0; i < coded.count; ++i) {
         const ScanPosition p = ZigZagScan[coded.position[i]];
-        coefficients.value[4 * p.x + p.y] = DequantiseChromaAc(context.dequant, coded.level[i], chromaQp, p.x, p.y);
+        coefficients.value[4 * p.x + p.y] = Dequantise(context.chromaDequant, 4 * p.x + p.y, coded.level[i]);
       }
       coefficients.value[0] = dc[plane][block];
       kernels.inverseTransformAdd4x4(samples, 16, coefficients, coded.position[coded.count - 1]);

@@ -20,25 +20,26 @@ constexpr int kChromaWorkRow = 16;
 using LevelRunMap = LevelRun (*)(int len, std::uint32_t info);
 
 // One residual code word through its map; false for a code word longer than allowed.
-bool ReadLevelRun(Zbq1DecoderContext& context, LevelRunMap map, LevelRun& pair) {
+template <LevelRunMap Map>
+bool ReadLevelRun(Zbq1DecoderContext& context, LevelRun& pair) {
   std::uint32_t info = 0;
   const int len = ReadUvlc(context.reader, info);
   if (len > kMaxResidualCodeLength) return false;
-  pair = map(len, info);
+  pair = Map(len, info);
   return true;
 }
 
 // Reads (level, run) pairs until the end-of-block code: the first position is start + run + 1,
 // each later one advances by run + 1, none may pass lastPosition. Calls store(position, level)
 // for each and gives the last position (kNoCoefficient when the block is empty).
-template <typename Store>
-bool ReadRunLevelList(Zbq1DecoderContext& context, LevelRunMap map, int start, int lastPosition, int maxCodeWords,
-                      int& last, Store store) {
+template <LevelRunMap Map, typename Store>
+bool ReadRunLevelList(Zbq1DecoderContext& context, int start, int lastPosition, int maxCodeWords, int& last,
+                      Store store) {
   int position = start;
   last = kNoCoefficient;
   for (int read = 0; read < maxCodeWords; ++read) {
     LevelRun pair;
-    if (!ReadLevelRun(context, map, pair)) return false;
+    if (!ReadLevelRun<Map>(context, pair)) return false;
     if (pair.level == 0) return true;
     position += pair.run + 1;
     if (position > lastPosition) return false;
@@ -73,9 +74,9 @@ int DecodeLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
     CoefficientBlock coefficients{};
     int last = kNoCoefficient;
     // The first code word's run is its position, so the list starts one before position 0.
-    const bool ok = ReadRunLevelList(context, MapLevelRunLuma, -1, 15, 17 + 1, last, [&](int position, int level) {
+    const bool ok = ReadRunLevelList<MapLevelRunLuma>(context, -1, 15, 17 + 1, last, [&](int position, int level) {
       const ScanPosition p = ZigZagScan[position];
-      coefficients.value[4 * p.x + p.y] = DequantiseLuma(context.dequant, level, context.mbQp, p.x, p.y);
+      coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, level);
     });
     if (!ok) return kFailed;
     if (last == kNoCoefficient) continue;
@@ -98,12 +99,12 @@ int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
     const auto halfStore = [&](const ScanPosition* scan) {
       return [&context, &coefficients, scan](int position, int level) {
         const ScanPosition p = scan[position];
-        coefficients.value[4 * p.x + p.y] = DequantiseLuma(context.dequant, level, context.mbQp, p.x, p.y);
+        coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, level);
       };
     };
     int first = kNoCoefficient, second = kNoCoefficient;
-    if (!ReadRunLevelList(context, MapLevelRunIntra, -1, 7, 9 + 1, first, halfStore(DoubleScanFirst)) ||
-        !ReadRunLevelList(context, MapLevelRunIntra, -1, 7, 9, second, halfStore(DoubleScanSecond)))
+    if (!ReadRunLevelList<MapLevelRunIntra>(context, -1, 7, 9 + 1, first, halfStore(DoubleScanFirst)) ||
+        !ReadRunLevelList<MapLevelRunIntra>(context, -1, 7, 9, second, halfStore(DoubleScanSecond)))
       return kFailed;
     if (!PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
     const int mode = IntraTransformMode(first, second);
@@ -121,8 +122,8 @@ int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
   for (int plane = 0; chromaPart >= 1 && plane < 2; ++plane) {
     std::int32_t levels[4] = {};
     int last = kNoCoefficient;
-    if (!ReadRunLevelList(context, MapLevelRunChroma, -1, 3, 4 + 1, last,
-                          [&](int position, int level) { levels[position] = level; }))
+    if (!ReadRunLevelList<MapLevelRunChroma>(context, -1, 3, 4 + 1, last,
+                                             [&](int position, int level) { levels[position] = level; }))
       return kFailed;
     if (last == kNoCoefficient) continue;
     const auto terms = DequantiseChromaDc(context.dequant, levels, chromaQp);
@@ -138,9 +139,9 @@ int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
       std::int16_t* samples = &context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)];
       CoefficientBlock coefficients{};
       int last = kNoCoefficient;
-      if (!ReadRunLevelList(context, MapLevelRunLuma, 0, 15, 16, last, [&](int position, int level) {
+      if (!ReadRunLevelList<MapLevelRunLuma>(context, 0, 15, 16, last, [&](int position, int level) {
             const ScanPosition p = ZigZagScan[position];
-            coefficients.value[4 * p.x + p.y] = DequantiseChromaAc(context.dequant, level, chromaQp, p.x, p.y);
+            coefficients.value[4 * p.x + p.y] = Dequantise(context.chromaDequant, 4 * p.x + p.y, level);
           }))
         return kFailed;
       if (last == kNoCoefficient) {

@@ -47,6 +47,20 @@ int16_t DequantiseChromaAc(const DequantTables& tables, int32_t level, int chrom
     return ScaleAndShift(tables.dequantTable[chromaQp % 6][4 * x + y], level, chromaQp / 6);
 }
 
+void BuildLumaDequantRow(const DequantTables& tables, int qp, DequantRow& row) {
+    for (int p = 0; p < 16; ++p) {
+        row.scale[p] = Low16(tables.dequantTable[qp % 6][p]);
+        row.shift[p] = static_cast<uint8_t>((qp + tables.dequantQpOffset[p]) / 6);
+    }
+}
+
+void BuildChromaAcDequantRow(const DequantTables& tables, int chromaQp, DequantRow& row) {
+    for (int p = 0; p < 16; ++p) {
+        row.scale[p] = Low16(tables.dequantTable[chromaQp % 6][p]);
+        row.shift[p] = static_cast<uint8_t>(chromaQp / 6);
+    }
+}
+
 int32_t ChromaDcScale(const DequantTables& tables, int chromaQp) {
     return static_cast<int32_t>(static_cast<uint32_t>(tables.dequantTable[chromaQp % 6][0]) << (chromaQp / 6));
 }

@@ -67,8 +67,8 @@ TEST(Zbq1ArithDecoder, DecodesWhatTheWriterEncodedWithTheExactBitCount) {
                                      : DecodeDecision(state, decoderContexts[static_cast<std::size_t>(op.context)]);
       ASSERT_EQ(bit, op.bit) << "round " << round << " operation " << i;
     }
-    EXPECT_EQ(ArithBitsConsumed(reader), encoder.BitsConsumed()) << "round " << round;
-    EXPECT_LE(ArithBitsConsumed(reader), PictureBits(reader));
+    EXPECT_EQ(ArithBitsConsumed(state), encoder.BitsConsumed()) << "round " << round;
+    EXPECT_LE(ArithBitsConsumed(state), PictureBits(reader));
     EXPECT_FALSE(reader.corrupt);
     for (int c = 0; c < contextCount; ++c) {
       EXPECT_EQ(decoderContexts[static_cast<std::size_t>(c)].state, encoderContexts[static_cast<std::size_t>(c)].state);
@@ -110,7 +110,7 @@ ArithContext AfterOneDecision(ArithContext context, int pictureType, bool mps, i
   ArithDecoderState state;
   StartArithDecoder(state, reader, pictureType);
   const std::uint32_t lps = RangeLpsTable[context.state][3];
-  state.value = mps ? 0 : 0x8000 - lps;
+  state.window = static_cast<std::uint64_t>(mps ? 0 : 0x8000 - lps) << 32;
   const int result = DecodeDecision(state, context);
   if (bit) *bit = result;
   return context;
@@ -125,17 +125,12 @@ TEST(Zbq1ArithDecoder, StateTransitions) {
     int bit;
   };
   const Case cases[] = {
-      {0, {0, 0}, false, {0, 1}, 1},    // an LPS in state 0 flips the MPS and stays in 0
-      {1, {0, 1}, false, {0, 0}, 0},
-      {1, {47, 0}, true, {38, 0}, 0},   // P pictures: 47 falls back to 38
-      {1, {48, 1}, true, {39, 1}, 1},
-      {1, {62, 0}, true, {63, 0}, 0},
-      {0, {22, 0}, true, {23, 0}, 0},
-      {0, {23, 1}, true, {23, 1}, 1},   // I pictures stop at 23
-      {0, {63, 0}, true, {63, 0}, 0},
-      {0, {63, 0}, false, {38, 0}, 1},  // then an MPS from 38 drops to 0 in I pictures
-      {0, {38, 0}, true, {0, 0}, 0},
-      {1, {10, 1}, false, {8, 1}, 0},
+      {0, {0, 0}, false, {0, 1}, 1},                                   // an LPS in state 0 flips the MPS and stays in 0
+      {1, {0, 1}, false, {0, 0}, 0},  {1, {47, 0}, true, {38, 0}, 0},  // P pictures: 47 falls back to 38
+      {1, {48, 1}, true, {39, 1}, 1}, {1, {62, 0}, true, {63, 0}, 0},
+      {0, {22, 0}, true, {23, 0}, 0}, {0, {23, 1}, true, {23, 1}, 1},   // I pictures stop at 23
+      {0, {63, 0}, true, {63, 0}, 0}, {0, {63, 0}, false, {38, 0}, 1},  // then an MPS from 38 drops to 0 in I pictures
+      {0, {38, 0}, true, {0, 0}, 0},  {1, {10, 1}, false, {8, 1}, 0},
   };
   for (const auto& c : cases) {
     int bit = -1;
@@ -153,6 +148,17 @@ TEST(Zbq1ArithDecoder, ValueNotBelowRangeMarksTheReaderCorrupt) {
   ArithDecoderState state;
   StartArithDecoder(state, reader, 0);
   EXPECT_TRUE(reader.corrupt);
+
+  // Decisions keep the value below the range; a bypass at an odd range can leave it at the range.
+  const std::vector<std::uint8_t> zeros(8, 0);
+  ResetBitReader(reader, zeros.data(), zeros.size());
+  StartArithDecoder(state, reader, 1);
+  EXPECT_FALSE(reader.corrupt);
+  state.range = 0x4001;
+  state.window = std::uint64_t{0x4000} << 32;
+  EXPECT_EQ(DecodeBypass(state), 1);
+  EXPECT_EQ(state.range, 0x4000u);
+  EXPECT_TRUE(reader.corrupt);
 }
 
 TEST(Zbq1ArithContexts, InitialisationFromQp) {
@@ -165,18 +171,14 @@ TEST(Zbq1ArithContexts, InitialisationFromQp) {
     int mps;
   };
   const Case cases[] = {
-      {26, 0, 7, 25, 19, 0},   // a = 31
-      {0, 0, -2, 63, 13, 1},   // a = 64
-      {26, 0, 0, 10, 23, 0},   // I: below 27 clamps to 27
-      {26, 0, 0, 90, 23, 1},   // I: above 74 clamps to 74
-      {30, 0, 0, 0, 23, 0},
-      {12, 1, 5, 0, 50, 0},    // P: a = 0
-      {12, 1, 0, 101, 50, 1},  // P: a = 101
-      {51, 1, 0, 120, 50, 1},
-      {30, 1, 0, 0, 50, 0},
-      {13, 1, -14, 77, 25, 1},  // (1 * -14) >> 4 floors to -1: a = 76
-      {13, 0, -14, 77, 23, 1},
-      {51, 1, -12, 43, 37, 0},  // (39 * -12) >> 4 = -30: a = 13
+      {26, 0, 7, 25, 19, 0},                                                      // a = 31
+      {0, 0, -2, 63, 13, 1},                                                      // a = 64
+      {26, 0, 0, 10, 23, 0},                                                      // I: below 27 clamps to 27
+      {26, 0, 0, 90, 23, 1},                                                      // I: above 74 clamps to 74
+      {30, 0, 0, 0, 23, 0},    {12, 1, 5, 0, 50, 0},                              // P: a = 0
+      {12, 1, 0, 101, 50, 1},                                                     // P: a = 101
+      {51, 1, 0, 120, 50, 1},  {30, 1, 0, 0, 50, 0},    {13, 1, -14, 77, 25, 1},  // (1 * -14) >> 4 floors to -1: a = 76
+      {13, 0, -14, 77, 23, 1}, {51, 1, -12, 43, 37, 0},                           // (39 * -12) >> 4 = -30: a = 13
   };
   for (const auto& c : cases) {
     const ArithContext context = InitContextFromQp(c.qp, c.pictureType, c.m, c.n);
@@ -194,7 +196,7 @@ TEST(Zbq1ArithContexts, TablesTakeThePairsOfThePictureType) {
   EXPECT_EQ(header[12].mps, 1);
   EXPECT_EQ(header[kMbQpContext].state, 63);
   EXPECT_EQ(header[kMbQpContext].mps, 0);
-  EXPECT_EQ(residual[60].state, 50);  // (0, 0)
+  EXPECT_EQ(residual[60].state, 50);   // (0, 0)
   EXPECT_EQ(residual[147].state, 37);  // (-12, 43) in P pictures
   EXPECT_EQ(residual[18].state, InitContextFromQp(51, 1, -21, 81).state);
 

@@ -24,9 +24,6 @@ TEST(Zbq1BitReader, ReadBitsTakesBitsMostSignificantFirstAcrossBytes) {
   EXPECT_EQ(ReadBits(reader, 7), 0b0010100u);
   EXPECT_EQ(ReadBits(reader, 6), 0b111100u);
   // The last bit of a byte taken: the position has moved on to the next byte.
-  EXPECT_EQ(reader.byteIndex, 2);
-  EXPECT_EQ(reader.bitIndex, 7);
-  EXPECT_EQ(reader.currentByte, 0xFF);
   EXPECT_EQ(VlcBitsConsumed(reader), 16);
   EXPECT_EQ(ReadBits(reader, 8), 0xFFu);
   EXPECT_FALSE(reader.corrupt);

@@ -74,6 +74,25 @@ TEST(ChromaDcTest, ScaleAndTransform) {
     EXPECT_EQ(ChromaDcTransform(-3, 0, 0, 0), (std::array<int16_t, 4>{-2, -2, -2, -2}));  // arithmetic shift
 }
 
+// The per-QP rows give what the per-coefficient rule gives, wrapping included, in both modes.
+TEST(DequantRowTest, RowsEqualThePerCoefficientRule) {
+    const int32_t levels[] = {0, 1, -1, 7, -13, 255, -1000, 4095, -32768, 32767, 65537, -70000};
+    for (bool weighted : {false, true}) {
+        const DequantTables t = BuildDequantTables(weighted);
+        for (int qp = 0; qp <= 51; ++qp) {
+            DequantRow luma, chroma;
+            BuildLumaDequantRow(t, qp, luma);
+            BuildChromaAcDequantRow(t, qp, chroma);
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 4; ++y)
+                    for (int32_t level : levels) {
+                        EXPECT_EQ(Dequantise(luma, 4 * x + y, level), DequantiseLuma(t, level, qp, x, y));
+                        EXPECT_EQ(Dequantise(chroma, 4 * x + y, level), DequantiseChromaAc(t, level, qp, x, y));
+                    }
+        }
+    }
+}
+
 TEST(ChromaDcTest, DcOnlyAddGainsZeroThenOne) {
     const DequantTables t = BuildDequantTables(false);
     const int32_t four[4] = {4, 0, 0, 0};
