@@ -13,8 +13,6 @@ constexpr std::ptrdiff_t kWorkStride = 16;
 constexpr int kChromaWorkRow = 16;
 constexpr int kVWorkColumn = 8;
 
-std::uint8_t Clamp255(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
-
 // Sum of the four samples at p, p + step, p + 2 step, p + 3 step.
 int SumOfFour(const std::uint8_t* p, std::ptrdiff_t step) { return p[0] + p[step] + p[2 * step] + p[3 * step]; }
 
@@ -104,28 +102,24 @@ void PredictInterMacroblock(Zbq1DecoderContext& context) {
     const int qx = quadrant & 1, qy = quadrant >> 1;
     const int bx = context.blockX + 2 * qx, by = context.blockY + 2 * qy;
     predict(ref, bx, by, context.mvX[bx + 4][by], context.mvY[bx + 4][by], &context.mbWork[8 * qy][8 * qx],
-            &context.mbWork[kChromaWorkRow + 4 * qy][4 * qx], &context.mbWork[kChromaWorkRow + 4 * qy][kVWorkColumn + 4 * qx],
-            kWorkStride);
+            &context.mbWork[kChromaWorkRow + 4 * qy][4 * qx],
+            &context.mbWork[kChromaWorkRow + 4 * qy][kVWorkColumn + 4 * qx], kWorkStride);
   }
 }
 
 void StoreLumaWork(Zbq1DecoderContext& context) {
   std::uint8_t* destination =
       context.pictureOrigin + static_cast<std::ptrdiff_t>(context.mbY) * 16 * context.lumaStride + context.mbX * 16;
-  for (int row = 0; row < 16; ++row, destination += context.lumaStride)
-    for (int column = 0; column < 16; ++column) destination[column] = Clamp255(context.mbWork[row][column]);
+  MbKernels(context).storeClamped(&context.mbWork[0][0], kWorkStride, destination, context.lumaStride, 16, 16);
 }
 
 void StoreChromaWork(Zbq1DecoderContext& context) {
   const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(context.chromaY) * context.chromaWidth + context.chromaX;
-  std::uint8_t* u = context.curU + offset;
-  std::uint8_t* v = context.curV + offset;
-  for (int row = 0; row < 8; ++row, u += context.chromaWidth, v += context.chromaWidth) {
-    for (int column = 0; column < 8; ++column) {
-      u[column] = Clamp255(context.mbWork[kChromaWorkRow + row][column]);
-      v[column] = Clamp255(context.mbWork[kChromaWorkRow + row][kVWorkColumn + column]);
-    }
-  }
+  const KernelTable& kernels = MbKernels(context);
+  kernels.storeClamped(&context.mbWork[kChromaWorkRow][0], kWorkStride, context.curU + offset, context.chromaWidth, 8,
+                       8);
+  kernels.storeClamped(&context.mbWork[kChromaWorkRow][kVWorkColumn], kWorkStride, context.curV + offset,
+                       context.chromaWidth, 8, 8);
 }
 
 }  // namespace zbq1

@@ -78,17 +78,27 @@ void Filter(Lines& s, __m128i alpha, __m128i beta, const LaneControl& control, b
 // Controls of two groups of eight lines; piece k covers linesPerPiece lines of each group
 // (luma: 4, so the first group holds pieces 0-1 and the second 2-3; chroma: 2, U then V).
 void Controls(const int16_t strengths[4], int qp, bool luma, LaneControl out[2]) {
-    alignas(16) int16_t tc0[2][8], normal[2][8], strong[2][8];
+    // Bound and filter choice by strength 0..4 (codes above 4 count as 4).
+    int16_t tc0Of[5], normalOf[5], strongOf[5];
+    for (int s = 0; s <= 4; ++s) {
+        tc0Of[s] = static_cast<int16_t>(s >= 1 && s <= 3 ? Tc0Table[s][qp] : 0);
+        normalOf[s] = static_cast<int16_t>(s >= 1 && s <= 3 ? -1 : 0);
+        strongOf[s] = static_cast<int16_t>(s >= 4 ? -1 : 0);
+    }
+    int s[4];
+    for (int k = 0; k < 4; ++k) s[k] = strengths[k] <= 0 ? 0 : strengths[k] >= 4 ? 4 : strengths[k];
     for (int group = 0; group < 2; ++group) {
-        for (int lane = 0; lane < 8; ++lane) {
-            const int s = strengths[luma ? group * 2 + lane / 4 : lane / 2];
-            tc0[group][lane] = static_cast<int16_t>(s >= 1 && s <= 3 ? Tc0Table[s][qp] : 0);
-            normal[group][lane] = static_cast<int16_t>(s >= 1 && s <= 3 ? -1 : 0);
-            strong[group][lane] = static_cast<int16_t>(s >= 4 ? -1 : 0);
-        }
-        out[group].tc0 = _mm_load_si128(reinterpret_cast<const __m128i*>(tc0[group]));
-        out[group].normal = _mm_load_si128(reinterpret_cast<const __m128i*>(normal[group]));
-        out[group].strong = _mm_load_si128(reinterpret_cast<const __m128i*>(strong[group]));
+        // Lane pairs (chroma) or quads (luma) of one piece.
+        const auto lanes = [&](const int16_t* of) {
+            if (luma) {
+                const int16_t a = of[s[2 * group]], b = of[s[2 * group + 1]];
+                return _mm_setr_epi16(a, a, a, a, b, b, b, b);
+            }
+            return _mm_setr_epi16(of[s[0]], of[s[0]], of[s[1]], of[s[1]], of[s[2]], of[s[2]], of[s[3]], of[s[3]]);
+        };
+        out[group].tc0 = lanes(tc0Of);
+        out[group].normal = lanes(normalOf);
+        out[group].strong = lanes(strongOf);
     }
 }
 
@@ -145,8 +155,9 @@ void LumaVertical(uint8_t* q0, ptrdiff_t stride, const int16_t strengths[4], int
     LaneControl control[2];
     Controls(strengths, qp, true, control);
     const EdgeThresholds t(qp);
-    FilterRows(q0, stride, t.alpha, t.beta, control[0], true);
-    FilterRows(q0 + 8 * stride, stride, t.alpha, t.beta, control[1], true);
+    // Eight lines whose two pieces both have strength 0 stay as they are.
+    if (strengths[0] > 0 || strengths[1] > 0) FilterRows(q0, stride, t.alpha, t.beta, control[0], true);
+    if (strengths[2] > 0 || strengths[3] > 0) FilterRows(q0 + 8 * stride, stride, t.alpha, t.beta, control[1], true);
 }
 
 void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const int16_t strengths[4], int qp) {

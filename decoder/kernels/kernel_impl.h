@@ -8,6 +8,8 @@ namespace zbq1 {
     void InverseTransformAdd4x4(int16_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients,   \
                                 int mode);                                                                \
     void AddDcOnly4x4(int16_t* block, ptrdiff_t stride, int16_t dc);                                      \
+    void StoreClamped(const int16_t* work, ptrdiff_t workStride, uint8_t* dst, ptrdiff_t dstStride, int width, \
+                      int rows);                                                                          \
     void FillIntra4x4(int mode, const Intra4x4Neighbours& neighbours, int16_t* dst, ptrdiff_t stride);   \
     void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my,           \
                           int16_t* uDst, int16_t* vDst, ptrdiff_t stride);                               \

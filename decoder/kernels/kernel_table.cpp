@@ -9,7 +9,7 @@ namespace zbq1 {
 namespace {
 #define ZBQ1_TABLE(ns, label)                                                                                     \
     KernelTable {                                                                                                 \
-        label, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::FillIntra4x4, ns::PredictChroma4x4,              \
+        label, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::StoreClamped, ns::FillIntra4x4, ns::PredictChroma4x4,              \
             ns::PredictChroma8x8, ns::PredictLumaBlock8, ns::PredictLumaMb16, ns::PredictLumaBlock8Alt,           \
             ns::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, ns::ConvertYuv420ToRgb24,  \
             ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                                                 \

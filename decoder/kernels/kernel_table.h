@@ -22,6 +22,11 @@ using AddDcOnly4x4Fn = void (*)(int16_t* block, ptrdiff_t stride, int16_t dc);
 // Writes the 4x4 intra prediction of `mode` (0..5) from the neighbours into `dst`.
 using FillIntra4x4Fn = void (*)(int mode, const Intra4x4Neighbours& neighbours, int16_t* dst, ptrdiff_t stride);
 
+// Copies `rows` rows of `width` (8 or 16) work-buffer samples to 8-bit picture samples, each
+// clamped to 0..255: the way a finished macroblock leaves the work buffer.
+using StoreClampedFn = void (*)(const int16_t* work, ptrdiff_t workStride, uint8_t* dst, ptrdiff_t dstStride,
+                                int width, int rows);
+
 // Chroma motion compensation of one area whose top-left chroma sample is (cx, cy), vector (mx, my)
 // in quarter luma samples: 4x4 or 8x8 samples into uDst and vDst (16-bit, `stride` samples).
 using PredictChromaFn = void (*)(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my,
@@ -46,6 +51,7 @@ struct KernelTable {
     const char* name;
     InverseTransformAdd4x4Fn inverseTransformAdd4x4;
     AddDcOnly4x4Fn addDcOnly4x4;
+    StoreClampedFn storeClamped;
     FillIntra4x4Fn fillIntra4x4;
     PredictChromaFn predictChroma4x4;
     PredictChromaFn predictChroma8x8;

@@ -64,4 +64,9 @@ void AddDcOnly4x4(int16_t* block, ptrdiff_t stride, int16_t dc) {
         }
 }
 
+void StoreClamped(const int16_t* work, ptrdiff_t workStride, uint8_t* dst, ptrdiff_t dstStride, int width, int rows) {
+    for (int r = 0; r < rows; ++r, work += workStride, dst += dstStride)
+        for (int c = 0; c < width; ++c) dst[c] = static_cast<uint8_t>(Clamp255(work[c]));
+}
+
 }  // namespace zbq1::reference

@@ -70,4 +70,16 @@ void AddDcOnly4x4(int16_t* block, ptrdiff_t stride, int16_t dc) {
     }
 }
 
+void StoreClamped(const int16_t* work, ptrdiff_t workStride, uint8_t* dst, ptrdiff_t dstStride, int width, int rows) {
+    for (int r = 0; r < rows; ++r, work += workStride, dst += dstStride) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work));
+        if (width == 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, low));
+            continue;
+        }
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, high));
+    }
+}
+
 }  // namespace zbq1::sse2

@@ -115,6 +115,22 @@ TEST(InverseTransformTest, Sse2EqualsReference) {
     }
 }
 
+TEST(StoreClampedTest, Sse2EqualsReference) {
+    ZBQ1_REQUIRE_SSE2(sse2);
+    test::Random random(77);
+    for (int round = 0; round < 200; ++round) {
+        int16_t work[8 * 16];
+        for (auto& s : work) s = random.Int(0, 3) == 0 ? random.Sample16() : static_cast<int16_t>(random.Int(-20, 275));
+        const int width = round % 2 ? 8 : 16, rows = 1 + round % 8;
+        uint8_t expected[8 * 24], actual[8 * 24];
+        for (int i = 0; i < 8 * 24; ++i) expected[i] = actual[i] = static_cast<uint8_t>(i);
+        ReferenceKernels().storeClamped(work, 16, expected, 24, width, rows);
+        sse2->storeClamped(work, 16, actual, 24, width, rows);
+        ASSERT_EQ(0, std::memcmp(expected, actual, sizeof actual)) << "round " << round;
+        EXPECT_EQ(expected[0], work[0] < 0 ? 0 : work[0] > 255 ? 255 : work[0]);
+    }
+}
+
 TEST(AddDcOnlyTest, PlainWrappingAdditionAndZeroDoesNothing) {
     for (const KernelTable* k : test::AllKernels()) {
         Work w;
