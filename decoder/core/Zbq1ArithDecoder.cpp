@@ -50,6 +50,14 @@ const std::uint16_t MpsNextStatePredicted[64] = {
 };
 // clang-format on
 
+const RangeLpsEighths RangeLpsByEighth = [] {
+  RangeLpsEighths table{};
+  for (int state = 0; state < 64; ++state)
+    for (int eighth = 3; eighth < 8; ++eighth)
+      table.values[state][eighth] = RangeLpsTable[state][eighth < 4 ? 0 : eighth - 4];
+  return table;
+}();
+
 void FetchArithBits(ArithDecoderState& state) {
   const Zbq1BitReader& reader = *state.reader;
   while (state.waiting <= 24) {

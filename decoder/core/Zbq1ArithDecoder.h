@@ -30,6 +30,12 @@ struct ArithDecoderState {
 
 extern const std::uint16_t RangeLpsTable[64][4];
 extern const std::uint16_t LpsNextState[64];
+// RangeLpsTable by (range - 1) >> 12 instead of the cell: ranges 0x4000..0x5000 (0x4000 being
+// the cell-0 case after a bypass) share the first cell, so no decision needs a branch for it.
+struct RangeLpsEighths {
+  std::uint16_t values[64][8];
+};
+extern const RangeLpsEighths RangeLpsByEighth;
 extern const std::uint16_t MpsNextStateIntra[64];
 extern const std::uint16_t MpsNextStatePredicted[64];
 
@@ -60,7 +66,7 @@ inline void Renormalise(ArithDecoderState& state, int n) {
 // One decision on a context (updated). Decisions keep the value below the range (they cannot
 // damage it); only a bypass decision at an odd range can, so that is where damage is noted.
 inline int DecodeDecision(ArithDecoderState& state, ArithContext& context) {
-  const std::uint32_t lpsRange = RangeLpsTable[context.state & 63u][RangeCell(state.range)];
+  const std::uint32_t lpsRange = RangeLpsByEighth.values[context.state & 63u][(state.range - 1) >> 12];
   const std::uint32_t mpsRange = state.range - lpsRange;
   int bit;
   if (ArithValue(state) < mpsRange) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "core/Zbq1DecoderContext.h"
 #include "core/Zbq1PictureHeader.h"
@@ -57,13 +58,20 @@ Zbq1Decoder::~Zbq1Decoder() = default;
 
 bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::uint8_t* firstPicture,
                      std::size_t pictureLength, char* errorText, std::size_t errorTextSize) {
-  Zbq1CloseDecoder(decoder);
-  std::unique_ptr<Zbq1DecoderContext> context;
-  try {
-    context = std::make_unique<Zbq1DecoderContext>();
-  } catch (const std::bad_alloc&) {
-    WriteError(errorText, errorTextSize, kNoMemory);
-    return false;
+  // The allocation of an earlier open is cleared in place and reused.
+  decoder.open_ = false;
+  std::unique_ptr<Zbq1DecoderContext>& context = decoder.context_;
+  if (context) {
+    // Every field's starting value is zero (null pointers included), as make_unique gives it.
+    static_assert(std::is_trivially_copyable_v<Zbq1DecoderState>);
+    std::memset(static_cast<void*>(static_cast<Zbq1DecoderState*>(context.get())), 0, sizeof(Zbq1DecoderState));
+  } else {
+    try {
+      context = std::make_unique<Zbq1DecoderContext>();
+    } catch (const std::bad_alloc&) {
+      WriteError(errorText, errorTextSize, kNoMemory);
+      return false;
+    }
   }
 
   ResetBitReader(context->reader, firstPicture, pictureLength);
@@ -110,7 +118,7 @@ bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::u
 
   width = layout.width;
   height = layout.height;
-  decoder.context_ = std::move(context);
+  decoder.open_ = true;
   return true;
 }
 
@@ -151,6 +159,7 @@ int Zbq1DecodeFrame(Zbq1Decoder& decoder, const std::uint8_t* picture, std::size
 }
 
 bool Zbq1CloseDecoder(Zbq1Decoder& decoder) {
+  decoder.open_ = false;
   decoder.context_.reset();
   return true;
 }

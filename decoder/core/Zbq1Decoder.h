@@ -28,14 +28,17 @@ class Zbq1Decoder {
   Zbq1Decoder(const Zbq1Decoder&) = delete;
   Zbq1Decoder& operator=(const Zbq1Decoder&) = delete;
 
-  bool IsOpen() const { return context_ != nullptr; }
+  bool IsOpen() const { return open_; }
   // The state of an open decoder, for the core's own parts and their tests; null while closed.
-  Zbq1DecoderContext* Context() const { return context_.get(); }
+  Zbq1DecoderContext* Context() const { return open_ ? context_.get() : nullptr; }
 
  private:
   friend bool Zbq1OpenDecoder(Zbq1Decoder&, int&, int&, const std::uint8_t*, std::size_t, char*, std::size_t);
   friend bool Zbq1CloseDecoder(Zbq1Decoder&);
+  // Kept after a failed open too (the decoder is closed then), so that opening again, as a caller
+  // that meets a bad first picture does, clears it in place instead of allocating it anew.
   std::unique_ptr<Zbq1DecoderContext> context_;
+  bool open_ = false;
 };
 
 // Parses the first picture (without decoding it: pass the same picture to Zbq1DecodeFrame next),

@@ -13,14 +13,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "deblock/edge_kernels.h"
-#include "kernels/dequant.h"
-#include "kernels/kernel_table.h"
-
 #include "core/Zbq1ArithContexts.h"
 #include "core/Zbq1ArithDecoder.h"
 #include "core/Zbq1BitReader.h"
 #include "core/Zbq1Frame.h"
+#include "deblock/edge_kernels.h"
+#include "kernels/dequant.h"
+#include "kernels/kernel_table.h"
 
 namespace zbq1 {
 
@@ -31,7 +30,8 @@ inline constexpr int kMaxBlockRows = kZbq1MaxMbRows * 4;        // 148
 
 using BlockKindRow = std::int32_t[4][kMaxBlockColumns];
 
-struct Zbq1DecoderContext {
+// Everything but the frame buffers: plain data, so that a re-opened decoder clears it in place.
+struct Zbq1DecoderState {
   // Header of the current picture.
   std::int32_t arithmeticMode;
   std::int32_t weightedDequant;  // as read; only the first picture's value was used, at open
@@ -82,7 +82,6 @@ struct Zbq1DecoderContext {
 
   // Frames: frameBuffers[frameToggle] is being decoded, the other one is its reference.
   Zbq1FrameLayout layout;
-  std::vector<std::uint8_t> frameBuffers[2];
   std::int32_t frameToggle;
   std::uint8_t* curLuma;  // start of the current buffer (border included)
   std::uint8_t* curU;
@@ -108,6 +107,10 @@ struct Zbq1DecoderContext {
   // Kernel tables, chosen at open.
   const KernelTable* kernels;
   const DeblockEdgeKernels* deblockKernels;
+};
+
+struct Zbq1DecoderContext : Zbq1DecoderState {
+  std::vector<std::uint8_t> frameBuffers[2];  // kept, with their capacity, when the decoder re-opens
 };
 
 // Bits of the current picture taken so far, by the entropy mode of its header.

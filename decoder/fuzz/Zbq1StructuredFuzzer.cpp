@@ -28,7 +28,8 @@ MacroblockSpec RandomMacroblock(FuzzedDataProvider& in, int pictureType, int ari
       if (density > 0 && in.ConsumeIntegralInRange(0, 8 >> density) == 0) level = in.ConsumeIntegralInRange(-500, 500);
   for (int plane = 0; plane < 2 && density > 1; ++plane) {
     for (int& level : mb.chromaDc[plane]) level = in.ConsumeIntegralInRange(-500, 500);
-    for (auto& block : mb.chromaAc[plane]) block[in.ConsumeIntegralInRange<std::size_t>(1, 15)] = in.ConsumeIntegralInRange(-500, 500);
+    for (auto& block : mb.chromaAc[plane])
+      block[in.ConsumeIntegralInRange<std::size_t>(1, 15)] = in.ConsumeIntegralInRange(-500, 500);
   }
   if (in.ConsumeBool()) mb.cbp = CbpOfLevels(mb) | (in.ConsumeIntegralInRange(0, 15) & 15);
   // Arithmetic mode carries a macroblock QP of 0 or 1.
@@ -36,12 +37,13 @@ MacroblockSpec RandomMacroblock(FuzzedDataProvider& in, int pictureType, int ari
   return mb;
 }
 
-// Decodes a copy of the picture in a buffer of exactly its size.
-int DecodeExact(zbq1::Zbq1Decoder& decoder, const std::vector<std::uint8_t>& bytes) {
+// Decodes a copy of the picture in a buffer of exactly its size, opening the decoder on it first
+// when it is the first of a run or the decoder is closed.
+int DecodeExact(zbq1::Zbq1Decoder& decoder, const std::vector<std::uint8_t>& bytes, bool first) {
   std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
   if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
   char text[64];
-  if (!decoder.IsOpen()) {
+  if (first || !decoder.IsOpen()) {
     int width = 0, height = 0;
     if (!zbq1::Zbq1OpenDecoder(decoder, width, height, copy.get(), bytes.size(), text, sizeof text)) return 0;
   }
@@ -73,19 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pictures.push_back(WritePicture(spec));
   }
 
-  zbq1::Zbq1Decoder decoder;
-  for (const WrittenPicture& picture : pictures)
-    if (DecodeExact(decoder, picture.bytes) != picture.bits) std::abort();
+  // Both decoders serve every input: opening again clears them in place instead of allocating.
+  static zbq1::Zbq1Decoder decoder;
+  for (std::size_t p = 0; p < pictures.size(); ++p)
+    if (DecodeExact(decoder, pictures[p].bytes, p == 0) != pictures[p].bits) std::abort();
 
   // Damaged copies: cut short or with bits flipped.
-  zbq1::Zbq1Decoder damaged;
+  static zbq1::Zbq1Decoder damaged;
+  bool first = true;
   for (const WrittenPicture& picture : pictures) {
     std::vector<std::uint8_t> bytes = picture.bytes;
     if (in.ConsumeBool()) bytes.resize(in.ConsumeIntegralInRange<std::size_t>(0, bytes.size()));
     const int flips = in.ConsumeIntegralInRange(0, 4);
     for (int f = 0; f < flips && !bytes.empty(); ++f)
-      bytes[in.ConsumeIntegralInRange<std::size_t>(0, bytes.size() - 1)] ^= static_cast<std::uint8_t>(1u << in.ConsumeIntegralInRange(0, 7));
-    DecodeExact(damaged, bytes);
+      bytes[in.ConsumeIntegralInRange<std::size_t>(0, bytes.size() - 1)] ^=
+          static_cast<std::uint8_t>(1u << in.ConsumeIntegralInRange(0, 7));
+    DecodeExact(damaged, bytes, first);
+    first = false;
   }
   return 0;
 }

@@ -1,11 +1,11 @@
-#include "core/Zbq1Decoder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Zbq1TestPictures.h"
+#include "core/Zbq1Decoder.h"
 #include "core/Zbq1DecoderContext.h"
 #include "writer/Zbq1PictureWriter.h"
 
@@ -230,6 +230,32 @@ TEST(Zbq1Decoder, TwoDecodersKeepTheirOwnState) {
   EXPECT_FALSE(small.IsOpen());
   EXPECT_EQ(Decode(small, smallPicture).error, "decoder not open");
   EXPECT_GT(Decode(large, largePicture).bits, 0);
+}
+
+// Opening again reuses the decoder's memory; nothing of the earlier stream may show through.
+TEST(Zbq1Decoder, ReopeningStartsAsAFreshDecoder) {
+  const testing::BlockyPicture large = testing::MakeBlockyIntraPicture(5, 4, 3);
+  const testing::BlockyPicture small = testing::MakeBlockyIntraPicture(2, 3, 4);
+  const auto largeBytes = testing::WritePicture(large.spec).bytes;
+  const auto smallBytes = testing::WritePicture(small.spec).bytes;
+  HeaderFields bad = Fields(2, 2);
+  bad.marker = 0;
+
+  Zbq1Decoder decoder;
+  ASSERT_TRUE(Open(decoder, largeBytes).ok);
+  ASSERT_GT(Decode(decoder, largeBytes).bits, 0);
+  // A failed open leaves it closed, whatever it decoded before.
+  EXPECT_FALSE(Open(decoder, WriteHeaderOnlyPicture(bad).bytes).ok);
+  EXPECT_FALSE(decoder.IsOpen());
+  EXPECT_EQ(Decode(decoder, largeBytes).error, "decoder not open");
+
+  for (const auto* picture : {&smallBytes, &largeBytes, &smallBytes}) {
+    const testing::BlockyPicture& expected = picture == &smallBytes ? small : large;
+    ASSERT_TRUE(Open(decoder, *picture).ok);
+    const Decoded decoded = Decode(decoder, *picture);
+    ASSERT_GT(decoded.bits, 0);
+    EXPECT_EQ(testing::FirstDifference(testing::Planes::FromFrame(decoded.frame), expected.expected), "");
+  }
 }
 
 TEST(Zbq1Decoder, ErrorTextIsCutToTheCallersBuffer) {
