@@ -66,7 +66,7 @@ void TMainForm::ConverterPageNextButtonClick(bool& stop) {
 }
 
 bool TMainForm::StartAVIConverterRun() {
-  return RunOrReport(AVIConverterCmd(ConverterSnapshotOfControls(), ExactAnsi));
+  return RunOrReport(AVIConverterCmd(ConverterSnapshotOfControls(), ExactAnsi), CommandLogged::AfterStart);
 }
 
 }  // namespace tovex

@@ -132,16 +132,17 @@ void TMainForm::BeginTask(const TaskStart& start) {
   Wizard.SetActivePage(ProcessPage);
 }
 
-void TMainForm::RunTaskCommand(const Mp4BoxRun& run) {
+void TMainForm::RunTaskCommand(const Mp4BoxRun& run, CommandLogged when) {
   AddProcessEvent(FromAnsi(run.eventText), kEventInformation);
   AddLogLine(run.eventText);
-  AddLogLine(run.commandLogLine);
+  if (when == CommandLogged::BeforeStart) AddLogLine(run.commandLogLine);
   StartProcessRun(run.MP4BoxCommand);
+  if (when == CommandLogged::AfterStart) AddLogLine(run.commandLogLine);
 }
 
-bool TMainForm::RunOrReport(const Mp4BoxRunResult& built) {
+bool TMainForm::RunOrReport(const Mp4BoxRunResult& built, CommandLogged when) {
   if (built.run) {
-    RunTaskCommand(*built.run);
+    RunTaskCommand(*built.run, when);
     return true;
   }
   // One line in the event list: the message's own line breaks become blanks.

@@ -288,11 +288,13 @@ class TMainForm : public vcl::Form {
   std::optional<std::wstring> ChooseInputFile(std::u16string_view filter, int filterIndex);
   // Starts the task on the process page: its state, then the page.
   void BeginTask(const TaskStart& start);
-  // A run's event and log lines, and its command handed to the runner.
-  void RunTaskCommand(const Mp4BoxRun& run);
+  // A run's event and log lines, and its command handed to the runner; the command line is logged
+  // before the start, or after it where the task logs it so.
+  enum class CommandLogged { BeforeStart, AfterStart };
+  void RunTaskCommand(const Mp4BoxRun& run, CommandLogged when = CommandLogged::BeforeStart);
   // A further run of a task: started, or its refusal reported as an error event (the task then
   // ends as failed); true when it started.
-  bool RunOrReport(const Mp4BoxRunResult& built);
+  bool RunOrReport(const Mp4BoxRunResult& built, CommandLogged when = CommandLogged::BeforeStart);
 
   std::wstring programFolder_;
   std::unique_ptr<MainFormIcons> icons_;
