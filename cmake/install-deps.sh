@@ -1,10 +1,11 @@
 #!/bin/bash
 # Installs the Debian 12 packages that the builds and tests need, only when some are missing.
-# wine32 is never installed: these machines run the 64-bit build only.
+# wine32 is never installed: these machines run the 64-bit build only. fonts-wine holds Wine's own
+# fonts (Marlett draws the title bar's buttons); x11-utils finds a program's window under Xvfb.
 set -eu
 packages=(cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
-          wine wine64 xvfb xauth imagemagick libmediainfo-dev ffmpeg
+          wine wine64 fonts-wine xvfb xauth x11-utils imagemagick libmediainfo-dev ffmpeg
           libavcodec-dev libavformat-dev libavutil-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
