@@ -1,12 +1,12 @@
 // The LarkinGUI window, created in-process (headless under Wine's null driver).
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "ConvertForm.h"
 
@@ -30,6 +30,20 @@ std::string ReadRecord(const std::string& path, std::size_t starts) {
 void PumpMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// A key pressed where the focus is, routed as the program's message loop routes it.
+void PressKey(kol::Form& form, WPARAM key, bool shift = false) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(state);
+  PostMessageA(GetFocus(), WM_KEYDOWN, key, 1);
+  PostMessageA(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) kol::Applet::Dispatch(form, msg);
+  state[VK_SHIFT] = 0;
+  SetKeyboardState(state);
 }
 
 class ConvertFormTest : public ::testing::Test {
@@ -108,6 +122,90 @@ TEST_F(ConvertFormTest, MissingToolAndUnquotableNamesAreReported) {
   form_->ConvertClick();
   ASSERT_EQ(errors_.size(), 2u);
   EXPECT_NE(errors_[1].find("dat file"), std::string::npos);
+}
+
+// Tab and Shift+Tab go round the fields and buttons in their order; Enter presses "Convert" from
+// a field, and the focused button from a button.
+TEST_F(ConvertFormTest, KeyboardMovesBetweenControlsAndEnterConverts) {
+  SetCurrentDirectoryA(LARKIN_STANDIN_DIR);
+  form_->Form->Show();
+  PumpMessages();
+  ASSERT_EQ(GetFocus(), form_->EditDatFile->Handle());  // the first field on activation
+
+  const auto isDefault = [](kol::Button* button) {
+    return (GetWindowLongA(button->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  EXPECT_TRUE(isDefault(form_->ButtonConvert));
+  const std::vector<HWND> order = {form_->EditDatFile->Handle(),     form_->ButtonBrowseDatFile->Handle(),
+                                   form_->EditDestination->Handle(), form_->ButtonBrowseDestination->Handle(),
+                                   form_->ButtonConvert->Handle(),   form_->ButtonExit->Handle()};
+  std::vector<HWND> forward, backward;
+  for (size_t i = 0; i < order.size(); ++i) {
+    PressKey(*form_->Form, VK_TAB);
+    forward.push_back(GetFocus());
+    if (GetFocus() == form_->ButtonExit->Handle()) {
+      // The focused button is the one Enter presses, and it looks so.
+      EXPECT_TRUE(isDefault(form_->ButtonExit));
+      EXPECT_FALSE(isDefault(form_->ButtonConvert));
+    }
+  }
+  for (size_t i = 0; i < order.size(); ++i) {
+    PressKey(*form_->Form, VK_TAB, true);
+    backward.push_back(GetFocus());
+  }
+  std::vector<HWND> expectedForward(order.begin() + 1, order.end());
+  expectedForward.push_back(order.front());
+  EXPECT_EQ(forward, expectedForward);
+  EXPECT_EQ(backward, std::vector<HWND>(order.rbegin(), order.rend()));
+
+  PressKey(*form_->Form, VK_TAB);  // from the dat file field to the destination field
+  PressKey(*form_->Form, VK_TAB);
+  ASSERT_EQ(GetFocus(), form_->EditDestination->Handle());
+  EXPECT_TRUE(isDefault(form_->ButtonConvert));
+  form_->EditDatFile->SetText("C:\\in.dat");
+  form_->EditDestination->SetText("C:\\out.bin");
+  PressKey(*form_->Form, VK_RETURN);
+  EXPECT_EQ(ReadRecord(record_, 1), "C:\\in.dat\nC:\\out.bin\n--\n");
+
+  // Enter on "Exit" presses "Exit".
+  SetFocus(form_->ButtonExit->Handle());
+  const HWND hwnd = form_->Form->Handle();
+  PressKey(*form_->Form, VK_RETURN);
+  PumpMessages();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(ReadRecord(record_, 1), "C:\\in.dat\nC:\\out.bin\n--\n");
+}
+
+// A message box takes the focus; when it closes the focus is back where it was.
+TEST_F(ConvertFormTest, FocusReturnsToItsControlAfterAMessageBox) {
+  auto form = NewConvertForm(applet_);  // with its own message box
+  form->Form->Show();
+  PumpMessages();
+  SetFocus(form->EditDestination->Handle());
+  form->EditDatFile->SetText("a\".dat");
+
+  // The box is closed by a timer that its own message loop runs.
+  static bool boxSeen;
+  boxSeen = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+          char name[16] = {};
+          GetClassNameA(window, name, sizeof name);
+          if (std::string(name) == "#32770" && IsWindowVisible(window)) {
+            boxSeen = true;
+            PostMessageA(window, WM_COMMAND, IDOK, 0);
+          }
+          return TRUE;
+        },
+        0);
+  });
+  PressKey(*form->Form, VK_RETURN);
+  KillTimer(nullptr, timer);
+  PumpMessages();
+  EXPECT_TRUE(boxSeen);
+  EXPECT_EQ(GetFocus(), form->EditDestination->Handle());
 }
 
 TEST_F(ConvertFormTest, ExitClosesTheWindow) {
