@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -30,6 +31,30 @@ std::string ReadRecord(const std::string& path, std::size_t starts) {
 void PumpMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// Runs a test body on a thread of a desktop of its own: on the shared one, the windows of the
+// test programs that run alongside can take the activation, and with it the keyboard focus, away.
+void OnOwnDesktop(const std::function<void()>& body) {
+  static int count = 0;
+  const std::string name = "larkin-keys-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++);
+  const HDESK desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  ASSERT_NE(desktop, nullptr);
+  std::thread thread([&] {
+    if (!SetThreadDesktop(desktop)) {
+      ADD_FAILURE() << "SetThreadDesktop failed";
+      return;
+    }
+    body();
+  });
+  thread.join();
+  CloseDesktop(desktop);
+}
+
+// Shows the form as the program does.
+void Show(kol::Form& form) {
+  form.Show();
+  PumpMessages();
 }
 
 // A key pressed where the focus is, routed as the program's message loop routes it.
@@ -63,6 +88,10 @@ class ConvertFormTest : public ::testing::Test {
     SetCurrentDirectoryA(previousDir_);
     DeleteFileA(record_.c_str());
   }
+
+  // The bodies of the keyboard tests, run on a desktop of their own.
+  void KeyboardMovesBetweenControlsAndEnterConverts();
+  void FocusReturnsAfterAMessageBox(TConvertForm* form);
 
   kol::Applet applet_{"Larkin GUI"};
   std::unique_ptr<TConvertForm> form_;
@@ -128,29 +157,33 @@ TEST_F(ConvertFormTest, MissingToolAndUnquotableNamesAreReported) {
 // a field, and the focused button from a button.
 TEST_F(ConvertFormTest, KeyboardMovesBetweenControlsAndEnterConverts) {
   SetCurrentDirectoryA(LARKIN_STANDIN_DIR);
-  form_->Form->Show();
-  PumpMessages();
-  ASSERT_EQ(GetFocus(), form_->EditDatFile->Handle());  // the first field on activation
+  OnOwnDesktop([this] { KeyboardMovesBetweenControlsAndEnterConverts(); });
+}
+
+void ConvertFormTest::KeyboardMovesBetweenControlsAndEnterConverts() {
+  const auto form = NewConvertForm(applet_);
+  Show(*form->Form);
+  ASSERT_EQ(GetFocus(), form->EditDatFile->Handle());  // the first field on activation
 
   const auto isDefault = [](kol::Button* button) {
     return (GetWindowLongA(button->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
   };
-  EXPECT_TRUE(isDefault(form_->ButtonConvert));
-  const std::vector<HWND> order = {form_->EditDatFile->Handle(),     form_->ButtonBrowseDatFile->Handle(),
-                                   form_->EditDestination->Handle(), form_->ButtonBrowseDestination->Handle(),
-                                   form_->ButtonConvert->Handle(),   form_->ButtonExit->Handle()};
+  EXPECT_TRUE(isDefault(form->ButtonConvert));
+  const std::vector<HWND> order = {form->EditDatFile->Handle(),     form->ButtonBrowseDatFile->Handle(),
+                                   form->EditDestination->Handle(), form->ButtonBrowseDestination->Handle(),
+                                   form->ButtonConvert->Handle(),   form->ButtonExit->Handle()};
   std::vector<HWND> forward, backward;
   for (size_t i = 0; i < order.size(); ++i) {
-    PressKey(*form_->Form, VK_TAB);
+    PressKey(*form->Form, VK_TAB);
     forward.push_back(GetFocus());
-    if (GetFocus() == form_->ButtonExit->Handle()) {
+    if (GetFocus() == form->ButtonExit->Handle()) {
       // The focused button is the one Enter presses, and it looks so.
-      EXPECT_TRUE(isDefault(form_->ButtonExit));
-      EXPECT_FALSE(isDefault(form_->ButtonConvert));
+      EXPECT_TRUE(isDefault(form->ButtonExit));
+      EXPECT_FALSE(isDefault(form->ButtonConvert));
     }
   }
   for (size_t i = 0; i < order.size(); ++i) {
-    PressKey(*form_->Form, VK_TAB, true);
+    PressKey(*form->Form, VK_TAB, true);
     backward.push_back(GetFocus());
   }
   std::vector<HWND> expectedForward(order.begin() + 1, order.end());
@@ -158,19 +191,19 @@ TEST_F(ConvertFormTest, KeyboardMovesBetweenControlsAndEnterConverts) {
   EXPECT_EQ(forward, expectedForward);
   EXPECT_EQ(backward, std::vector<HWND>(order.rbegin(), order.rend()));
 
-  PressKey(*form_->Form, VK_TAB);  // from the dat file field to the destination field
-  PressKey(*form_->Form, VK_TAB);
-  ASSERT_EQ(GetFocus(), form_->EditDestination->Handle());
-  EXPECT_TRUE(isDefault(form_->ButtonConvert));
-  form_->EditDatFile->SetText("C:\\in.dat");
-  form_->EditDestination->SetText("C:\\out.bin");
-  PressKey(*form_->Form, VK_RETURN);
+  PressKey(*form->Form, VK_TAB);  // from the dat file field to the destination field
+  PressKey(*form->Form, VK_TAB);
+  ASSERT_EQ(GetFocus(), form->EditDestination->Handle());
+  EXPECT_TRUE(isDefault(form->ButtonConvert));
+  form->EditDatFile->SetText("C:\\in.dat");
+  form->EditDestination->SetText("C:\\out.bin");
+  PressKey(*form->Form, VK_RETURN);
   EXPECT_EQ(ReadRecord(record_, 1), "C:\\in.dat\nC:\\out.bin\n--\n");
 
   // Enter on "Exit" presses "Exit".
-  SetFocus(form_->ButtonExit->Handle());
-  const HWND hwnd = form_->Form->Handle();
-  PressKey(*form_->Form, VK_RETURN);
+  SetFocus(form->ButtonExit->Handle());
+  const HWND hwnd = form->Form->Handle();
+  PressKey(*form->Form, VK_RETURN);
   PumpMessages();
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_EQ(ReadRecord(record_, 1), "C:\\in.dat\nC:\\out.bin\n--\n");
@@ -178,9 +211,14 @@ TEST_F(ConvertFormTest, KeyboardMovesBetweenControlsAndEnterConverts) {
 
 // A message box takes the focus; when it closes the focus is back where it was.
 TEST_F(ConvertFormTest, FocusReturnsToItsControlAfterAMessageBox) {
-  auto form = NewConvertForm(applet_);  // with its own message box
-  form->Form->Show();
-  PumpMessages();
+  OnOwnDesktop([this] {
+    const auto form = NewConvertForm(applet_);  // with its own message box
+    FocusReturnsAfterAMessageBox(form.get());
+  });
+}
+
+void ConvertFormTest::FocusReturnsAfterAMessageBox(TConvertForm* form) {
+  Show(*form->Form);
   SetFocus(form->EditDestination->Handle());
   form->EditDatFile->SetText("a\".dat");
 
