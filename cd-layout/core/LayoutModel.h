@@ -1,21 +1,13 @@
 #pragma once
-// A plain description of the layout tree, handed by the tree to the option string builder.
+// What the option string builder reads besides the layout: the dialog's settings, and how a
+// file's size is looked up; and what it counts for the estimate.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace cdlayout {
-
-struct LayoutNode {
-  std::string text;      // the item text: display title of a file or folder, or a folder's name
-  std::string slotText;  // a file's full path; a folder's name on the CD
-  bool isFolder = false;
-  bool form2 = false;
-  std::vector<LayoutNode> children;
-};
 
 // The main dialog's settings that go into the option string.
 struct LayoutSettings {

@@ -1,117 +1,140 @@
 #include "core/OptionString.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace cdlayout {
 namespace {
 
+using Item = LayoutTree::Item;
+
 class OptionStringBuilder {
  public:
-  OptionStringBuilder(const FileSizeLookup& fileSize) : fileSize_(fileSize) {}
+  OptionStringBuilder(const LayoutTree& layout, const FileSizeLookup& fileSize)
+      : layout_(layout), fileSize_(fileSize) {}
 
-  BuildResult Build(const LayoutSettings& settings, const std::vector<LayoutNode>& roots) {
+  BuildResult Build(const LayoutSettings& settings) {
+    result_.options.reserve(kOptionStringCapacity);  // one allocation, as the buffer it stands for
     if (settings.imageName.size() > kImageNameMaxLength) {
-      Fail(BuildStatus::RefusedValue, "The image name is too long (" +
-                                          std::to_string(kImageNameMaxLength) +
-                                          " characters at most):\n" + settings.imageName);
-      return Finish();
+      Refuse(BuildStatus::RefusedValue, "The image name is too long (" + std::to_string(kImageNameMaxLength) +
+                                            " characters at most):\n" + settings.imageName);
     }
-    if (!AppendQuotedIfSet("-o", settings.imageName, "image name") ||
-        !AppendQuotedIfSet("-v", settings.volumeName, "volume name") ||
-        !AppendQuotedIfSet("-e", settings.form2Extension, "Form2 extension")) {
-      return Finish();
-    }
-    if (settings.keepExtension && !Append(" -x")) return Finish();
-    if (settings.singleTrack && !Append(" -s")) return Finish();
-    if (settings.imageFormatIndex == 1 && !Append(" -ccd")) return Finish();
-    if (settings.isoLevelIndex == 1 && !Append(" -isolevel1")) return Finish();
-    if (settings.isoLevelIndex == 2 && !Append(" -isolevel2")) return Finish();
+    AppendQuotedIfSet("-o", settings.imageName, "image name");
+    AppendQuotedIfSet("-v", settings.volumeName, "volume name");
+    AppendQuotedIfSet("-e", settings.form2Extension, "Form2 extension");
+    if (settings.keepExtension) Append({" -x"});
+    if (settings.singleTrack) Append({" -s"});
+    if (settings.imageFormatIndex == 1) Append({" -ccd"});
+    if (settings.isoLevelIndex == 1) Append({" -isolevel1"});
+    if (settings.isoLevelIndex == 2) Append({" -isolevel2"});
 
-    for (const LayoutNode& node : roots) {
-      if (!node.isFolder && !AppendFile(node)) return Finish();
+    for (Item item = layout_.FirstChild(0); item != 0; item = layout_.NextSibling(item)) {
+      if (!layout_.IsFolder(item) && !AppendFile(item)) return Finish();
     }
-    if (roots.empty()) {
-      result_.status = BuildStatus::EmptyTree;
-      return Finish();
+    if (layout_.FirstChild(0) == 0) return Finish(BuildStatus::EmptyTree);
+    for (Item item = layout_.FirstChild(0); item != 0; item = layout_.NextSibling(item)) {
+      if (layout_.IsFolder(item) && !AppendFolder(item, std::string())) return Finish();
     }
-    for (const LayoutNode& node : roots) {
-      if (node.isFolder && !AppendFolder(node, std::string())) return Finish();
-    }
-    result_.status = BuildStatus::Complete;
-    return Finish();
+    return Finish(BuildStatus::Complete);
   }
 
  private:
-  BuildResult Finish() { return std::move(result_); }
-
-  bool Fail(BuildStatus status, std::string message) {
-    result_.status = status;
-    result_.message = std::move(message);
-    return false;
+  // Ends the build; a failure met on the way decides the status.
+  BuildResult Finish(BuildStatus ending = BuildStatus::Complete) {
+    if (result_.status == BuildStatus::Complete) result_.status = ending;
+    return std::move(result_);
   }
 
-  bool Append(std::string_view piece) {
-    if (result_.options.size() + piece.size() >= kOptionStringCapacity) {
-      return Fail(BuildStatus::TooLong,
-                  "The layout is too large: its option string would need more than " +
-                      std::to_string(kOptionStringCapacity - 1) + " characters.");
+  // The first refusal stops the string; the walk goes on counting.
+  void Refuse(BuildStatus status, std::string message) {
+    if (!result_.refusal.empty()) return;
+    result_.refusal = std::move(message);
+    if (result_.status == BuildStatus::Complete) result_.status = status;
+  }
+
+  // Appends the parts of one piece, or none of them when the piece would not fit.
+  void Append(std::initializer_list<std::string_view> parts) {
+    if (!result_.refusal.empty()) return;
+    std::size_t length = 0;
+    for (std::string_view part : parts) length += part.size();
+    if (result_.options.size() + length >= kOptionStringCapacity) {
+      Refuse(BuildStatus::TooLong, "The layout is too large: its option string would need more than " +
+                                       std::to_string(kOptionStringCapacity - 1) + " characters.");
+      return;
     }
-    result_.options += piece;
-    return true;
+    for (std::string_view part : parts) result_.options += part;
   }
 
-  bool AppendQuoted(std::string_view option, const std::string& value, std::string_view what) {
+  void AppendQuoted(std::string_view option, const std::string& value, std::string_view what) {
     if (!IsSafeQuotedValue(value)) {
-      return Fail(BuildStatus::RefusedValue,
-                  "This " + std::string(what) + " cannot be used in the command line:\n" + value +
-                      "\nIt must not hold a double quote or a control character, nor end with a "
-                      "backslash.");
+      Refuse(BuildStatus::RefusedValue, "This " + std::string(what) + " cannot be used in the command line:\n" + value +
+                                            "\nIt must not hold a double quote or a control character, nor end with a "
+                                            "backslash.");
+      return;
     }
-    std::string piece = " ";
-    piece += option;
-    piece += " \"";
-    piece += value;
-    piece += '"';
-    return Append(piece);
+    Append({" ", option, " \"", value, "\""});
   }
 
-  bool AppendQuotedIfSet(std::string_view option, const std::string& value, std::string_view what) {
-    return value.empty() || AppendQuoted(option, value, what);
+  void AppendQuotedIfSet(std::string_view option, const std::string& value, std::string_view what) {
+    if (!value.empty()) AppendQuoted(option, value, what);
   }
 
-  bool AppendFile(const LayoutNode& file) {
-    const std::optional<std::uint64_t> size = fileSize_(file.slotText);
-    if (!size) return Fail(BuildStatus::MissingFile, "Cannot find " + file.slotText);
+  // False when the file is missing, which ends the walk.
+  bool AppendFile(Item file) {
+    const std::string& path = layout_.TextOf(file);
+    const std::optional<std::uint64_t> size = fileSize_(path);
+    if (!size) {
+      result_.missingPath = path;
+      if (result_.status == BuildStatus::Complete) result_.status = BuildStatus::MissingFile;
+      return false;
+    }
     result_.counters.dataSizeKB += static_cast<std::int64_t>(*size >> 10);
-    if (file.form2) {
+    if (layout_.IsForm2(file)) {
       result_.counters.form2Files += 1;
       result_.counters.dataSectors += Form2Sectors(*size);
-      return AppendQuoted("-m", file.slotText, "file path");
+      AppendQuoted("-m", path, "file path");
+    } else {
+      result_.counters.dataSectors += Form1Sectors(*size);
+      AppendQuoted("-f", path, "file path");
     }
-    result_.counters.dataSectors += Form1Sectors(*size);
-    return AppendQuoted("-f", file.slotText, "file path");
+    return true;
   }
 
   // A folder's -d comes before its files, its files before its subfolders.
-  bool AppendFolder(const LayoutNode& folder, const std::string& prefix) {
+  bool AppendFolder(Item folder, const std::string& prefix) {
+    const std::string& name = layout_.TextOf(folder);
     result_.counters.folders += 1;
-    if (!AppendQuoted("-d", prefix + folder.text, "folder name")) return false;
-    if (folder.children.empty()) return true;
-    for (const LayoutNode& child : folder.children) {
-      if (!child.isFolder && !AppendFile(child)) return false;
+    AppendQuoted("-d", prefix + name, "folder name");
+    const Item first = layout_.FirstChild(folder);
+    if (first == 0) return true;
+    for (Item child = first; child != 0; child = layout_.NextSibling(child)) {
+      if (!layout_.IsFolder(child) && !AppendFile(child)) return false;
     }
-    const std::string childPrefix = prefix + folder.text + "\\";
-    for (const LayoutNode& child : folder.children) {
-      if (child.isFolder && !AppendFolder(child, childPrefix)) return false;
+    const std::string childPrefix = prefix + name + "\\";
+    for (Item child = first; child != 0; child = layout_.NextSibling(child)) {
+      if (layout_.IsFolder(child) && !AppendFolder(child, childPrefix)) return false;
     }
     return true;
   }
 
+  const LayoutTree& layout_;
   const FileSizeLookup& fileSize_;
-  BuildResult result_;
+  BuildResult result_{BuildStatus::Complete, {}, {}, {}, {}};
 };
 
 }  // namespace
+
+std::string BuildResult::message() const {
+  switch (status) {
+    case BuildStatus::MissingFile:
+      return "Cannot find " + missingPath;
+    case BuildStatus::RefusedValue:
+    case BuildStatus::TooLong:
+      return refusal;
+    default:
+      return {};
+  }
+}
 
 std::int64_t Form1Sectors(std::uint64_t size) {
   return static_cast<std::int64_t>(size / 2048 + (size % 2048 != 0 ? 1 : 0));
@@ -129,9 +152,9 @@ bool IsSafeQuotedValue(std::string_view value) {
   return value.empty() || value.back() != '\\';
 }
 
-BuildResult BuildOptionString(const LayoutSettings& settings, const std::vector<LayoutNode>& roots,
+BuildResult BuildOptionString(const LayoutSettings& settings, const LayoutTree& layout,
                               const FileSizeLookup& fileSize) {
-  return OptionStringBuilder(fileSize).Build(settings, roots);
+  return OptionStringBuilder(layout, fileSize).Build(settings);
 }
 
 }  // namespace cdlayout

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/LayoutModel.h"
+#include "core/LayoutTree.h"
 
 namespace cdlayout {
 
@@ -23,13 +23,18 @@ enum class BuildStatus {
   TooLong,       // the option string would not fit its buffer
 };
 
+// A refused value or a string too long ends the option string but not the walk: the counters,
+// which the estimate needs, cover every item. A missing file ends both.
 struct BuildResult {
-  BuildStatus status = BuildStatus::EmptyTree;
-  std::string options;      // as far as the build got; begins with a blank when not empty
-  LayoutCounters counters;  // as far as the build got
-  std::string message;      // the text to show; empty for Complete and EmptyTree
+  BuildStatus status = BuildStatus::EmptyTree;  // the first failure met, or how the build ended
+  std::string options;                          // as far as it got; begins with a blank when not empty
+  LayoutCounters counters;                      // every item up to a missing file
+  std::string refusal;                          // why the options cannot be used (a value, the length); empty if usable
+  std::string missingPath;                      // the file whose absence ended the walk; empty if none
 
   bool ok() const { return status == BuildStatus::Complete; }
+  // The text to show for the status; empty for Complete and EmptyTree.
+  std::string message() const;
 };
 
 // Sectors of one file: 2048-byte sectors for Form 1, 2324-byte sectors for Form 2.
@@ -40,8 +45,7 @@ std::int64_t Form2Sectors(std::uint64_t size);
 // control character and does not end with a backslash (which would escape the closing quote).
 bool IsSafeQuotedValue(std::string_view value);
 
-// Builds the option string of the settings and the root-level items in tree order.
-BuildResult BuildOptionString(const LayoutSettings& settings, const std::vector<LayoutNode>& roots,
-                              const FileSizeLookup& fileSize);
+// Builds the option string of the settings and the layout, walking the items in tree order.
+BuildResult BuildOptionString(const LayoutSettings& settings, const LayoutTree& layout, const FileSizeLookup& fileSize);
 
 }  // namespace cdlayout

@@ -1,12 +1,12 @@
 #pragma once
-// An in-memory stand-in of the layout tree for the loader and the option string builder.
+// An in-memory layout for the loader and the option string builder: the core layout tree with
+// handles and slots of its own, as the tree control would give them.
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/LayoutModel.h"
+#include "core/LayoutTree.h"
 #include "core/ProjectFile.h"
 
 namespace cdlayout::testing {
@@ -14,6 +14,7 @@ namespace cdlayout::testing {
 class FakeLayoutTree : public ProjectTarget {
  public:
   LayoutSettings settings;
+  LayoutTree layout;
   std::vector<std::string> missingPaths;  // AddFile refuses these, as the tree does
 
   void SetImageName(const std::string& name) override { settings.imageName = name; }
@@ -26,40 +27,69 @@ class FakeLayoutTree : public ProjectTarget {
     for (const std::string& missing : missingPaths) {
       if (missing == path) return;
     }
-    LayoutNode node;
-    node.slotText = path;
-    node.text = path.substr(path.find_last_of('\\') + 1);
-    node.form2 = form2;
-    ChildrenOf(folder).push_back(std::move(node));
+    layout.SetForm2Slot(layout.SlotOf(Add(path, false, folder)), form2);
   }
-
   Folder FindFolderChild(const std::string& name, Folder parent) override {
-    for (LayoutNode& node : ChildrenOf(parent)) {
-      if (node.isFolder && node.slotText == name) return Handle(node);
+    return layout.FindFolder(name, layout.FirstChild(parent));
+  }
+  Folder AddNamedFolder(const std::string& name, Folder parent) override { return Add(name, true, parent); }
+
+  // The layout in one line: a file as its path (with "*" when Form 2), a folder as its name with
+  // its children in braces, siblings separated by blanks.
+  std::string Describe(Folder parent = 0) const {
+    std::string text;
+    for (Folder item = layout.FirstChild(parent); item != 0; item = layout.NextSibling(item)) {
+      if (!text.empty()) text += ' ';
+      text += layout.TextOf(item);
+      if (layout.IsFolder(item)) {
+        text += '{' + Describe(item) + '}';
+      } else if (layout.IsForm2(item)) {
+        text += '*';
+      }
     }
-    return 0;
+    return text;
   }
-
-  Folder AddNamedFolder(const std::string& name, Folder parent) override {
-    LayoutNode node;
-    node.text = node.slotText = name;
-    node.isFolder = true;
-    auto& children = ChildrenOf(parent);
-    children.push_back(std::move(node));
-    return Handle(children.back());
-  }
-
-  std::vector<LayoutNode> roots;
 
  private:
-  // Handles stay valid because nodes are only appended to the vector of the last folder made;
-  // a folder's vector is reserved generously so that addition never moves its elements.
-  std::vector<LayoutNode>& ChildrenOf(Folder folder) {
-    auto& children = folder == 0 ? roots : reinterpret_cast<LayoutNode*>(folder)->children;
-    if (children.capacity() < 64) children.reserve(64);
-    return children;
+  Folder Add(const std::string& text, bool folder, Folder parent) {
+    const Folder item = nextItem_++;
+    const int slot = nextSlot_++;
+    layout.SetSlot(slot, text, folder);
+    layout.Insert(item, slot, parent, layout.LastChild(parent));
+    return item;
   }
-  static Folder Handle(LayoutNode& node) { return reinterpret_cast<Folder>(&node); }
+
+  Folder nextItem_ = 0x1000;  // any handles will do; these are not slots
+  int nextSlot_ = 1;
 };
+
+// A layout written as nested calls: Folder("Video", {File("C:\\v.avi", true)}).
+struct LayoutEntry {
+  std::string text;  // a file's path or a folder's name
+  bool folder = false;
+  bool form2 = false;
+  std::vector<LayoutEntry> children;
+};
+
+inline LayoutEntry File(std::string path, bool form2 = false) { return {std::move(path), false, form2, {}}; }
+inline LayoutEntry Folder(std::string name, std::vector<LayoutEntry> children) {
+  return {std::move(name), true, false, std::move(children)};
+}
+
+inline void AddEntries(FakeLayoutTree& tree, const std::vector<LayoutEntry>& entries, ProjectTarget::Folder parent) {
+  for (const LayoutEntry& entry : entries) {
+    if (entry.folder) {
+      AddEntries(tree, entry.children, tree.AddNamedFolder(entry.text, parent));
+    } else {
+      tree.AddFile(entry.text, parent, entry.form2);
+    }
+  }
+}
+
+inline FakeLayoutTree MakeLayout(const std::vector<LayoutEntry>& roots) {
+  FakeLayoutTree tree;
+  AddEntries(tree, roots, 0);
+  return tree;
+}
 
 }  // namespace cdlayout::testing

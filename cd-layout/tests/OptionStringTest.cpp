@@ -4,29 +4,20 @@
 
 #include <map>
 
+#include "tests/FakeLayoutTree.h"
+
 namespace cdlayout {
 namespace {
 
-LayoutNode File(std::string path, bool form2 = false) {
-  LayoutNode node;
-  node.text = path.substr(path.find_last_of('\\') + 1);
-  node.slotText = std::move(path);
-  node.form2 = form2;
-  return node;
-}
-
-LayoutNode Folder(std::string name, std::vector<LayoutNode> children) {
-  LayoutNode node;
-  node.text = node.slotText = std::move(name);
-  node.isFolder = true;
-  node.children = std::move(children);
-  return node;
-}
+using testing::File;
+using testing::Folder;
+using testing::LayoutEntry;
+using testing::MakeLayout;
 
 class OptionStringTest : public ::testing::Test {
  protected:
-  BuildResult Build(const std::vector<LayoutNode>& roots) {
-    return BuildOptionString(settings, roots, [this](const std::string& path) {
+  BuildResult Build(const std::vector<LayoutEntry>& roots) {
+    return BuildOptionString(settings, MakeLayout(roots).layout, [this](const std::string& path) {
       auto it = sizes.find(path);
       return it == sizes.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
     });
@@ -42,7 +33,7 @@ TEST_F(OptionStringTest, WalksTheTreeInTheDocumentedOrder) {
   const BuildResult r = Build({Folder("Video", {Folder("Sub", {File("C:\\data\\s.txt")}),
                                                 File("C:\\data\\v.avi", true)}),
                                File("C:\\data\\a.txt")});
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(r.options,
             " -o \"C:\\out\\image\" -v \"CINDREL\" -e \"dat\" -f \"C:\\data\\a.txt\" -d \"Video\""
             " -m \"C:\\data\\v.avi\" -d \"Video\\Sub\" -f \"C:\\data\\s.txt\"");
@@ -74,7 +65,7 @@ TEST_F(OptionStringTest, SettingsAddTheirOptionsAndEmptyValuesLeaveTheirsOut) {
 TEST_F(OptionStringTest, EmptyTreeFailsWithoutAMessage) {
   const BuildResult r = Build({});
   EXPECT_EQ(r.status, BuildStatus::EmptyTree);
-  EXPECT_TRUE(r.message.empty());
+  EXPECT_TRUE(r.message().empty());
   EXPECT_EQ(r.counters.folders, 0);
   EXPECT_EQ(r.counters.dataSectors, 0);
 }
@@ -91,7 +82,7 @@ TEST_F(OptionStringTest, MissingFileDeepDownFailsTheBuildAndKeepsTheCountsSoFar)
       {File("C:\\data\\a.txt"),
        Folder("A", {Folder("B", {Folder("C", {File("C:\\data\\gone.txt")})})})});
   EXPECT_EQ(r.status, BuildStatus::MissingFile);
-  EXPECT_EQ(r.message, "Cannot find C:\\data\\gone.txt");
+  EXPECT_EQ(r.message(), "Cannot find C:\\data\\gone.txt");
   EXPECT_EQ(r.counters.folders, 3);
   EXPECT_EQ(r.counters.dataSectors, 1);
 }
@@ -109,7 +100,7 @@ TEST_F(OptionStringTest, RefusesValuesThatWouldChangeTheCommand) {
   struct Case {
     const char* what;
     LayoutSettings s;
-    std::vector<LayoutNode> roots;
+    std::vector<LayoutEntry> roots;
     const char* named;
   } cases[] = {
       {"quote in image name", {"a\" -x \"b", "V", "dat"}, {}, "a\" -x \"b"},
@@ -131,20 +122,37 @@ TEST_F(OptionStringTest, RefusesValuesThatWouldChangeTheCommand) {
     roots.push_back(File("C:\\data\\a.txt"));
     const BuildResult r = Build(roots);
     EXPECT_EQ(r.status, BuildStatus::RefusedValue) << c.what;
-    EXPECT_NE(r.message.find(c.named), std::string::npos) << c.what << ": " << r.message;
+    EXPECT_NE(r.message().find(c.named), std::string::npos) << c.what << ": " << r.message();
   }
   settings = {std::string(255, 'n'), "V", "dat"};
   EXPECT_TRUE(Build({File("C:\\data\\a.txt")}).ok());
 }
 
-TEST_F(OptionStringTest, AnOptionStringThatWouldNotFitIsRefused) {
+// The string stops at its bound; the walk does not, so the estimate counts every item. A missing
+// file still ends both.
+TEST_F(OptionStringTest, AnOptionStringThatWouldNotFitIsRefusedButEveryItemIsCounted) {
   const std::string path = "C:\\" + std::string(250, 'p');
   sizes[path] = 1;
-  std::vector<LayoutNode> roots(kOptionStringCapacity / 250, File(path));
+  std::vector<LayoutEntry> roots(kOptionStringCapacity / 250, File(path));
+  roots.push_back(Folder("Last", {File("C:\\data\\v.avi", true)}));
   const BuildResult r = Build(roots);
   EXPECT_EQ(r.status, BuildStatus::TooLong);
   EXPECT_LT(r.options.size(), kOptionStringCapacity);
-  EXPECT_FALSE(r.message.empty());
+  // Whole pieces only: the settings' 40 characters, then files of 259 until the next would not fit.
+  EXPECT_EQ((r.options.size() - 40) % 259, 0u);
+  EXPECT_GE(r.options.size() + 259, kOptionStringCapacity);
+  EXPECT_FALSE(r.refusal.empty());
+  EXPECT_EQ(r.message(), r.refusal);
+  EXPECT_EQ(r.counters.dataSectors, static_cast<std::int64_t>(kOptionStringCapacity / 250) + 3);
+  EXPECT_EQ(r.counters.form2Files, 1);
+  EXPECT_EQ(r.counters.folders, 1);
+
+  roots.push_back(File("C:\\data\\gone.txt"));
+  roots.push_back(Folder("After", {}));
+  const BuildResult missing = Build(roots);
+  EXPECT_EQ(missing.status, BuildStatus::TooLong);  // the first failure met
+  EXPECT_EQ(missing.missingPath, "C:\\data\\gone.txt");
+  EXPECT_EQ(missing.counters.folders, 0);  // root files come first: the walk ended before them
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(ProjectTokenizer, StopsAtTheEndOfTheBytesRead) {
   EXPECT_EQ(t.NextValue(), "");
 }
 
-std::vector<LayoutNode> SampleLayout() {
+FakeLayoutTree SampleLayout() {
   FakeLayoutTree tree;
   tree.AddFile("C:\\My Files\\root - one.txt", 0, false);
   auto video = tree.AddNamedFolder("Video -2", 0);
@@ -39,13 +39,13 @@ std::vector<LayoutNode> SampleLayout() {
   tree.AddFile("D:\\x\\s.txt", sub, false);
   tree.AddNamedFolder("Empty", sub);
   tree.AddNamedFolder("Last", 0);
-  return std::move(tree.roots);
+  return tree;
 }
 
 TEST(ProjectFile, RoundTripKeepsPathsWithBlanksAndDashesAndTheSettings) {
   const auto anySize = [](const std::string&) { return std::optional<std::uint64_t>(10); };
   const LayoutSettings settings{"C:\\img - out\\image", "MY -VOL", "dat", true, true, 1, 2};
-  const BuildResult saved = BuildOptionString(settings, SampleLayout(), anySize);
+  const BuildResult saved = BuildOptionString(settings, SampleLayout().layout, anySize);
   ASSERT_TRUE(saved.ok());
   const std::string project(ProjectText(saved.options));
   ASSERT_EQ(project.substr(0, 3), "-o ");
@@ -64,7 +64,7 @@ TEST(ProjectFile, RoundTripKeepsPathsWithBlanksAndDashesAndTheSettings) {
 
   loaded.settings.imageFormatIndex = 1;
   loaded.settings.isoLevelIndex = 2;
-  const BuildResult again = BuildOptionString(loaded.settings, loaded.roots, anySize);
+  const BuildResult again = BuildOptionString(loaded.settings, loaded.layout, anySize);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.options, saved.options);
 }
@@ -73,9 +73,7 @@ TEST(ProjectFile, MissingFilesAreLeftOutAndTheRestLoads) {
   FakeLayoutTree tree;
   tree.missingPaths = {"C:\\gone.txt"};
   LoadProject("-f \"C:\\gone.txt\" -d \"F\" -m \"C:\\here.avi\"", tree);
-  ASSERT_EQ(tree.roots.size(), 1u);
-  ASSERT_EQ(tree.roots[0].children.size(), 1u);
-  EXPECT_TRUE(tree.roots[0].children[0].form2);
+  EXPECT_EQ(tree.Describe(), "F{C:\\here.avi*}");
 }
 
 TEST(ProjectFile, FolderPathsResolveThroughTheFirstFolderOfAName) {
@@ -83,23 +81,30 @@ TEST(ProjectFile, FolderPathsResolveThroughTheFirstFolderOfAName) {
   // Two sibling folders "A": the second's subfolder is created under the first.
   LoadProject("-d \"A\" -d \"A\" -d \"A\\Sub\" -f \"C:\\s.txt\" -d \"Nope\\Deep\" -f \"C:\\d.txt\"",
               tree);
-  ASSERT_EQ(tree.roots.size(), 3u);
-  ASSERT_EQ(tree.roots[0].children.size(), 1u);
-  EXPECT_EQ(tree.roots[0].children[0].text, "Sub");
-  EXPECT_EQ(tree.roots[0].children[0].children[0].slotText, "C:\\s.txt");
-  EXPECT_TRUE(tree.roots[1].children.empty());
   // A component that is not found puts the last one at the root level.
-  EXPECT_EQ(tree.roots[2].text, "Deep");
-  EXPECT_EQ(tree.roots[2].children[0].slotText, "C:\\d.txt");
+  EXPECT_EQ(tree.Describe(), "A{Sub{C:\\s.txt}} A{} Deep{C:\\d.txt}");
 }
 
 TEST(ProjectFile, LongFolderNamesAreKeptWhole) {
   FakeLayoutTree tree;
   const std::string name(499, 'n');
   LoadProject("-d \"" + name + "\" -d \"" + name + "\\" + name + "\"", tree);
-  ASSERT_EQ(tree.roots.size(), 1u);
-  EXPECT_EQ(tree.roots[0].text, name);
-  EXPECT_EQ(tree.roots[0].children.at(0).text, name);
+  EXPECT_EQ(tree.Describe(), name + "{" + name + "{}}");
+}
+
+// More children in a folder than any fixed reserve: every handle stays good.
+TEST(ProjectFile, AFolderWithManyChildrenKeepsEveryOneInPlace) {
+  std::string project = "-d \"Big\"";
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    project += " -d \"Big\\F" + std::to_string(i) + "\"";
+    expected += (i == 0 ? "" : " ") + std::string("F") + std::to_string(i) + "{}";
+  }
+  project += " -d \"Big\\F299\\Deep\" -f \"C:\\x.txt\"";
+  FakeLayoutTree tree;
+  LoadProject(project, tree);
+  expected.replace(expected.size() - 2, 2, "{Deep{C:\\x.txt}}");
+  EXPECT_EQ(tree.Describe(), "Big{" + expected + "}");
 }
 
 TEST(ProjectFile, AnOptionWithoutItsValueEndsTheText) {

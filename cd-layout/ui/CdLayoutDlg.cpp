@@ -10,6 +10,7 @@
 #include "core/FaceGeometry.h"
 #include "core/GuiSettings.h"
 #include "core/ImageBuild.h"
+#include "mfc/FolderBrowser.h"
 #include "mfc/Gdi.h"
 #include "mfc/MessageBox.h"
 #include "ui/FolderName.h"
@@ -185,7 +186,14 @@ void CCdLayoutDlg::UpdateSizeDisplay() {
   // build reads the tree as it is now, so they need no recompute of their own.
   const cdlayout::ReentryGuard::Scope scope(m_recompute);
   if (!scope.entered()) return;
-  const cdlayout::BuildResult built = BuildCommandLine(m_tree, *this);
+  const cdlayout::BuildResult built = BuildLayout(m_tree, *this, m_fileSize);
+  // A refusal (a value, or a layout too large for the option string) is told once, when it
+  // comes: recomputes follow every key press in the tree. The actions that need the string
+  // refuse with it each time. A missing file is told on every recompute.
+  const bool newRefusal = !built.refusal.empty() && built.refusal != m_toldRefusal;
+  m_toldRefusal = built.refusal;
+  if (newRefusal) mfc::ShowMessageBox(built.refusal);
+  if (!built.missingPath.empty()) mfc::ShowMessageBox("Cannot find " + built.missingPath);
   m_counters = built.counters;
   const cdlayout::Estimate estimate =
       cdlayout::ComputeEstimate(m_counters, m_singleTrack.GetCheck() == BST_CHECKED, m_cdLimitMinutes);
@@ -212,7 +220,7 @@ void CCdLayoutDlg::OnKeyUp(WPARAM wParam, LPARAM lParam) {
       UpdateSizeDisplay();
       break;
     case cdlayout::TREE_NOTIFY_SAVE:
-      SaveStructure(m_tree, *this);
+      SaveStructure(m_tree, *this, m_fileSize);
       break;
     case cdlayout::TREE_NOTIFY_LOAD:
       LoadStructureAndRecompute();
@@ -270,7 +278,7 @@ bool CCdLayoutDlg::OnSysCommand(UINT id) {
       LoadStructureAndRecompute();
       return true;
     case IDM_SAVE_STRUCTURE:
-      SaveStructure(m_tree, *this);
+      SaveStructure(m_tree, *this, m_fileSize);
       return true;
     case IDM_ALWAYS_ON_TOP:
       SetAlwaysOnTop(m_alwaysOnTop == 0);
@@ -317,6 +325,7 @@ void CCdLayoutDlg::AddChosenFiles(const char* title, const char* filter, bool fo
   dialog.AllocFileBuffer(10000);
   if (dialog.DoModal() == IDOK) {
     m_tree.BeginOperation();
+    const CDropTreeCtrl::QuietScope quiet(m_tree);
     for (const std::string& path : dialog.GetPathNames()) {
       const HTREEITEM item = m_tree.AddItem(path, nullptr, true);
       if (item == nullptr) continue;  // not found or no room: nothing was added
@@ -334,13 +343,10 @@ void CCdLayoutDlg::OnBnClickedAddFolder() {
   m_tree.RedrawWindow();
   BROWSEINFOA browse{};
   browse.ulFlags = BIF_NEWDIALOGSTYLE;
-  if (LPITEMIDLIST chosen = ::SHBrowseForFolderA(&browse)) {
-    char path[MAX_PATH + 1] = {};
-    if (::SHGetPathFromIDListA(chosen, path) && strlen(path) > 3) {
-      m_tree.BeginOperation();
-      m_tree.SelectItem(m_tree.AddItem(path, nullptr, true));
-    }
-    ::CoTaskMemFree(chosen);
+  // A drive root (a letter, a colon and a backslash) adds nothing.
+  if (const std::optional<std::string> path = mfc::BrowseForFolder(browse); path && path->size() > 3) {
+    m_tree.BeginOperation();
+    m_tree.SelectItem(m_tree.AddItem(*path, nullptr, true));
   }
   m_tree.SetHint(false);
   UpdateSizeDisplay();
@@ -387,7 +393,7 @@ void CCdLayoutDlg::OnBnClickedWriteIso() {
   // The layout is checked first, so that an existing image is never touched for a build that
   // cannot start.
   const cdlayout::LayoutSettings settings = ReadSettings();
-  const cdlayout::BuildResult built = BuildCommandLine(m_tree, *this);
+  const cdlayout::BuildResult built = BuildCommandLine(m_tree, *this, m_fileSize);
   m_counters = built.counters;
   if (!built.ok()) return;
   if (const auto refusal = cdlayout::CommandLineRefusal(built.options)) {
@@ -456,10 +462,10 @@ bool CCdLayoutDlg::OnCommand(UINT id, UINT code, HWND control) {
       OnBnClickedImageName();
       return true;
     case IDC_VIEW_CMD_LINE:
-      ViewCommandLine(m_tree, *this);
+      ViewCommandLine(m_tree, *this, m_fileSize);
       return true;
     case IDC_GENERATE_BATCH:
-      GenerateBatch(m_tree, *this);
+      GenerateBatch(m_tree, *this, m_fileSize);
       return true;
     default:
       return mfc::CDialog::OnCommand(id, code, control);

@@ -4,6 +4,7 @@
 // settings file "gui.ini", the system menu, and "Write ISO" with its progress dialog.
 
 #include <string>
+#include <utility>
 
 #include "core/LayoutModel.h"
 #include "core/SizeEstimate.h"
@@ -34,6 +35,8 @@ class CCdLayoutDlg : public mfc::CDialog, public LayoutDialogFields {
   bool AlwaysOnTop() const { return m_alwaysOnTop != 0; }
   int CdLimitIndex() const { return m_cdLimitIndex; }
   int StatusMode() const { return m_statusMode; }
+  // Replaces the look-up of file sizes on disk (for measurements).
+  void SetFileSizeLookup(cdlayout::FileSizeLookup lookup) { m_fileSize = std::move(lookup); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -91,6 +94,8 @@ class CCdLayoutDlg : public mfc::CDialog, public LayoutDialogFields {
   mfc::CButton m_removeButton;
   bool m_toolMissing = false;  // the program ends at start: nothing to save
   cdlayout::ReentryGuard m_recompute;
+  std::string m_toldRefusal;  // the refusal the last recompute met, told when it came
+  cdlayout::FileSizeLookup m_fileSize = &DiskFileSize;
 };
 
 // The About box, shown from the system menu.

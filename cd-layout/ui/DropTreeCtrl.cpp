@@ -1,9 +1,14 @@
 #include "ui/DropTreeCtrl.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 #include <commdlg.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/SortedInsertion.h"
 #include "mfc/Gdi.h"
 #include "mfc/Menu.h"
 #include "mfc/MessageBox.h"
@@ -12,36 +17,6 @@
 #include "ui/resource.h"
 
 namespace {
-
-// The small closed and open icons the shell shows for a path; released when done, since the
-// image list keeps copies of its own.
-class ShellSmallIcons {
- public:
-  explicit ShellSmallIcons(const std::string& path) {
-    SHFILEINFOA info{};
-    const UINT flags = SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON;
-    if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, flags)) closed_ = info.hIcon;
-    info = SHFILEINFOA{};
-    if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, flags | SHGFI_OPENICON)) {
-      open_ = info.hIcon;
-    }
-  }
-  ~ShellSmallIcons() {
-    if (closed_ != nullptr) ::DestroyIcon(closed_);
-    if (open_ != nullptr) ::DestroyIcon(open_);
-  }
-  ShellSmallIcons(const ShellSmallIcons&) = delete;
-  ShellSmallIcons& operator=(const ShellSmallIcons&) = delete;
-
-  // Appends both icons; returns their indices (-1 for an icon the shell did not give).
-  std::pair<int, int> AppendTo(const mfc::CImageList& list) const {
-    return {closed_ ? list.Add(closed_) : -1, open_ ? list.Add(open_) : -1};
-  }
-
- private:
-  HICON closed_ = nullptr;
-  HICON open_ = nullptr;
-};
 
 // The name as the shell shows it to the user, read at full length.
 std::string DisplayTitle(const std::string& path) {
@@ -56,6 +31,45 @@ std::string DisplayTitle(const std::string& path) {
   return title;
 }
 
+// The paths of a drop, in the shell's order, each at its full length. Read in one pass over the
+// drop's list: asking for them one by one walks the list from its start each time, which for
+// thousands of files is most of the drop's time.
+std::vector<std::string> DroppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const auto* files = static_cast<const DROPFILES*>(::GlobalLock(drop));
+  if (files == nullptr) return paths;
+  const SIZE_T size = ::GlobalSize(drop);
+  if (files->pFiles >= size) {
+    ::GlobalUnlock(drop);
+    return paths;
+  }
+  const auto* bytes = reinterpret_cast<const char*>(files);
+  if (files->fWide) {
+    const auto* names = reinterpret_cast<const wchar_t*>(bytes + files->pFiles);
+    const auto* end = reinterpret_cast<const wchar_t*>(bytes + size);
+    while (names < end && *names != L'\0') {
+      const wchar_t* stop = std::find(names, end, L'\0');
+      const int length = static_cast<int>(stop - names);
+      std::string path(static_cast<size_t>(::WideCharToMultiByte(CP_ACP, 0, names, length, nullptr, 0, nullptr,
+                                                                 nullptr)),
+                       '\0');
+      ::WideCharToMultiByte(CP_ACP, 0, names, length, path.data(), static_cast<int>(path.size()), nullptr, nullptr);
+      paths.push_back(std::move(path));
+      names = stop + 1;
+    }
+  } else {
+    const char* names = bytes + files->pFiles;
+    const char* end = bytes + size;
+    while (names < end && *names != '\0') {
+      const char* stop = std::find(names, end, '\0');
+      paths.emplace_back(names, stop);
+      names = stop + 1;
+    }
+  }
+  ::GlobalUnlock(drop);
+  return paths;
+}
+
 // Closes a file search when it goes out of scope.
 struct FindHandle {
   HANDLE handle;
@@ -66,8 +80,7 @@ struct FindHandle {
 
 }  // namespace
 
-CDropTreeCtrl::CDropTreeCtrl()
-    : m_slotTexts(kSlotCount), m_folderFlags(kSlotCount, 0), m_form2Flags(kSlotCount, 0) {}
+CDropTreeCtrl::CDropTreeCtrl() = default;
 
 CDropTreeCtrl::~CDropTreeCtrl() {
   // The control may outlive this object only as a dialog's child; it must not keep our list.
@@ -86,12 +99,13 @@ void CDropTreeCtrl::InitTree() {
 
   char windowsDir[MAX_PATH + 1] = {};
   ::GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
-  ShellSmallIcons(windowsDir).AppendTo(m_smallIcons);  // indices 0 and 1: closed and open folder
+  m_icons.Reset();
+  // Indices 0 and 1: the closed and open folder of the named folders.
+  m_icons.For(windowsDir, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY, m_smallIcons);
 
   SetImageList(m_smallIcons.GetSafeHandle());
   m_nextSlot = 1;
-  // No item refers to the old slots any more.
-  for (std::string& text : m_slotTexts) std::string().swap(text);
+  m_layout.ClearSlotTexts();  // no item refers to the old slots any more
   m_fullReported = false;
 }
 
@@ -99,8 +113,8 @@ std::optional<int> CDropTreeCtrl::TakeSlot() {
   if (m_nextSlot >= kSlotCount) {
     if (!m_fullReported) {
       m_fullReported = true;
-      mfc::ShowMessageBox("The layout is full: it can hold " + std::to_string(kSlotCount - 1) +
-                          " items.\nFurther items were not added.");
+      Tell("The layout is full: it can hold " + std::to_string(kSlotCount - 1) +
+           " items.\nFurther items were not added.");
     }
     return std::nullopt;
   }
@@ -117,40 +131,57 @@ HTREEITEM CDropTreeCtrl::InsertSlotItem(const std::string& text, int image, int 
   insert.item.iImage = image;
   insert.item.iSelectedImage = selectedImage;
   insert.item.lParam = slot;
-  return reinterpret_cast<HTREEITEM>(
-      SendMessage(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  const auto item =
+      reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (item == nullptr) return nullptr;
+  // The same place in the model: a sorted insertion is wherever the control put it.
+  if (parent == TVI_ROOT) parent = nullptr;
+  HTREEITEM after = insertAfter;
+  if (insertAfter == TVI_LAST) {
+    after = Handle(m_layout.LastChild(Key(parent)));
+  } else if (insertAfter == TVI_FIRST) {
+    after = nullptr;
+  } else if (insertAfter == TVI_SORT) {
+    after = GetPrevSiblingItem(item);
+  }
+  m_layout.Insert(Key(item), slot, Key(parent), Key(after));
+  return item;
+}
+
+BOOL CDropTreeCtrl::DeleteItem(HTREEITEM item) {
+  const BOOL deleted = mfc::CTreeCtrl::DeleteItem(item);
+  if (item == TVI_ROOT || item == nullptr) {
+    m_layout.Clear();
+  } else if (deleted) {
+    m_layout.Erase(Key(item));
+  }
+  return deleted;
 }
 
 HTREEITEM CDropTreeCtrl::AddItem(const std::string& text, HTREEITEM parent, bool fromDisk) {
   if (!fromDisk) {
     const std::optional<int> slot = TakeSlot();
     if (!slot) return nullptr;
-    m_folderFlags[*slot] = 1;
-    m_form2Flags[*slot] = 0;
-    m_slotTexts[*slot] = text;
+    m_layout.SetSlot(*slot, text, true);
     return InsertSlotItem(text, 0, 1, parent, TVI_LAST, *slot);
   }
 
-  const ShellSmallIcons icons(text);
   WIN32_FIND_DATAA found{};
   const FindHandle find{::FindFirstFileA(text.c_str(), &found)};
   if (find.handle == INVALID_HANDLE_VALUE) {
-    mfc::ShowMessageBox("Cannot find " + text);
+    Tell("Cannot find " + text);
     return parent;
   }
   const std::optional<int> slot = TakeSlot();
   if (!slot) return parent;
-  const auto [image, selectedImage] = icons.AppendTo(m_smallIcons);
+  const auto [image, selectedImage] = m_icons.For(text, found.dwFileAttributes, m_smallIcons);
   const std::string title = DisplayTitle(text);
-  const HTREEITEM item = InsertSlotItem(title, image, selectedImage, parent, TVI_LAST, *slot);
-  m_form2Flags[*slot] = 0;
   const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  m_folderFlags[*slot] = isFolder ? 1 : 0;
+  m_layout.SetSlot(*slot, isFolder ? title : text, isFolder);
+  const HTREEITEM item = InsertSlotItem(title, image, selectedImage, parent, TVI_LAST, *slot);
   if (isFolder) {
-    m_slotTexts[*slot] = title;
+    const QuietScope quiet(*this);
     AddFolderContents(text, item);
-  } else {
-    m_slotTexts[*slot] = text;
   }
   return item;
 }
@@ -159,37 +190,32 @@ void CDropTreeCtrl::AddFolderContents(const std::string& folderPath, HTREEITEM p
   WIN32_FIND_DATAA entry{};
   const FindHandle find{::FindFirstFileA((folderPath + "\\*").c_str(), &entry)};
   if (find.handle == INVALID_HANDLE_VALUE) return;  // a folder that cannot be listed stays empty
+  // Files go to their alphabetical place among the children present; subfolders are appended.
+  cdlayout::SortedInsertion sorted(
+      [](const std::string& a, const std::string& b) { return ::lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+  for (auto child = m_layout.FirstChild(Key(parent)); child != 0; child = m_layout.NextSibling(child)) {
+    sorted.Appended(child, GetItemText(Handle(child)));
+  }
   do {
     if (m_fullReported) return;  // the tables are full: this operation adds nothing more
     if (entry.cFileName[0] == '.') continue;  // also "." and ".."
     const std::string path = folderPath + "\\" + entry.cFileName;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      AddItem(path, parent, true);
+      const HTREEITEM folder = AddItem(path, parent, true);
+      if (folder != parent && folder != nullptr) sorted.Appended(Key(folder), GetItemText(folder));
       continue;
     }
     const std::optional<int> slot = TakeSlot();
     if (!slot) return;
-    const auto [image, selectedImage] = ShellSmallIcons(path).AppendTo(m_smallIcons);
-    InsertSlotItem(DisplayTitle(entry.cFileName), image, selectedImage, parent, TVI_SORT, *slot);
-    m_slotTexts[*slot] = path;
-    m_folderFlags[*slot] = 0;
-    m_form2Flags[*slot] = 0;
+    const auto [image, selectedImage] = m_icons.For(path, entry.dwFileAttributes, m_smallIcons);
+    const std::string title = DisplayTitle(entry.cFileName);
+    m_layout.SetSlot(*slot, path, false);
+    const HTREEITEM before = Handle(sorted.Before(title));
+    const HTREEITEM after = before == nullptr ? TVI_LAST : Handle(m_layout.PreviousSibling(Key(before)));
+    const HTREEITEM file =
+        InsertSlotItem(title, image, selectedImage, parent, after != nullptr ? after : TVI_FIRST, *slot);
+    if (file != nullptr) sorted.Inserted(Key(file), title);
   } while (::FindNextFileA(find.handle, &entry));
-}
-
-const std::string& CDropTreeCtrl::SlotText(HTREEITEM item) const {
-  const int slot = SlotOf(item);
-  return m_slotTexts[slot > 0 && slot < kSlotCount ? slot : 0];
-}
-
-bool CDropTreeCtrl::IsFolderItem(HTREEITEM item) const {
-  const int slot = SlotOf(item);
-  return item != nullptr && slot > 0 && slot < kSlotCount && m_folderFlags[slot] != 0;
-}
-
-bool CDropTreeCtrl::IsForm2Item(HTREEITEM item) const {
-  const int slot = SlotOf(item);
-  return item != nullptr && slot > 0 && slot < kSlotCount && m_form2Flags[slot] != 0;
 }
 
 void CDropTreeCtrl::SetBold(HTREEITEM item, bool bold) const {
@@ -198,23 +224,19 @@ void CDropTreeCtrl::SetBold(HTREEITEM item, bool bold) const {
 
 void CDropTreeCtrl::SetForm2(HTREEITEM item, bool value) {
   const int slot = SlotOf(item);
-  if (item == nullptr || slot <= 0 || slot >= kSlotCount) return;
-  m_form2Flags[slot] = value ? 1 : 0;
-  if (!m_folderFlags[slot]) SetBold(item, value);
+  if (item == nullptr || !cdlayout::LayoutTree::IsValidSlot(slot)) return;
+  m_layout.SetForm2Slot(slot, value);
+  if (!m_layout.IsFolderSlot(slot)) SetBold(item, value);
 }
 
 HTREEITEM CDropTreeCtrl::FindFolderChild(const std::string& name, HTREEITEM first) const {
-  for (HTREEITEM item = first; item != nullptr; item = GetNextSiblingItem(item)) {
-    if (IsFolderItem(item) && SlotText(item) == name) return item;
-  }
-  return nullptr;
+  return Handle(m_layout.FindFolder(name, Key(first)));
 }
 
 void CDropTreeCtrl::SetForm2Recursive(HTREEITEM folder, bool value) {
-  for (HTREEITEM child = GetChildItem(folder); child != nullptr;
-       child = GetNextSiblingItem(child)) {
-    SetForm2(child, value);
-    if (IsFolderItem(child) && ItemHasChildren(child)) SetForm2Recursive(child, value);
+  for (auto child = m_layout.FirstChild(Key(folder)); child != 0; child = m_layout.NextSibling(child)) {
+    SetForm2(Handle(child), value);
+    if (m_layout.IsFolder(child) && m_layout.FirstChild(child) != 0) SetForm2Recursive(Handle(child), value);
   }
   PostNotify(cdlayout::TREE_NOTIFY_CHANGED);
 }
@@ -225,10 +247,9 @@ void CDropTreeCtrl::ToggleForm2(HTREEITEM item) {
     SetForm2(item, !IsForm2Item(item));
     return;
   }
-  if (!ItemHasChildren(item)) return;
-  if (mfc::ShowMessageBox("You're going to apply \"set/unset form2\"\nto all the files in this "
-                          "folder recursively.\nAre you sure?",
-                          MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+  if (m_layout.FirstChild(Key(item)) == 0) return;
+  if (Tell("You're going to apply \"set/unset form2\"\nto all the files in this folder recursively.\nAre you sure?",
+           MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
     return;
   }
   const bool value = !IsForm2Item(item);
@@ -248,14 +269,15 @@ HTREEITEM CDropTreeCtrl::CopyItem(HTREEITEM item, HTREEITEM newParent, HTREEITEM
 }
 
 void CDropTreeCtrl::MoveItem(HTREEITEM item, HTREEITEM newParent) {
+  const QuietScope quiet(*this);
   const HTREEITEM copy = CopyItem(item, newParent, TVI_LAST);
-  HTREEITEM child = GetChildItem(item);
-  while (child != nullptr) {
-    const HTREEITEM next = GetNextSiblingItem(child);
-    if (ItemHasChildren(child)) {
-      MoveItem(child, copy);
+  auto child = m_layout.FirstChild(Key(item));
+  while (child != 0) {
+    const auto next = m_layout.NextSibling(child);
+    if (m_layout.FirstChild(child) != 0) {
+      MoveItem(Handle(child), copy);
     } else {
-      CopyItem(child, copy, TVI_LAST);
+      CopyItem(Handle(child), copy, TVI_LAST);
     }
     child = next;
   }
@@ -277,10 +299,32 @@ void CDropTreeCtrl::RemoveItem(HTREEITEM item) {
 }
 
 bool CDropTreeCtrl::IsInSubtree(HTREEITEM item, HTREEITEM root) const {
-  for (HTREEITEM up = item; up != nullptr; up = GetParentItem(up)) {
-    if (up == root) return true;
+  for (auto up = Key(item); up != 0; up = m_layout.Parent(up)) {
+    if (up == Key(root)) return true;
   }
   return false;
+}
+
+void CDropTreeCtrl::SetRedraw(bool redraw) {
+  if (m_hWnd == nullptr) return;
+  SendMessage(WM_SETREDRAW, redraw ? TRUE : FALSE);
+  if (redraw) RedrawWindow(RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+}
+
+void CDropTreeCtrl::BeginQuiet() {
+  if (m_quietScopes++ == 0) SetRedraw(false);
+}
+
+void CDropTreeCtrl::EndQuiet() {
+  if (--m_quietScopes == 0) SetRedraw(true);
+}
+
+int CDropTreeCtrl::Tell(const std::string& text, UINT type) {
+  if (m_quietScopes == 0) return mfc::ShowMessageBox(text, type);
+  SetRedraw(true);
+  const int answer = mfc::ShowMessageBox(text, type);
+  SetRedraw(false);
+  return answer;
 }
 
 void CDropTreeCtrl::PostNotify(cdlayout::TreeNotify notification) const {
@@ -295,26 +339,6 @@ std::optional<std::string> CDropTreeCtrl::PromptFolderName(const std::string* cu
   CFolderName prompt = current != nullptr ? CFolderName(*current) : CFolderName();
   if (prompt.DoModal() != IDOK) return std::nullopt;
   return prompt.Name();
-}
-
-cdlayout::LayoutNode CDropTreeCtrl::Describe(HTREEITEM item) const {
-  cdlayout::LayoutNode node;
-  node.text = GetItemText(item);
-  node.slotText = SlotText(item);
-  node.isFolder = IsFolderItem(item);
-  node.form2 = IsForm2Item(item);
-  for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
-    node.children.push_back(Describe(child));
-  }
-  return node;
-}
-
-std::vector<cdlayout::LayoutNode> CDropTreeCtrl::DescribeLayout() const {
-  std::vector<cdlayout::LayoutNode> roots;
-  for (HTREEITEM item = GetRootItem(); item != nullptr; item = GetNextSiblingItem(item)) {
-    roots.push_back(Describe(item));
-  }
-  return roots;
 }
 
 // ---- messages -------------------------------------------------------------------------------
@@ -394,15 +418,13 @@ void CDropTreeCtrl::OnDropFiles(HDROP drop) {
   HTREEITEM target = HitTest(m_lastPoint);
   if (!IsFolderItem(target)) target = nullptr;
   HTREEITEM last = nullptr;
-  const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    // Each path is read at its full length.
-    std::string path(::DragQueryFileA(drop, i, nullptr, 0), '\0');
-    ::DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
-    SetFocus();
+  const std::vector<std::string> paths = DroppedPaths(drop);
+  ::DragFinish(drop);
+  const QuietScope quiet(*this);
+  for (const std::string& path : paths) {
+    if (::GetFocus() != m_hWnd) SetFocus();  // a message box of the last addition took it
     last = AddItem(path, target, true);
   }
-  ::DragFinish(drop);
   SelectItem(last);
   PostNotify(cdlayout::TREE_NOTIFY_CHANGED);
 }
@@ -532,7 +554,11 @@ void CDropTreeCtrl::OnBrowseFileFolder() {
   if (folder.size() == 2 && folder[1] == ':') folder += "\\.";
   if (folder.find('"') != std::string::npos) return;
   const std::string command = "explorer.exe \"" + folder + "\"";
-  ::WinExec(command.c_str(), SW_SHOWNORMAL);
+  if (m_commandStarter) {
+    m_commandStarter(command);
+  } else {
+    ::WinExec(command.c_str(), SW_SHOWNORMAL);
+  }
 }
 
 void CDropTreeCtrl::RenameFolder(HTREEITEM item) {
@@ -540,8 +566,7 @@ void CDropTreeCtrl::RenameFolder(HTREEITEM item) {
   const std::optional<std::string> name = PromptFolderName(&current);
   if (!name) return;
   SetItemText(item, *name);
-  const int slot = SlotOf(item);
-  if (slot > 0 && slot < kSlotCount) m_slotTexts[slot] = *name;
+  m_layout.SetSlotText(SlotOf(item), *name);
   if (m_pathEdit != nullptr) m_pathEdit->SetWindowText(*name);
 }
 

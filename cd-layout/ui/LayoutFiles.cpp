@@ -52,8 +52,7 @@ class TreeProjectTarget : public cdlayout::ProjectTarget {
     if (form2 && item != nullptr && item != parent) tree_.SetForm2(item, true);
   }
   Folder FindFolderChild(const std::string& name, Folder parent) override {
-    const HTREEITEM first = parent == 0 ? tree_.GetRootItem() : tree_.GetChildItem(Item(parent));
-    return reinterpret_cast<Folder>(tree_.FindFolderChild(name, first));
+    return tree_.Layout().FindFolder(name, tree_.Layout().FirstChild(parent));
   }
   Folder AddNamedFolder(const std::string& name, Folder parent) override {
     return reinterpret_cast<Folder>(tree_.AddItem(name, Item(parent), false));
@@ -68,30 +67,33 @@ class TreeProjectTarget : public cdlayout::ProjectTarget {
 }  // namespace
 
 std::optional<std::uint64_t> DiskFileSize(const std::string& path) {
-  WIN32_FIND_DATAA found{};
-  const HANDLE find = ::FindFirstFileA(path.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return std::nullopt;
-  ::FindClose(find);
+  // The attributes are one question to the file system; a search would be three.
+  WIN32_FILE_ATTRIBUTE_DATA found{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &found)) return std::nullopt;
   return (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
 }
 
-cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields) {
-  cdlayout::BuildResult result =
-      cdlayout::BuildOptionString(fields.ReadSettings(), tree.DescribeLayout(), &DiskFileSize);
-  if (!result.message.empty()) mfc::ShowMessageBox(result.message);
+cdlayout::BuildResult BuildLayout(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                                  const cdlayout::FileSizeLookup& fileSize) {
+  return cdlayout::BuildOptionString(fields.ReadSettings(), tree.Layout(), fileSize);
+}
+
+cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                                       const cdlayout::FileSizeLookup& fileSize) {
+  cdlayout::BuildResult result = BuildLayout(tree, fields, fileSize);
+  if (const std::string message = result.message(); !message.empty()) mfc::ShowMessageBox(message);
   return result;
 }
 
-void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields) {
-  const cdlayout::BuildResult built = BuildCommandLine(tree, fields);
+void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                     const cdlayout::FileSizeLookup& fileSize) {
+  const cdlayout::BuildResult built = BuildCommandLine(tree, fields, fileSize);
   if (!built.ok()) return;
-  mfc::ShowMessageBox(built.options + "\n\n" + std::to_string(built.counters.dataSizeKB >> 10) +
-                      " MB");
+  mfc::ShowMessageBox(built.options + "\n\n" + std::to_string(built.counters.dataSizeKB >> 10) + " MB");
 }
 
 bool WriteBatchFile(const std::string& imageName, const std::string& optionString) {
   const std::string path = cdlayout::BatchFileName(imageName);
-  if (!ReplaceConfirmed(path)) return false;
   std::string text = cdlayout::BatchFileText(optionString);
   if (!text.empty()) ::CharToOemBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
   if (!WriteText(path, text)) {
@@ -102,8 +104,9 @@ bool WriteBatchFile(const std::string& imageName, const std::string& optionStrin
   return true;
 }
 
-void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields) {
-  const cdlayout::BuildResult built = BuildCommandLine(tree, fields);
+void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                   const cdlayout::FileSizeLookup& fileSize) {
+  const cdlayout::BuildResult built = BuildCommandLine(tree, fields, fileSize);
   if (!built.ok()) return;
   WriteBatchFile(fields.ReadSettings().imageName, built.options);
 }
@@ -117,8 +120,9 @@ bool SaveStructureTo(const std::string& path, const std::string& optionString) {
   return true;
 }
 
-void SaveStructure(const CDropTreeCtrl& tree, const LayoutDialogFields& fields) {
-  const cdlayout::BuildResult built = BuildCommandLine(tree, fields);
+void SaveStructure(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                   const cdlayout::FileSizeLookup& fileSize) {
+  const cdlayout::BuildResult built = BuildCommandLine(tree, fields, fileSize);
   if (!built.ok()) {
     mfc::ShowMessageBox("I've nothing to save!");
     return;
@@ -139,6 +143,7 @@ bool LoadStructureFrom(const std::string& path, CDropTreeCtrl& tree, LayoutDialo
   const size_t read = std::fread(text.data(), 1, text.size(), file.get());
   file.reset();
 
+  const CDropTreeCtrl::QuietScope quiet(tree);
   tree.InitTree();
   tree.BeginOperation();
   fields.SetKeepExtension(false);

@@ -26,19 +26,28 @@ class LayoutDialogFields {
 // The size of the file at a path, 64-bit, or nothing when it does not exist.
 std::optional<std::uint64_t> DiskFileSize(const std::string& path);
 
-// Builds the option string; a failure's message (a missing file, a refused value) is shown.
-cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+// Builds the option string and shows nothing.
+cdlayout::BuildResult BuildLayout(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                                  const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
+// Builds the option string; a failure's message (a missing file, a refused value, a string too
+// long) is shown.
+cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                                       const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
 
 // "View Cmd Line": the option string and the data size in a message box.
-void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                     const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
 
 // "Generate Batch": "<image name>.bat" holding "cindrel.exe" and the options, in the OEM code page.
-void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
-// Writes the batch file after the replace question when it exists; true when written.
+void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                   const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
+// Writes the batch file, replacing one that exists (it is the program's own output); true when
+// written.
 bool WriteBatchFile(const std::string& imageName, const std::string& optionString);
 
 // "Save Structure": build, ask for the file, write the project.
-void SaveStructure(const CDropTreeCtrl& tree, const LayoutDialogFields& fields);
+void SaveStructure(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
+                   const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
 // Writes the project text of an option string after the replace question; true when written.
 bool SaveStructureTo(const std::string& path, const std::string& optionString);
 

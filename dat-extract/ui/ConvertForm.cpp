@@ -25,6 +25,7 @@ std::unique_ptr<TConvertForm> NewConvertForm(kol::Applet& applet) {
   f.ButtonBrowseDestination->OnClick = [&f] { f.BrowseDestinationClick(); };
   f.ButtonConvert = &f.Form->NewButton("Convert", 84, 88, 60, 21);
   f.ButtonConvert->OnClick = [&f] { f.ConvertClick(); };
+  f.Form->SetDefaultButton(*f.ButtonConvert);  // the Enter key
   f.ButtonExit = &f.Form->NewButton("Exit", 149, 88, 60, 21);
   f.ButtonExit->OnClick = [&f] { f.ExitClick(); };
   f.ShowError = [&f](const std::string& text) { MessageBoxA(f.Form->Handle(), text.c_str(), "Larkin GUI", MB_OK | MB_ICONERROR); };

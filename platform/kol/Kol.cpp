@@ -50,7 +50,7 @@ Form::Form(const std::string& caption, int left, int top, int width, int height)
   RegisterFormClass();
   font_ = CreateDefaultFont();
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  hwnd_ = CreateWindowExA(0, kFormClass, caption.c_str(), style, left, top, width, height, nullptr, nullptr,
+  hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, caption.c_str(), style, left, top, width, height, nullptr, nullptr,
                           GetModuleHandleA(nullptr), this);
 }
 
@@ -92,6 +92,53 @@ Button& Form::NewButton(const std::string& text, int left, int top, int width, i
                                   top, width, height));
 }
 
+void Form::SetDefaultButton(Button& button) {
+  defaultButton_ = &button;
+  ShowDefaultButton();
+}
+
+void Form::ShowDefaultButton() const {
+  const int id = DefaultId();
+  for (const auto& control : controls_) {
+    if (dynamic_cast<const Button*>(control.get()) == nullptr) continue;
+    const bool isDefault = GetDlgCtrlID(control->Handle()) == id;
+    const LONG style = GetWindowLongA(control->Handle(), GWL_STYLE) & BS_TYPEMASK;
+    if (isDefault != (style == BS_DEFPUSHBUTTON)) {
+      SendMessageA(control->Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+  }
+}
+
+int Form::DefaultId() const {
+  const HWND focus = GetFocus();
+  for (const auto& control : controls_) {
+    if (control->Handle() == focus && dynamic_cast<const Button*>(control.get()) != nullptr) {
+      return GetDlgCtrlID(focus);
+    }
+  }
+  return defaultButton_ != nullptr ? GetDlgCtrlID(defaultButton_->Handle()) : 0;
+}
+
+void Form::OnActivate(bool active) {
+  if (!active) {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus)) lastFocus_ = focus;
+    return;
+  }
+  HWND target = lastFocus_;
+  if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
+    target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);  // the first control that takes the focus
+  }
+  if (target != nullptr) SetFocus(target);
+  ShowDefaultButton();
+}
+
+bool Form::PreTranslateMessage(MSG& msg) {
+  if (hwnd_ == nullptr || !IsDialogMessageA(hwnd_, &msg)) return false;
+  if (msg.message == WM_KEYDOWN) ShowDefaultButton();  // the focus may have moved
+  return true;
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -105,6 +152,26 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         if (index < form->controls_.size())
           if (auto* button = dynamic_cast<Button*>(form->controls_[index].get()); button && button->OnClick)
             button->OnClick();
+        return 0;
+      }
+      break;
+    case DM_GETDEFID:
+      if (form) {
+        const int id = form->DefaultId();
+        if (id != 0) return MAKELRESULT(id, DC_HASDEFID);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (form) {
+        // Not while minimised: the focus comes back when the form is restored.
+        if (LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam) == 0) form->OnActivate(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      // The form itself has nothing to type into: the focus goes on to its control.
+      if (form) {
+        form->OnActivate(true);
         return 0;
       }
       break;
@@ -143,13 +210,16 @@ bool FileDialog::Execute() {
   return true;
 }
 
+void Applet::Dispatch(Form& mainForm, MSG& msg) {
+  if (mainForm.PreTranslateMessage(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
 int Applet::Run(Form& mainForm) {
   mainForm.quitOnDestroy_ = true;
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(mainForm, msg);
   return static_cast<int>(msg.wParam);
 }
 

@@ -1,11 +1,22 @@
 #include "mfc/FileDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "mfc/WinApp.h"
 #include "mfc/Wnd.h"
 
 namespace mfc {
+namespace {
+FileDialogHandler& Handler() {
+  static FileDialogHandler handler;
+  return handler;
+}
+}  // namespace
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
+  return std::exchange(Handler(), std::move(handler));
+}
 
 CFileDialog::CFileDialog(bool open, const char* defaultExtension, const char* fileName,
                          DWORD flags, const char* filter, CWnd* parent)
@@ -37,7 +48,12 @@ INT_PTR CFileDialog::DoModal() {
   m_ofn.lpstrTitle = m_title.empty() ? nullptr : m_title.c_str();
   m_ofn.lpstrFile = m_fileBuffer.data();
   m_ofn.nMaxFile = static_cast<DWORD>(m_fileBuffer.size());
-  const BOOL ok = m_open ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  BOOL ok = FALSE;
+  if (Handler()) {
+    ok = Handler()(m_ofn, m_open) ? TRUE : FALSE;
+  } else {
+    ok = m_open ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  }
   if (!ok) return IDCANCEL;
   OnOK();
   return IDOK;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ class CFileDialog {
  protected:
   void SetTitleText(const std::string& title);
 };
+
+// Replaces the system's open and save dialogs (an empty handler restores them); returns the
+// previous handler. The handler gets the dialog's structure, fills its name buffer as the dialog
+// would, and returns true for OK.
+using FileDialogHandler = std::function<bool(OPENFILENAMEA& ofn, bool open)>;
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 
 // Splits a name buffer as the dialog fills it: one full path, or with a multiple selection the
 // folder followed by the file names, each ended by a zero, the whole ended by two.

@@ -1,6 +1,9 @@
 #pragma once
 // CWnd: a window handle with the calls the dialogs use, and optional subclassing so that a control
 // class can handle its own messages and the notifications its parent reflects back to it. ANSI.
+// Subclassing replaces the window procedure and finds the object in a map of our own: a window
+// property (what the common controls' subclass helpers keep their chain in) costs a trip to the
+// window server on every message under Wine, some hundred times the message itself.
 
 #include <windows.h>
 
@@ -61,11 +64,13 @@ class CWnd {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
   };
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR refData);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT CallPrevious(UINT msg, WPARAM wParam, LPARAM lParam) const;
   void Unsubclass();
 
   bool m_subclassed = false;
+  WNDPROC m_previous = nullptr;  // the window procedure before ours
+  bool m_unicode = false;        // the window kept its Unicode messages
   CurrentMessage m_current;
 };
 

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "core/OptionString.h"
+#include "tests/FakeLayoutTree.h"
 #include "ui/LayoutFiles.h"
 
 namespace {
@@ -54,21 +55,13 @@ TEST(CindrelStandIn, SeesTheBuiltOptionsAsItsArgumentsAndWritesTheImage) {
   TempFolder temp("cdl-tool");
   const std::string a = temp.File("a - b.txt", 10);
   const std::string v = temp.File("v-x.avi", 10);
-  cdlayout::LayoutNode file;
-  file.text = "a - b.txt";
-  file.slotText = a;
-  cdlayout::LayoutNode clip;
-  clip.text = "v-x.avi";
-  clip.slotText = v;
-  clip.form2 = true;
-  cdlayout::LayoutNode folder;
-  folder.text = folder.slotText = "My Folder";
-  folder.isFolder = true;
-  folder.children.push_back(clip);
+  using cdlayout::testing::File;
+  using cdlayout::testing::Folder;
+  const auto layout = cdlayout::testing::MakeLayout({File(a), Folder("My Folder", {File(v, true)})});
   const cdlayout::LayoutSettings settings{temp / "my image", "CINDREL", "dat", true, false, 1, 2};
   const cdlayout::BuildResult built =
-      cdlayout::BuildOptionString(settings, {file, folder}, &DiskFileSize);
-  ASSERT_TRUE(built.ok()) << built.message;
+      cdlayout::BuildOptionString(settings, layout.layout, &DiskFileSize);
+  ASSERT_TRUE(built.ok()) << built.message();
 
   const ToolRun run = StartTool(built.options, temp / "args.txt");
   EXPECT_EQ(run.exitCode, 7u);

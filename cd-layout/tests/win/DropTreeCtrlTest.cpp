@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LayoutMirror.h"
 #include "TestSupport.h"
 #include "TreeTestHost.h"
 #include "mfc/Menu.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using cdlayout_test::MakeDrop;
 using cdlayout_test::MessageBoxCapture;
 using cdlayout_test::TempFolder;
 
@@ -23,6 +25,7 @@ class DropTreeCtrlTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(host.Open()); }
   void TearDown() override {
+    cdlayout_test::ExpectLayoutMirrorsControl(tree());
     host.DestroyWindow();
     PumpMessages();
   }
@@ -209,23 +212,6 @@ TEST_F(DropTreeCtrlTest, Form2OnAFileTogglesBoldAndOnAFolderAsksThenAppliesRecur
   EXPECT_FALSE(tree().IsForm2Item(empty));
 }
 
-// Builds a drop of the shell's format in this process.
-HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
-  size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& path : paths) size += path.size() + 1;
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = FALSE;
-  char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
-  for (const std::string& path : paths) {
-    std::memcpy(names, path.c_str(), path.size() + 1);
-    names += path.size() + 1;
-  }
-  ::GlobalUnlock(memory);
-  return memory;
-}
-
 TEST_F(DropTreeCtrlTest, ShellDropLandsInAFolderItemOrAtTheRootLevel) {
   TempFolder temp("cdl-drop");
   const std::string longName = temp.File(std::string(150, 'L') + ".txt", 1);
@@ -236,7 +222,7 @@ TEST_F(DropTreeCtrlTest, ShellDropLandsInAFolderItemOrAtTheRootLevel) {
   TakeNotifications();
 
   MouseMove(PointOf(folder));
-  tree().SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({missing, longName})));
+  tree().SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({missing, longName}, true)));
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find " + missing});
   ASSERT_EQ(ChildTexts(folder).size(), 1u);
   EXPECT_EQ(tree().SlotText(tree().GetChildItem(folder)), longName);  // read at full length

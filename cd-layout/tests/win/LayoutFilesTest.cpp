@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LayoutMirror.h"
 #include "TestSupport.h"
 #include "TreeTestHost.h"
 #include "ui/LayoutFiles.h"
@@ -30,7 +31,10 @@ class LayoutFilesTest : public ::testing::Test {
     ASSERT_TRUE(host.Open());
     fields.settings = {temp / "out - image", "CINDREL", "dat", false, false, 0, 0};
   }
-  void TearDown() override { host.DestroyWindow(); }
+  void TearDown() override {
+    cdlayout_test::ExpectLayoutMirrorsControl(tree());
+    host.DestroyWindow();
+  }
 
   CDropTreeCtrl& tree() { return host.tree; }
 
@@ -49,7 +53,7 @@ TEST_F(LayoutFilesTest, BuildsFromTheTreeWithRealSizes) {
   tree().AddItem(temp.File("s.txt", 1), sub, true);
 
   const cdlayout::BuildResult r = BuildCommandLine(tree(), fields);
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(r.options, " -o \"" + temp / "out - image" + "\" -v \"CINDREL\" -e \"dat\" -f \"" +
                            temp / "a -f.txt" + "\" -d \"Video\" -m \"" + temp / "v.avi" +
                            "\" -d \"Video\\Sub\" -f \"" + temp / "s.txt" + "\"");
@@ -112,13 +116,18 @@ TEST_F(LayoutFilesTest, BatchFileHoldsTheToolAndOptionsWithPercentDoubled) {
                                       "\"");
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Batch file saved in \"" + batch + "\""});
 
-  // An existing batch file is replaced only after the question.
+  // The batch file is the program's own output: it is replaced without a question.
   boxes.texts.clear();
-  boxes.answers = {IDNO};
   fields.settings.volumeName = "OTHER";
   GenerateBatch(tree(), fields);
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"This file already exists.\nDo you want to replace it?"});
-  EXPECT_EQ(ReadFileBytes(batch).find("OTHER"), std::string::npos);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Batch file saved in \"" + batch + "\""});
+  EXPECT_NE(ReadFileBytes(batch).find("-v \"OTHER\""), std::string::npos);
+
+  // A batch file that cannot be written: a folder in its way.
+  boxes.texts.clear();
+  fields.settings.imageName = temp.Folder("taken.bat").substr(0, temp.path().size() + 6);
+  GenerateBatch(tree(), fields);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot write batch file."});
 }
 
 TEST_F(LayoutFilesTest, RefusedValuesStopTheBatchAndTheProject) {

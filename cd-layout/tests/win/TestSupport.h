@@ -1,14 +1,22 @@
 #pragma once
-// Temporary folders and message-box capture for the Windows tests.
+// Temporary folders, answers to the message boxes and the file and folder dialogs, and shell
+// drops, for the Windows tests.
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mfc/FileDialog.h"
+#include "mfc/FolderBrowser.h"
 #include "mfc/MessageBox.h"
 
 namespace cdlayout_test {
@@ -35,13 +43,17 @@ class TempFolder {
   std::string File(const std::string& relative, size_t size) const {
     const std::string full = *this / relative;
     std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    FILE* f = std::fopen(full.c_str(), "wb");
+    WriteFile(full, size);
+    return full;
+  }
+  // Writes a file of the given size (zeros) at a full path.
+  static void WriteFile(const std::string& path, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
     const std::vector<char> zeros(size, '\0');
     if (f != nullptr) {
       std::fwrite(zeros.data(), 1, zeros.size(), f);
       std::fclose(f);
     }
-    return full;
   }
   std::string Folder(const std::string& relative) const {
     std::filesystem::create_directories(*this / relative);
@@ -78,6 +90,90 @@ class MessageBoxCapture {
  private:
   mfc::MessageBoxHandler previous_;
 };
+
+// Answers the open and save dialogs for the test's life: each one chooses the queued paths (one
+// for a save, several for a multiple selection), or is cancelled when none are queued. Records
+// the titles the dialogs were shown with.
+class FileDialogAnswers {
+ public:
+  FileDialogAnswers() {
+    previous_ = mfc::SetFileDialogHandler([this](OPENFILENAMEA& ofn, bool) {
+      titles.push_back(ofn.lpstrTitle != nullptr ? ofn.lpstrTitle : "");
+      if (choices.empty()) return false;
+      const std::vector<std::string> paths = choices.front();
+      choices.pop_front();
+      // One path whole; several as their folder followed by their names, as the dialog gives them.
+      std::string buffer;
+      if (paths.size() == 1) {
+        buffer = paths[0] + '\0';
+      } else {
+        const std::string folder = paths[0].substr(0, paths[0].find_last_of('\\'));
+        buffer = folder + '\0';
+        for (const std::string& path : paths) buffer += path.substr(folder.size() + 1) + '\0';
+      }
+      buffer += '\0';
+      if (buffer.size() > ofn.nMaxFile) return false;
+      std::copy(buffer.begin(), buffer.end(), ofn.lpstrFile);
+      return true;
+    });
+  }
+  ~FileDialogAnswers() { mfc::SetFileDialogHandler(previous_); }
+  FileDialogAnswers(const FileDialogAnswers&) = delete;
+  FileDialogAnswers& operator=(const FileDialogAnswers&) = delete;
+
+  std::deque<std::vector<std::string>> choices;
+  std::vector<std::string> titles;
+
+ private:
+  mfc::FileDialogHandler previous_;
+};
+
+// Answers the folder browser for the test's life with the queued folders (cancelled when none).
+class FolderBrowserAnswers {
+ public:
+  FolderBrowserAnswers() {
+    previous_ = mfc::SetFolderBrowserHandler([this](const BROWSEINFOA&) -> std::optional<std::string> {
+      if (folders.empty()) return std::nullopt;
+      const std::string folder = folders.front();
+      folders.pop_front();
+      return folder;
+    });
+  }
+  ~FolderBrowserAnswers() { mfc::SetFolderBrowserHandler(previous_); }
+  FolderBrowserAnswers(const FolderBrowserAnswers&) = delete;
+  FolderBrowserAnswers& operator=(const FolderBrowserAnswers&) = delete;
+
+  std::deque<std::string> folders;
+
+ private:
+  mfc::FolderBrowserHandler previous_;
+};
+
+// A drop of the shell's format, made in this process: ANSI paths, or UTF-16 ones as the shell's
+// file explorer gives them.
+inline HGLOBAL MakeDrop(const std::vector<std::string>& paths, bool wide = false) {
+  std::vector<std::wstring> widePaths;
+  size_t size = sizeof(DROPFILES) + (wide ? sizeof(wchar_t) : 1);
+  for (const std::string& path : paths) {
+    std::wstring widePath(path.size(), L'\0');
+    widePath.resize(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
+                                                              widePath.data(), static_cast<int>(widePath.size()))));
+    size += wide ? (widePath.size() + 1) * sizeof(wchar_t) : path.size() + 1;
+    widePaths.push_back(std::move(widePath));
+  }
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = wide ? TRUE : FALSE;
+  char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const size_t bytes = wide ? (widePaths[i].size() + 1) * sizeof(wchar_t) : paths[i].size() + 1;
+    std::memcpy(names, wide ? static_cast<const void*>(widePaths[i].c_str()) : paths[i].c_str(), bytes);
+    names += bytes;
+  }
+  ::GlobalUnlock(memory);
+  return memory;
+}
 
 inline std::string ReadFileBytes(const std::string& path) {
   std::string bytes;

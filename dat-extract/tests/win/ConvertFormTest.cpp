@@ -1,12 +1,13 @@
 // The LarkinGUI window, created in-process (headless under Wine's null driver).
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "ConvertForm.h"
 
@@ -32,6 +33,44 @@ void PumpMessages() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
+// Runs a test body on a thread of a desktop of its own: on the shared one, the windows of the
+// test programs that run alongside can take the activation, and with it the keyboard focus, away.
+void OnOwnDesktop(const std::function<void()>& body) {
+  static int count = 0;
+  const std::string name = "larkin-keys-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++);
+  const HDESK desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  ASSERT_NE(desktop, nullptr);
+  std::thread thread([&] {
+    if (!SetThreadDesktop(desktop)) {
+      ADD_FAILURE() << "SetThreadDesktop failed";
+      return;
+    }
+    body();
+  });
+  thread.join();
+  CloseDesktop(desktop);
+}
+
+// Shows the form as the program does.
+void Show(kol::Form& form) {
+  form.Show();
+  PumpMessages();
+}
+
+// A key pressed where the focus is, routed as the program's message loop routes it.
+void PressKey(kol::Form& form, WPARAM key, bool shift = false) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(state);
+  PostMessageA(GetFocus(), WM_KEYDOWN, key, 1);
+  PostMessageA(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) kol::Applet::Dispatch(form, msg);
+  state[VK_SHIFT] = 0;
+  SetKeyboardState(state);
+}
+
 class ConvertFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,6 +88,10 @@ class ConvertFormTest : public ::testing::Test {
     SetCurrentDirectoryA(previousDir_);
     DeleteFileA(record_.c_str());
   }
+
+  // The bodies of the keyboard tests, run on a desktop of their own.
+  void KeyboardMovesBetweenControlsAndEnterConverts();
+  void FocusReturnsAfterAMessageBox(TConvertForm* form);
 
   kol::Applet applet_{"Larkin GUI"};
   std::unique_ptr<TConvertForm> form_;
@@ -108,6 +151,99 @@ TEST_F(ConvertFormTest, MissingToolAndUnquotableNamesAreReported) {
   form_->ConvertClick();
   ASSERT_EQ(errors_.size(), 2u);
   EXPECT_NE(errors_[1].find("dat file"), std::string::npos);
+}
+
+// Tab and Shift+Tab go round the fields and buttons in their order; Enter presses "Convert" from
+// a field, and the focused button from a button.
+TEST_F(ConvertFormTest, KeyboardMovesBetweenControlsAndEnterConverts) {
+  SetCurrentDirectoryA(LARKIN_STANDIN_DIR);
+  OnOwnDesktop([this] { KeyboardMovesBetweenControlsAndEnterConverts(); });
+}
+
+void ConvertFormTest::KeyboardMovesBetweenControlsAndEnterConverts() {
+  const auto form = NewConvertForm(applet_);
+  Show(*form->Form);
+  ASSERT_EQ(GetFocus(), form->EditDatFile->Handle());  // the first field on activation
+
+  const auto isDefault = [](kol::Button* button) {
+    return (GetWindowLongA(button->Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  EXPECT_TRUE(isDefault(form->ButtonConvert));
+  const std::vector<HWND> order = {form->EditDatFile->Handle(),     form->ButtonBrowseDatFile->Handle(),
+                                   form->EditDestination->Handle(), form->ButtonBrowseDestination->Handle(),
+                                   form->ButtonConvert->Handle(),   form->ButtonExit->Handle()};
+  std::vector<HWND> forward, backward;
+  for (size_t i = 0; i < order.size(); ++i) {
+    PressKey(*form->Form, VK_TAB);
+    forward.push_back(GetFocus());
+    if (GetFocus() == form->ButtonExit->Handle()) {
+      // The focused button is the one Enter presses, and it looks so.
+      EXPECT_TRUE(isDefault(form->ButtonExit));
+      EXPECT_FALSE(isDefault(form->ButtonConvert));
+    }
+  }
+  for (size_t i = 0; i < order.size(); ++i) {
+    PressKey(*form->Form, VK_TAB, true);
+    backward.push_back(GetFocus());
+  }
+  std::vector<HWND> expectedForward(order.begin() + 1, order.end());
+  expectedForward.push_back(order.front());
+  EXPECT_EQ(forward, expectedForward);
+  EXPECT_EQ(backward, std::vector<HWND>(order.rbegin(), order.rend()));
+
+  PressKey(*form->Form, VK_TAB);  // from the dat file field to the destination field
+  PressKey(*form->Form, VK_TAB);
+  ASSERT_EQ(GetFocus(), form->EditDestination->Handle());
+  EXPECT_TRUE(isDefault(form->ButtonConvert));
+  form->EditDatFile->SetText("C:\\in.dat");
+  form->EditDestination->SetText("C:\\out.bin");
+  PressKey(*form->Form, VK_RETURN);
+  EXPECT_EQ(ReadRecord(record_, 1), "C:\\in.dat\nC:\\out.bin\n--\n");
+
+  // Enter on "Exit" presses "Exit".
+  SetFocus(form->ButtonExit->Handle());
+  const HWND hwnd = form->Form->Handle();
+  PressKey(*form->Form, VK_RETURN);
+  PumpMessages();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(ReadRecord(record_, 1), "C:\\in.dat\nC:\\out.bin\n--\n");
+}
+
+// A message box takes the focus; when it closes the focus is back where it was.
+TEST_F(ConvertFormTest, FocusReturnsToItsControlAfterAMessageBox) {
+  OnOwnDesktop([this] {
+    const auto form = NewConvertForm(applet_);  // with its own message box
+    FocusReturnsAfterAMessageBox(form.get());
+  });
+}
+
+void ConvertFormTest::FocusReturnsAfterAMessageBox(TConvertForm* form) {
+  Show(*form->Form);
+  SetFocus(form->EditDestination->Handle());
+  form->EditDatFile->SetText("a\".dat");
+
+  // The box is closed by a timer that its own message loop runs.
+  static bool boxSeen;
+  boxSeen = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+          char name[16] = {};
+          GetClassNameA(window, name, sizeof name);
+          if (std::string(name) == "#32770" && IsWindowVisible(window)) {
+            boxSeen = true;
+            PostMessageA(window, WM_COMMAND, IDOK, 0);
+          }
+          return TRUE;
+        },
+        0);
+  });
+  PressKey(*form->Form, VK_RETURN);
+  KillTimer(nullptr, timer);
+  PumpMessages();
+  EXPECT_TRUE(boxSeen);
+  EXPECT_EQ(GetFocus(), form->EditDestination->Handle());
 }
 
 TEST_F(ConvertFormTest, ExitClosesTheWindow) {
