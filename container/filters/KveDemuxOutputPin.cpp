@@ -9,7 +9,6 @@ namespace kve {
 namespace {
 
 constexpr DWORD kSeekingCapabilities = AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;  // 0x30
-constexpr DWORD kPutWaitMs = 2000;
 constexpr DWORD kTakeWaitMs = 1000;
 // How long the worker waits for a command before it asks the allocator for a buffer again.
 constexpr DWORD kBufferRetryWaitMs = 100;
@@ -185,8 +184,8 @@ HRESULT CKveDemuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
   return hr;
 }
 
-bool CKveDemuxOutputPin::PutPacket(std::span<const std::uint8_t> payload, std::int64_t time, HANDLE abort) {
-  KveRingSlot* slot = ring_.BeginPut(kPutWaitMs, abort);
+bool CKveDemuxOutputPin::PutPacket(std::span<const std::uint8_t> payload, std::int64_t time) {
+  KveRingSlot* slot = ring_.BeginPut(0, nullptr);
   if (!slot) return false;
   slot->notKey = 0;
   slot->length = static_cast<std::uint32_t>(payload.size());

@@ -60,9 +60,10 @@ class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CBaseOutputPin, p
   void SetStreamType(const dshow::CMediaType& type) { streamType_ = type; }
   void ClearStreamType() { streamType_.Reset(); }
 
-  // Parser side: queues a payload (a sync point) with its output time; false when the ring
-  // stayed full for 2000 ms or the filter is stopping.
-  bool PutPacket(std::span<const std::uint8_t> payload, std::int64_t time, HANDLE abort);
+  // Parser side: queues a payload (a sync point) with its output time; false, at once, when the
+  // ring is full. The parser then waits for room with WaitForRoom, holding no lock.
+  bool PutPacket(std::span<const std::uint8_t> payload, std::int64_t time);
+  bool WaitForRoom(std::span<const HANDLE> wake) { return ring_.WaitForRoom(wake); }
   // Empties the ring.
   void ResetRing() { ring_.Drain(); }
   // No more packets come this run: the worker ends the stream once the ring is empty.
