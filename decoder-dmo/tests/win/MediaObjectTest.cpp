@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentPictures.h"
 #include "QuorvelGuids.h"
 #include "TestEnvironment.h"
 #include "core/Zbq1Decoder.h"
@@ -198,7 +199,8 @@ TEST_F(Zbq1DecoderDmoTest, OfferedOutputTypeAndSizes) {
 
 TEST_F(Zbq1DecoderDmoTest, DecodesPicturesToTheConvertersYuy2) {
   ASSERT_NO_FATAL_FAILURE(Negotiate(352, 288));
-  const std::vector<std::vector<std::uint8_t>> pictures = {SkipPicture(22, 18), SkipPicture(22, 18, 1),
+  // A picture with content, then pictures that keep it: rows written in the wrong order would show.
+  const std::vector<std::vector<std::uint8_t>> pictures = {zbq1_test::ContentPicture(22, 18, 1), SkipPicture(22, 18, 1),
                                                            SkipPicture(22, 18)};
   const auto expected = ReferenceYuy2(pictures);
   ASSERT_EQ(object_->AllocateStreamingResources(), S_OK);
@@ -226,7 +228,7 @@ TEST_F(Zbq1DecoderDmoTest, OutputRowsFollowTheOutputTypesStride) {
   MediaType output;
   MakeOutputType(output, MEDIASUBTYPE_YUY2, MAKEFOURCC('Y', 'U', 'Y', '2'), 16, 33, 16);
   ASSERT_EQ(object_->SetOutputType(0, &output, 0), S_OK);
-  const auto picture = SkipPicture(2, 1);
+  const auto picture = zbq1_test::ContentPicture(2, 1, 2);
   const auto expected = ReferenceYuy2({picture})[0];
   ASSERT_EQ(Input(picture, 0), S_OK);
   ComPtr<IMediaBuffer> out = MakeBuffer(68 * 16);

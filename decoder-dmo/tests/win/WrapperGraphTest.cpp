@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BasePins.h"
+#include "ContentPictures.h"
 #include "PushSource.h"
 #include "QuorvelGuids.h"
 #include "TestEnvironment.h"
@@ -28,7 +29,9 @@ constexpr LONG kHeight = 48;
 constexpr REFERENCE_TIME kFrameDuration = 400000;
 constexpr int kPictureCount = 4;
 
+// A picture with content first, then pictures that keep it in both entropy modes.
 std::vector<std::uint8_t> Picture(int index) {
+  if (index == 0) return zbq1_test::ContentPicture(kWidth / 16, kHeight / 16, 5);
   zbq1::testing::HeaderFields fields;
   fields.mbColumns = kWidth / 16;
   fields.mbRows = kHeight / 16;
