@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "KveGuids.h"
-#include "KveWarningBox.h"
 
 namespace kve {
 namespace {
@@ -52,19 +51,6 @@ dshow::CMediaType AudioType(const CKveAudioStreamInfo& info) {
 }  // namespace
 
 // --- creation and pins ---
-
-dshow::CUnknown* CKveDemuxFilter::CreateInstance(IUnknown* outer, HRESULT* result) {
-  auto* filter = new (std::nothrow) CKveDemuxFilter(outer, result, ShowKveWarningBox);
-  if (!filter) {
-    *result = E_OUTOFMEMORY;
-    return nullptr;
-  }
-  if (FAILED(*result)) {
-    delete filter;
-    return nullptr;
-  }
-  return filter;
-}
 
 CKveDemuxFilter::CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
     : CBaseFilter(L"KVE Demux", outer, &filterLock_, CLSID_KveDemux),

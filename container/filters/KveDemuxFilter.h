@@ -12,6 +12,7 @@
 #include "KveContainerFormat.h"
 #include "KveDemuxOutputPin.h"
 #include "KveDemuxParser.h"
+#include "KveWarningBox.h"
 #include "PullPin.h"
 
 namespace kve {
@@ -62,10 +63,8 @@ class CKveDemuxInputPin : public dshow::CBaseInputPin {
 
 class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
  public:
-  static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* result);
-
-  // warn shows the message of an internal failure (a message box in the library).
-  CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn);
+  // warn shows the message of an internal failure: a message box unless a test asks otherwise.
+  CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn = ShowKveWarningBox);
   ~CKveDemuxFilter() override;
 
   int GetPinCount() override;
