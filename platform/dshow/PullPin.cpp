@@ -157,7 +157,8 @@ void CPullPin::Process() {
     const LONGLONG wanted = std::min<LONGLONG>(sample->GetActualDataLength(), stop_ - readFrom);
     const LONG pieceLength = wanted > skip ? static_cast<LONG>(wanted - skip) : 0;
     BYTE* data = nullptr;
-    if (skip > 0 && pieceLength > 0 && SUCCEEDED(sample->GetPointer(&data))) std::memmove(data, data + skip, pieceLength);
+    if (skip > 0 && pieceLength > 0 && SUCCEEDED(sample->GetPointer(&data)))
+      std::memmove(data, data + skip, pieceLength);
     sample->SetActualDataLength(pieceLength);
     start = position_ * kUnitsPerByte;
     end = (position_ + pieceLength) * kUnitsPerByte;

@@ -25,7 +25,9 @@ class CSeekingPassThru final : public IMediaSeeking {
   CSeekingPassThru(const CSeekingPassThru&) = delete;
   CSeekingPassThru& operator=(const CSeekingPassThru&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return owner_->QueryInterface(riid, ppv); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    return owner_->QueryInterface(riid, ppv);
+  }
   ULONG STDMETHODCALLTYPE AddRef() override { return owner_->AddRef(); }
   ULONG STDMETHODCALLTYPE Release() override { return owner_->Release(); }
 

@@ -14,7 +14,8 @@ HRESULT STDAPICALLTYPE DllRegisterServer() {
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
   const dshow::ComServer& server = dshow::g_Server;
-  return server.registerServer ? server.registerServer(FALSE) : dshow::AMovieDllRegisterServer2(server.templates, FALSE);
+  return server.registerServer ? server.registerServer(FALSE)
+                               : dshow::AMovieDllRegisterServer2(server.templates, FALSE);
 }
 
 HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {

@@ -101,7 +101,8 @@ IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {
   ComPtr<IPin> pin;
   while (pins->Next(1, &pin, nullptr) == S_OK) {
     PIN_DIRECTION pinDirection;
-    if (SUCCEEDED(pin->QueryDirection(&pinDirection)) && pinDirection == direction) return pin.Get();  // the filter keeps it
+    if (SUCCEEDED(pin->QueryDirection(&pinDirection)) && pinDirection == direction)
+      return pin.Get();  // the filter keeps it
     pin.Reset();
   }
   return nullptr;

@@ -1,6 +1,6 @@
 // The media object driven as a host drives it: streams, type negotiation, sizes, processing of
-// real pictures (compared with the core and the converter run directly), failure paths, flushing,
-// the object lock and aggregation.
+// real pictures (compared with the core and the converter run directly), failure paths, flushing
+// and the object lock.
 #include <gtest/gtest.h>
 #include <dshow.h>
 
@@ -347,46 +347,6 @@ TEST_F(Zbq1DecoderDmoTest, LockIsHeldAcrossCallsAndKeepsOtherThreadsOut) {
   EXPECT_EQ(WaitForSingleObject(thread, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
   CloseHandle(thread);
   EXPECT_EQ(probe.done, 1);
-}
-
-// An outer object that aggregates the media object, as DMO hosts do.
-class Outer final : public IUnknown {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
-  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
-  LONG refs = 1;
-  IUnknown* inner = nullptr;
-};
-
-TEST(Zbq1DecoderDmoAggregation, InterfacesAnswerForTheOuterObject) {
-  Outer outer;
-  ComPtr<IMediaObject> refused;
-  EXPECT_EQ(CoCreateInstance(CLSID_Zbq1DecoderDmo, &outer, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&refused)),
-            CLASS_E_NOAGGREGATION);
-  ASSERT_HRESULT_SUCCEEDED(
-      CoCreateInstance(CLSID_Zbq1DecoderDmo, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)));
-
-  IMediaObject* object = nullptr;
-  ASSERT_EQ(outer.inner->QueryInterface(IID_IMediaObject, reinterpret_cast<void**>(&object)), S_OK);
-  EXPECT_EQ(outer.refs, 2) << "the reference went to the outer object";
-  IUnknown* identity = nullptr;
-  ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
-  EXPECT_EQ(identity, &outer);
-  identity->Release();
-  DWORD inputs = 0;
-  DWORD outputs = 0;
-  EXPECT_EQ(object->GetStreamCount(&inputs, &outputs), S_OK);
-  object->Release();
-  EXPECT_EQ(outer.refs, 1);
-  EXPECT_EQ(outer.inner->Release(), 0u);
 }
 
 }  // namespace

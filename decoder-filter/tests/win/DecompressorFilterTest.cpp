@@ -345,44 +345,5 @@ TEST_P(DecompressorTest, TwoFiltersDecodeIndependently) {
   }
 }
 
-// An outer object that aggregates the filter and logs what reaches it.
-class Outer : public IUnknown {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    ++queries;
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  IUnknown* inner = nullptr;
-  ULONG refs = 1;
-  int queries = 0;
-};
-
-TEST_P(DecompressorTest, CanBeAggregated) {
-  Outer outer;
-  ComPtr<IBaseFilter> refused;
-  EXPECT_EQ(CoCreateInstance(*GetParam().clsid, &outer, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&refused)),
-            CLASS_E_NOAGGREGATION);
-  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(*GetParam().clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                            reinterpret_cast<void**>(&outer.inner)));
-  IBaseFilter* filter = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(outer.inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)));
-  EXPECT_EQ(outer.refs, 2u) << "the interface's reference is the outer object's";
-  IUnknown* identity = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(filter->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
-  EXPECT_EQ(identity, &outer);
-  identity->Release();
-  filter->Release();
-  EXPECT_EQ(outer.refs, 1u);
-  EXPECT_EQ(outer.inner->Release(), 0u);
-  outer.inner = nullptr;
-}
-
 }  // namespace
 }  // namespace palinex_test

@@ -179,7 +179,9 @@ HRESULT RecordingRenderer::WaitToPresent(const REFERENCE_TIME* start) {
 }
 
 bool RecordingRenderer::WaitForEnd(DWORD milliseconds) { return pin_->WaitForEnd(milliseconds); }
-bool RecordingRenderer::WaitForSamples(size_t count, DWORD milliseconds) { return pin_->WaitForSamples(count, milliseconds); }
+bool RecordingRenderer::WaitForSamples(size_t count, DWORD milliseconds) {
+  return pin_->WaitForSamples(count, milliseconds);
+}
 std::vector<RenderedSample> RecordingRenderer::Samples() { return pin_->NonEmpty(); }
 std::vector<RenderedSample> RecordingRenderer::AllSamples() { return pin_->All(); }
 int RecordingRenderer::EndOfStreamCount() { return pin_->EndOfStreams(); }
