@@ -1,8 +1,5 @@
 #include "KveGraph.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "KveGuids.h"
 
 namespace kve_graph_test {
@@ -12,20 +9,6 @@ bool IsPictureType(const AM_MEDIA_TYPE& type) {
   return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_YUY2;
 }
 bool IsSoundType(const AM_MEDIA_TYPE& type) { return type.majortype == MEDIATYPE_Audio; }
-
-struct StateChange {
-  std::function<HRESULT()> change;
-  HRESULT result = E_FAIL;
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ~StateChange() { CloseHandle(done); }
-};
-
-DWORD WINAPI RunStateChange(void* context) {
-  auto* change = static_cast<StateChange*>(context);
-  change->result = change->change();
-  SetEvent(change->done);
-  return 0;
-}
 
 }  // namespace
 
@@ -106,24 +89,6 @@ IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {
     pin.Reset();
   }
   return nullptr;
-}
-
-DWORD TimedStateChange(const char* what, const std::function<HRESULT()>& change, HRESULT* result) {
-  auto* context = new StateChange{change};
-  const DWORD begin = GetTickCount();
-  HANDLE thread = CreateThread(nullptr, 0, RunStateChange, context, 0, nullptr);
-  if (!thread || WaitForSingleObject(context->done, kHangMs) != WAIT_OBJECT_0) {
-    std::fprintf(stderr, "\n%s did not return within %lu ms: the graph hangs. Ending the test program.\n", what,
-                 static_cast<unsigned long>(kHangMs));
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-  }
-  const DWORD elapsed = GetTickCount() - begin;
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  if (result) *result = context->result;
-  delete context;
-  return elapsed;
 }
 
 }  // namespace kve_graph_test

@@ -7,7 +7,6 @@
 #include <dshow.h>
 #include <wrl/client.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,11 +44,5 @@ class KveGraph {
 
 // The first pin of a filter in a direction (not referenced), or null.
 IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction);
-
-// Runs a state change of the graph on a thread of its own and returns how many milliseconds it
-// took. One that has not returned after kHangMs has hung the graph: nothing can be cleaned up after
-// that, so the test program ends at once and says which change it was.
-inline constexpr DWORD kHangMs = 20'000;
-DWORD TimedStateChange(const char* what, const std::function<HRESULT()>& change, HRESULT* result);
 
 }  // namespace kve_graph_test

@@ -12,12 +12,15 @@
 #include "KveGraphFiles.h"
 #include "KveGuids.h"
 #include "MemoryAsyncSource.h"
+#include "TimedStateChange.h"
 #include "MediaType.h"
 #include "WavWriterGuids.h"
 #include "Zbq1Guids.h"
 
 namespace kve_graph_test {
 namespace {
+
+using tovex_test::TimedStateChange;
 
 const bool g_registered = tovex_test::RegisterServersBeforeTests({BRENNIC_DLL, PALINEX_DLL, PEMCOR_DLL});
 
