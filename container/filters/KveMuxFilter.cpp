@@ -276,14 +276,15 @@ HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
     sample->SetTime(&at, &at);
     return S_OK;
   };
-  // A stream that has ended is not waited for; what is left in its ring is still written.
-  if (owner_->InputConnected(CKveMuxFilter::kAudio)) {
-    owner_->TakePending(audio, audio.ended ? 0 : kTakeWaitMs, CommandEvent());
-    if (!audio.pending && !audio.ended) return deliverEmpty();
-  }
-  if (owner_->InputConnected(CKveMuxFilter::kVideo)) {
-    owner_->TakePending(video, video.ended ? 0 : kTakeWaitMs, CommandEvent());
-    if (!video.pending && !video.ended) return deliverEmpty();
+  // A stream that has ended is not waited for; what is left in its ring is still written. Its end
+  // is read before its ring: packets come before the end, so a ring found empty after an end stays
+  // empty, while one that ends during the look is looked at again for the next sample.
+  for (int index : {CKveMuxFilter::kAudio, CKveMuxFilter::kVideo}) {
+    if (!owner_->InputConnected(index)) continue;
+    Stream& stream = owner_->streams_[index];
+    const bool hadEnded = stream.ended;
+    owner_->TakePending(stream, hadEnded ? 0 : kTakeWaitMs, CommandEvent());
+    if (!stream.pending && !hadEnded) return deliverEmpty();
   }
   if (!video.pending && !audio.pending) {
     if (WaitForSingleObject(endFlag_, 0) == WAIT_OBJECT_0) {

@@ -8,6 +8,7 @@
 #include <dshow.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -100,7 +101,7 @@ class CKveMuxFilter : public dshow::CBaseFilter {
     Stream(int slots, std::size_t size) : ring(slots, size) {}
     CKveSlotRing ring;
     KveRingSlot* pending = nullptr;  // taken from the ring, not yet written (worker only)
-    volatile bool ended = false;     // the input's end of stream arrived this run
+    std::atomic<bool> ended = false;  // the input's end of stream arrived this run, after its packets
     std::int64_t lastTime = 0;       // for samples that carry no time
   };
   enum { kVideo = 0, kAudio = 1 };
