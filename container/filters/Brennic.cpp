@@ -2,7 +2,6 @@
 // demultiplexer (a candidate of automatic graph building).
 #include <windows.h>
 #include <dshow.h>
-#include <shlwapi.h>
 
 #include "KveDemuxFilter.h"
 #include "KveGuids.h"
@@ -39,31 +38,11 @@ const dshow::FilterSetup g_SetupKveMux = {L"KVE Mux", &CLSID_KveMux, kMeritKveMu
 const dshow::FilterSetup g_SetupKveDemux = {L"KVE Demux", &CLSID_KveDemux, kMeritKveDemux, 3, kDemuxPins};
 
 const dshow::CFactoryTemplate g_Templates[] = {
-    {L"KVE Mux", &CLSID_KveMux, kve::CKveMuxFilter::CreateInstance, &g_SetupKveMux},
-    {L"KVE DeMux", &CLSID_KveDemux, kve::CKveDemuxFilter::CreateInstance, &g_SetupKveDemux},
+    {L"KVE Mux", &CLSID_KveMux, dshow::CreateInstance<kve::CKveMuxFilter>, &g_SetupKveMux},
+    {L"KVE DeMux", &CLSID_KveDemux, dshow::CreateInstance<kve::CKveDemuxFilter>, &g_SetupKveDemux},
 };
 
 }  // namespace
 
-extern "C" {
-
-HRESULT STDAPICALLTYPE DllRegisterServer() { return dshow::AMovieDllRegisterServer2(g_Templates, TRUE); }
-
-HRESULT STDAPICALLTYPE DllUnregisterServer() { return dshow::AMovieDllRegisterServer2(g_Templates, FALSE); }
-
-HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return dshow::GetClassObject(g_Templates, clsid, riid, ppv);
-}
-
-HRESULT STDAPICALLTYPE DllCanUnloadNow() { return dshow::CanUnloadNow(); }
-
-HRESULT STDAPICALLTYPE DllGetVersion(DLLVERSIONINFO* version) {
-  if (!version) return E_POINTER;
-  version->dwMajorVersion = 1;
-  version->dwMinorVersion = 0;
-  version->dwBuildNumber = 1;
-  version->dwPlatformID = DLLVER_PLATFORM_WINDOWS;
-  return S_OK;
-}
-
-}  // extern "C"
+// Version 1.0 build 1.
+const dshow::ComServer dshow::g_Server = {g_Templates, nullptr, {1, 0, 1}};

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "KveGuids.h"
-#include "KveWarningBox.h"
 
 namespace kve {
 namespace {
@@ -53,29 +52,18 @@ dshow::CMediaType AudioType(const CKveAudioStreamInfo& info) {
 
 // --- creation and pins ---
 
-dshow::CUnknown* CKveDemuxFilter::CreateInstance(IUnknown* outer, HRESULT* result) {
-  auto* filter = new (std::nothrow) CKveDemuxFilter(outer, result, ShowKveWarningBox);
-  if (!filter) {
-    *result = E_OUTOFMEMORY;
-    return nullptr;
-  }
-  if (FAILED(*result)) {
-    delete filter;
-    return nullptr;
-  }
-  return filter;
-}
-
 CKveDemuxFilter::CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
     : CBaseFilter(L"KVE Demux", outer, &filterLock_, CLSID_KveDemux),
       parseLock_(CreateSemaphoreW(nullptr, 1, 1, nullptr)),
       stopping_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      flushing_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       warn_(warn),
       format_(warn) {
   HRESULT hr = S_OK;
   input_.reset(new (std::nothrow) CKveDemuxInputPin(this, &filterLock_, &hr));
   for (int i = 0; i < 2; ++i) outputs_[i].reset(new (std::nothrow) CKveDemuxOutputPin(this, &filterLock_, &hr, i));
-  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !stopping_) hr = E_OUTOFMEMORY;
+  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !stopping_ || !flushing_)
+    hr = E_OUTOFMEMORY;
   if (result && FAILED(hr)) *result = hr;
 }
 
@@ -85,6 +73,7 @@ CKveDemuxFilter::~CKveDemuxFilter() {
   input_.reset();
   if (parseLock_) CloseHandle(parseLock_);
   if (stopping_) CloseHandle(stopping_);
+  if (flushing_) CloseHandle(flushing_);
 }
 
 int CKveDemuxFilter::GetPinCount() { return 3; }
@@ -98,8 +87,8 @@ dshow::CBasePin* CKveDemuxFilter::GetPin(int n) {
 // --- state changes ---
 
 bool CKveDemuxFilter::EnterParseLock() {
-  HANDLE waits[] = {parseLock_, stopping_};
-  return WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
+  HANDLE waits[] = {parseLock_, stopping_, flushing_};
+  return WaitForMultipleObjects(3, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
 void CKveDemuxFilter::LeaveParseLock() { ReleaseSemaphore(parseLock_, 1, nullptr); }
@@ -115,6 +104,7 @@ HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Pause() {
   if (pauseHold_) return S_OK;
   if (m_State == State_Running) {
     // Holding the parse lock stops the reader at its next piece while the workers drain the rings.
+    // Nobody waits for anything while holding it, so it comes as soon as the current parse ends.
     WaitForSingleObject(parseLock_, INFINITE);
     pauseHold_ = true;
   } else if (m_State == State_Stopped) {
@@ -184,28 +174,39 @@ HRESULT CKveDemuxFilter::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME 
   return S_OK;
 }
 
+bool CKveDemuxFilter::Parse(std::span<const std::uint8_t> piece, bool atEnd) {
+  for (;;) {
+    if (!EnterParseLock()) return false;  // stopping or flushing
+    const CKveDemuxParser::Result result = parser_.Parse(piece, atEnd, *this);
+    const bool stalled = parser_.Stalled();
+    const std::uint32_t stream = stalledStream_;
+    LeaveParseLock();
+    if (result != CKveDemuxParser::Result::kDone) return false;
+    if (!stalled) return true;
+    // A ring is full. Its worker empties it once downstream takes samples again, which a paused
+    // renderer does only after a Run; so the wait holds no lock that Pause, Stop or a flush takes.
+    const HANDLE wake[] = {stopping_, flushing_};
+    if (!outputs_[stream]->WaitForRoom(wake)) return false;
+    piece = {};  // the rest of the piece is in the parse buffer already
+  }
+}
+
 HRESULT CKveDemuxFilter::ParseBuffer(IMediaSample* sample) {
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data))) return S_FALSE;
   const long length = sample->GetActualDataLength();
-  if (!EnterParseLock()) return S_FALSE;  // stopping
-  CKveDemuxParser::Result result =
-      parser_.Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false, *this);
-  LeaveParseLock();
-  return result == CKveDemuxParser::Result::kDone ? S_OK : S_FALSE;
+  return Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false) ? S_OK
+                                                                                                           : S_FALSE;
 }
 
 HRESULT CKveDemuxFilter::ParseEndOfFile() {
-  if (EnterParseLock()) {
-    // The last packets may wait for room in a ring; keep trying until they are queued or the
-    // filter stops.
-    do {
-      parser_.Parse({}, true, *this);
-    } while (parser_.Stalled() && WaitForSingleObject(stopping_, 0) != WAIT_OBJECT_0);
-    LeaveParseLock();
-  }
+  // The last packets are queued as room comes; a stop or a flush ends the stream its own way.
+  if (!Parse({}, true)) return S_OK;
   return EndOfInput();
 }
+
+void CKveDemuxFilter::BeginInputFlush() { SetEvent(flushing_); }
+void CKveDemuxFilter::EndInputFlush() { ResetEvent(flushing_); }
 
 bool CKveDemuxFilter::IsStreamConnected(std::uint32_t streamIndex) {
   return streamIndex < 2 && outputs_[streamIndex]->IsConnected();
@@ -215,7 +216,9 @@ KvePacketSink::PutResult CKveDemuxFilter::Put(std::uint32_t streamIndex, std::sp
                                                std::int64_t time) {
   // A payload larger than a ring slot cannot come from our multiplexer; it is skipped.
   if (payload.size() > kKveDemuxSlotSize) return PutResult::kQueued;
-  return outputs_[streamIndex]->PutPacket(payload, time, stopping_) ? PutResult::kQueued : PutResult::kNoRoom;
+  if (outputs_[streamIndex]->PutPacket(payload, time)) return PutResult::kQueued;
+  stalledStream_ = streamIndex;
+  return PutResult::kNoRoom;
 }
 
 // --- the file header at connection ---
@@ -348,11 +351,12 @@ HRESULT CKveDemuxInputPin::Inactive() {
 }
 
 HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::EndOfStream() {
-  // Not under the filter lock: the last packets may wait for ring room until a Stop, which takes it.
+  // Not under the filter lock: the last packets may wait for ring room.
   return owner_->ParseEndOfFile();
 }
 
 HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::BeginFlush() {
+  owner_->BeginInputFlush();  // first: a Receive that waits for ring room gives up
   dshow::CAutoLock lock(m_pLock);
   HRESULT hr = owner_->DeliverBeginFlush();
   if (FAILED(hr)) return hr;
@@ -365,6 +369,7 @@ HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::EndFlush() {
   HRESULT hr = owner_->DeliverEndFlush();
   if (FAILED(hr)) return hr;
   CBaseInputPin::EndFlush();
+  owner_->EndInputFlush();
   return S_OK;
 }
 
@@ -375,8 +380,8 @@ HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::NewSegment(REFERENCE_TIME start, RE
 }
 
 HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::Receive(IMediaSample* sample) {
-  // The parse lock serialises parsing; the filter lock is not held here, so a Stop never waits
-  // for a parse that waits for room in a ring.
+  // The parse lock serialises parsing; the filter lock is not held here, and the wait for room in
+  // a ring holds neither, so Pause, Stop and a flush never wait for a downstream that holds samples.
   HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;
   owner_->ParseBuffer(sample);

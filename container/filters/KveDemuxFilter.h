@@ -12,6 +12,7 @@
 #include "KveContainerFormat.h"
 #include "KveDemuxOutputPin.h"
 #include "KveDemuxParser.h"
+#include "KveWarningBox.h"
 #include "PullPin.h"
 
 namespace kve {
@@ -62,10 +63,8 @@ class CKveDemuxInputPin : public dshow::CBaseInputPin {
 
 class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
  public:
-  static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* result);
-
-  // warn shows the message of an internal failure (a message box in the library).
-  CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn);
+  // warn shows the message of an internal failure: a message box unless a test asks otherwise.
+  CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn = ShowKveWarningBox);
   ~CKveDemuxFilter() override;
 
   int GetPinCount() override;
@@ -81,10 +80,14 @@ class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
   HRESULT DeliverBeginFlush();
   HRESULT DeliverEndFlush();
   HRESULT DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate);
-  // Parses one piece of the file; S_FALSE when the parse buffer cannot take it.
+  // Parses one piece of the file, waiting (with no lock held) for room in a full ring; S_FALSE
+  // when the parse buffer cannot take it or the filter stops or flushes meanwhile.
   HRESULT ParseBuffer(IMediaSample* sample);
   // End of the file: the bytes still held are parsed as the last ones, then EndOfInput.
   HRESULT ParseEndOfFile();
+  // A pushing upstream flushes: a parse that waits for ring room gives up until the flush ends.
+  void BeginInputFlush();
+  void EndInputFlush();
 
   // Reads the source up to its first file header and builds the output types (CompleteConnect).
   HRESULT ReadFileHeader(IPin* upstream);
@@ -97,6 +100,9 @@ class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
   bool IsStreamConnected(std::uint32_t streamIndex) override;
   PutResult Put(std::uint32_t streamIndex, std::span<const std::uint8_t> payload, std::int64_t time) override;
 
+  // Parses a piece (or, with none, what the buffer holds) until every complete packet is queued;
+  // false when refused, stopping or flushing.
+  bool Parse(std::span<const std::uint8_t> piece, bool atEnd);
   bool EnterParseLock();
   void LeaveParseLock();
   void ReleasePauseHold();
@@ -105,7 +111,9 @@ class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
   dshow::CCritSec filterLock_;
   // A semaphore rather than a critical section: the pause hold may be released by another thread.
   HANDLE parseLock_;
-  HANDLE stopping_;
+  HANDLE stopping_;  // manual reset: set while the filter stops, until the next Pause from stopped
+  HANDLE flushing_;  // manual reset: set while a pushing upstream flushes
+  std::uint32_t stalledStream_ = 0;  // the stream whose ring was full at the last stall
   bool pauseHold_ = false;
   KveWarningHook warn_;
   std::unique_ptr<CKveDemuxInputPin> input_;

@@ -9,10 +9,6 @@ namespace kve {
 namespace {
 
 constexpr DWORD kSeekingCapabilities = AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;  // 0x30
-constexpr DWORD kPutWaitMs = 2000;
-constexpr DWORD kTakeWaitMs = 1000;
-// How long the worker waits for a command before it asks the allocator for a buffer again.
-constexpr DWORD kBufferRetryWaitMs = 100;
 
 bool IsMediaTime(const GUID* format) { return format == nullptr || *format == TIME_FORMAT_MEDIA_TIME; }
 
@@ -21,7 +17,7 @@ std::wstring OutputName(int streamIndex) { return L"Output" + std::to_wstring(st
 }  // namespace
 
 CKveDemuxOutputPin::CKveDemuxOutputPin(CKveDemuxFilter* filter, dshow::CCritSec* lock, HRESULT* result, int streamIndex)
-    : CBaseOutputPin(L"KVE demux output", filter, lock, result, OutputName(streamIndex).c_str()),
+    : CWorkerOutputPin(L"KVE demux output", filter, lock, result, OutputName(streamIndex).c_str()),
       owner_(filter),
       ring_(kKveDemuxRingSlots, kKveDemuxSlotSize),
       endOfInput_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
@@ -29,7 +25,7 @@ CKveDemuxOutputPin::CKveDemuxOutputPin(CKveDemuxFilter* filter, dshow::CCritSec*
 }
 
 CKveDemuxOutputPin::~CKveDemuxOutputPin() {
-  StopWorker();
+  StopWorker();  // the worker waits on the event below
   if (endOfInput_) CloseHandle(endOfInput_);
 }
 
@@ -58,111 +54,9 @@ HRESULT CKveDemuxOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR
   return S_OK;
 }
 
-HRESULT CKveDemuxOutputPin::Active() {
-  dshow::CAutoLock lock(m_pLock);
-  if (m_pFilter->IsActive()) return S_FALSE;
-  if (!IsConnected()) return S_OK;
-  HRESULT hr = CBaseOutputPin::Active();
-  if (FAILED(hr)) return hr;
-  if (!Create()) return E_FAIL;
-  hr = static_cast<HRESULT>(CallWorker(kCmdInit));
-  if (FAILED(hr)) {
-    StopWorker();
-    return hr;
-  }
-  return static_cast<HRESULT>(CallWorker(kCmdPause));
-}
-
-HRESULT CKveDemuxOutputPin::Inactive() {
-  dshow::CAutoLock lock(m_pLock);
-  if (IsConnected()) {
-    HRESULT hr = CBaseOutputPin::Inactive();  // decommit: wakes a GetBuffer that waits
-    if (FAILED(hr)) {
-      StopWorker();  // never leave the worker running
-      return hr;
-    }
-  }
-  StopWorker();
-  return S_OK;
-}
-
-void CKveDemuxOutputPin::StopWorker() {
-  if (!ThreadExists()) return;
-  CallWorker(kCmdStop);
-  CallWorker(kCmdExit);
-  Close();
-}
-
-DWORD CKveDemuxOutputPin::ThreadProc() {
-  for (;;) {
-    DWORD request = GetRequest();
-    if (request == kCmdInit) break;
-    if (request == kCmdExit) {
-      Reply(S_OK);
-      return 0;
-    }
-    Reply(static_cast<DWORD>(E_UNEXPECTED));
-  }
-  Reply(S_OK);  // OnThreadCreate has nothing to do
-  for (;;) {
-    DWORD request = GetRequest();
-    switch (request) {
-      case kCmdPause:
-      case kCmdRun:
-        Reply(S_OK);
-        DoBufferProcessingLoop();
-        break;
-      case kCmdStop:
-        Reply(S_OK);
-        break;
-      case kCmdExit:
-        Reply(S_OK);
-        return 0;
-      default:
-        Reply(static_cast<DWORD>(E_NOTIMPL));
-    }
-  }
-}
-
-HRESULT CKveDemuxOutputPin::DoBufferProcessingLoop() {
-  for (;;) {
-    DWORD request = 0;
-    if (CheckRequest(&request)) {
-      if (request == kCmdStop || request == kCmdExit) return S_OK;  // answered by ThreadProc
-      GetRequest();
-      Reply(request == kCmdPause || request == kCmdRun ? S_OK : static_cast<DWORD>(E_UNEXPECTED));
-      continue;
-    }
-    IMediaSample* sample = nullptr;
-    if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
-      // Decommitted: a stop command is on its way.
-      WaitForSingleObject(RequestEvent(), kBufferRetryWaitMs);
-      continue;
-    }
-    bool ended = false;
-    HRESULT hr = FillBuffer(sample, &ended);
-    if (hr == S_OK) {
-      hr = Deliver(sample);
-      sample->Release();
-      if (hr != S_OK) return S_OK;  // downstream refused: wait for the next command
-    } else if (hr == S_FALSE) {
-      sample->Release();
-      if (ended) {
-        DeliverEndOfStream();
-        return S_OK;
-      }
-    } else {
-      sample->Release();
-      DeliverEndOfStream();
-      owner_->NotifyEvent(EC_ERRORABORT, hr, 0);
-      return hr;
-    }
-  }
-}
-
 HRESULT CKveDemuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
-  const HANDLE wake[] = {endOfInput_, RequestEvent()};
-  KveRingSlot* slot = ring_.Take(kTakeWaitMs, wake);
+  const HANDLE wake[] = {endOfInput_, CommandEvent()};
+  KveRingSlot* slot = ring_.Take(INFINITE, wake);
   if (!slot) {
     // The parser queues every packet before it signals the end, and a filled slot wins the wait,
     // so an end seen here means the ring is empty.
@@ -185,8 +79,8 @@ HRESULT CKveDemuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
   return hr;
 }
 
-bool CKveDemuxOutputPin::PutPacket(std::span<const std::uint8_t> payload, std::int64_t time, HANDLE abort) {
-  KveRingSlot* slot = ring_.BeginPut(kPutWaitMs, abort);
+bool CKveDemuxOutputPin::PutPacket(std::span<const std::uint8_t> payload, std::int64_t time) {
+  KveRingSlot* slot = ring_.BeginPut(0, nullptr);
   if (!slot) return false;
   slot->notKey = 0;
   slot->length = static_cast<std::uint32_t>(payload.size());

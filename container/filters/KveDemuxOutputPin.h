@@ -8,9 +8,8 @@
 
 #include <span>
 
-#include "AMThread.h"
-#include "BasePins.h"
 #include "KveSlotRing.h"
+#include "WorkerOutputPin.h"
 
 namespace kve {
 
@@ -20,7 +19,7 @@ inline constexpr long kKveDemuxSampleSize = 1'000'000;
 
 class CKveDemuxFilter;
 
-class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CBaseOutputPin, public dshow::CAMThread {
+class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CWorkerOutputPin {
  public:
   CKveDemuxOutputPin(CKveDemuxFilter* filter, dshow::CCritSec* lock, HRESULT* result, int streamIndex);
   ~CKveDemuxOutputPin() override;
@@ -31,8 +30,6 @@ class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CBaseOutputPin, p
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override;
   HRESULT GetMediaType(int position, dshow::CMediaType* type) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override;
-  HRESULT Active() override;
-  HRESULT Inactive() override;
   HRESULT STDMETHODCALLTYPE Notify(IBaseFilter*, Quality) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetSink(IQualityControl*) override { return E_NOTIMPL; }
 
@@ -60,9 +57,10 @@ class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CBaseOutputPin, p
   void SetStreamType(const dshow::CMediaType& type) { streamType_ = type; }
   void ClearStreamType() { streamType_.Reset(); }
 
-  // Parser side: queues a payload (a sync point) with its output time; false when the ring
-  // stayed full for 2000 ms or the filter is stopping.
-  bool PutPacket(std::span<const std::uint8_t> payload, std::int64_t time, HANDLE abort);
+  // Parser side: queues a payload (a sync point) with its output time; false, at once, when the
+  // ring is full. The parser then waits for room with WaitForRoom, holding no lock.
+  bool PutPacket(std::span<const std::uint8_t> payload, std::int64_t time);
+  bool WaitForRoom(std::span<const HANDLE> wake) { return ring_.WaitForRoom(wake); }
   // Empties the ring.
   void ResetRing() { ring_.Drain(); }
   // No more packets come this run: the worker ends the stream once the ring is empty.
@@ -71,14 +69,9 @@ class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CBaseOutputPin, p
   void ClearEndOfInput() { ResetEvent(endOfInput_); }
 
  private:
-  enum : DWORD { kCmdInit = 1, kCmdPause, kCmdRun, kCmdStop, kCmdExit };
-
-  DWORD ThreadProc() override;
-  HRESULT DoBufferProcessingLoop();
-  // S_OK: the sample holds a payload. S_FALSE: nothing was ready; *ended when the input has ended
-  // and the ring is empty.
-  HRESULT FillBuffer(IMediaSample* sample, bool* ended);
-  void StopWorker();
+  // S_OK: the sample holds a payload. S_FALSE: a command came first, or the input has ended and
+  // the ring is empty (*ended).
+  HRESULT FillBuffer(IMediaSample* sample, bool* ended) override;
 
   CKveDemuxFilter* owner_;
   CKveSlotRing ring_;

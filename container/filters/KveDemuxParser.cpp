@@ -18,11 +18,13 @@ void CKveDemuxParser::Prime(std::span<const std::uint8_t> bytes) {
   fill_ = buffer_ ? taken : 0;
   primed_ = true;
   timeBaseSet_ = false;
+  afterHeader_ = false;
 }
 
 void CKveDemuxParser::Unprime() {
   fill_ = 0;
   primed_ = false;
+  afterHeader_ = false;
 }
 
 void CKveDemuxParser::Compact(std::size_t consumed) {
@@ -51,9 +53,11 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     firstPiece = true;
   }
   if (piece.size() > kKveParseBufferSize - fill_) return Result::kRefused;
-  if (!piece.empty()) std::memcpy(buffer_.get() + fill_, piece.data(), piece.size());
-  fill_ += piece.size();
-  bool afterHeader = false;
+  if (!piece.empty()) {
+    std::memcpy(buffer_.get() + fill_, piece.data(), piece.size());
+    fill_ += piece.size();
+    afterHeader_ = false;
+  }
 
   std::uint8_t* const base = buffer_.get();
   std::size_t consumed = 0;
@@ -66,7 +70,7 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
 
     if (kind == kKveKindFileHeader) {
       firstPiece = false;
-      afterHeader = true;
+      afterHeader_ = true;
       if (std::get<KveFileHeaderInfo>(record).durationMs > 0) rebasePending_ = true;
       consumed = behindBody;
       continue;
@@ -108,7 +112,7 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     lastOutputTime_ = outputTime;
     const std::span<const std::uint8_t> payload(base + payloadStart, packet.payloadLength);
     const bool followedByStartCode = endsTheData || IsStartCodeAt(base + payloadEnd);
-    if (followedByStartCode || (afterHeader && packet.streamIndex == 0)) {
+    if (followedByStartCode || (afterHeader_ && packet.streamIndex == 0)) {
       if (sink.Put(packet.streamIndex, payload, outputTime) != KvePacketSink::PutResult::kQueued) {
         consumed = packetStart;  // kept for the next piece
         stalled_ = true;
@@ -117,7 +121,7 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
       if (followedByStartCode) {
         consumed = payloadEnd;
       } else {
-        afterHeader = false;
+        afterHeader_ = false;
         consumed = payloadStart;
       }
     } else {

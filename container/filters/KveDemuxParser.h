@@ -42,11 +42,12 @@ class CKveDemuxParser {
 
   // Appends a piece and queues every complete packet. kRefused (nothing taken) when the piece does
   // not fit. atEnd: no more bytes follow, so a payload that ends exactly at the end of the data is
-  // complete.
+  // complete. A piece of no bytes goes on where the last Parse stopped (after a stall, or at the
+  // end of the file) and keeps its marks.
   Result Parse(std::span<const std::uint8_t> piece, bool atEnd, KvePacketSink& sink);
 
   std::size_t BufferedBytes() const { return fill_; }
-  // The last Parse stopped at a packet whose ring had no room; it is parsed again next time.
+  // The last Parse stopped at a packet whose sink had no room; it is parsed again next time.
   bool Stalled() const { return stalled_; }
   std::int64_t LastOutputTime() const { return lastOutputTime_; }
 
@@ -64,6 +65,7 @@ class CKveDemuxParser {
   std::int64_t lastOutputTime_ = 0;
   bool offsetActive_ = false;
   bool rebasePending_ = false;
+  bool afterHeader_ = false;  // a file header was the last packet parsed in this piece
   bool stalled_ = false;
 };
 

@@ -8,14 +8,12 @@
 #include "KveFormatRecords.h"
 #include "KveGuids.h"
 #include "KveStreamInfo.h"
-#include "KveWarningBox.h"
 
 namespace kve {
 namespace {
 
 constexpr DWORD kPutWaitMs = 2000;
 constexpr DWORD kTakeWaitMs = 20;
-constexpr DWORD kBufferRetryWaitMs = 100;
 
 bool IsKveVideoCompression(DWORD fourcc) {
   return fourcc == kFourccJov1 || fourcc == kFourccKve1 || fourcc == kFourccZbq1 || fourcc == kFourccKve2;
@@ -80,19 +78,6 @@ HRESULT STDMETHODCALLTYPE CKveMuxInputPin::NewSegment(REFERENCE_TIME start, REFE
 }
 
 // --- filter ---
-
-dshow::CUnknown* CKveMuxFilter::CreateInstance(IUnknown* outer, HRESULT* result) {
-  auto* filter = new (std::nothrow) CKveMuxFilter(outer, result, ShowKveWarningBox);
-  if (!filter) {
-    *result = E_OUTOFMEMORY;
-    return nullptr;
-  }
-  if (FAILED(*result)) {
-    delete filter;
-    return nullptr;
-  }
-  return filter;
-}
 
 CKveMuxFilter::CKveMuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
     : CBaseFilter(L"KVE Mux", outer, &filterLock_, CLSID_KveMux),
@@ -234,7 +219,7 @@ void CKveMuxFilter::ReleasePending(Stream& stream) {
 // --- output pin ---
 
 CKveMuxOutputPin::CKveMuxOutputPin(CKveMuxFilter* filter, dshow::CCritSec* lock, HRESULT* result)
-    : CBaseOutputPin(L"KVE mux output", filter, lock, result, L"Output"),
+    : CWorkerOutputPin(L"KVE mux output", filter, lock, result, L"Output"),
       owner_(filter),
       endFlag_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   if (result && SUCCEEDED(*result) && !endFlag_) *result = E_OUTOFMEMORY;
@@ -270,105 +255,13 @@ HRESULT CKveMuxOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
   return S_OK;
 }
 
-HRESULT CKveMuxOutputPin::Active() {
-  dshow::CAutoLock lock(m_pLock);
-  if (m_pFilter->IsActive()) return S_FALSE;
-  if (!IsConnected()) return S_OK;
-  HRESULT hr = CBaseOutputPin::Active();
-  if (FAILED(hr)) return hr;
-  if (!Create()) return E_FAIL;
+HRESULT CKveMuxOutputPin::OnThreadCreate() {
   headerSent_ = false;
   bytePosition_ = 0;
-  hr = static_cast<HRESULT>(CallWorker(kCmdInit));
-  if (FAILED(hr)) {
-    StopWorker();
-    return hr;
-  }
-  return static_cast<HRESULT>(CallWorker(kCmdPause));
+  return S_OK;
 }
 
-HRESULT CKveMuxOutputPin::Inactive() {
-  dshow::CAutoLock lock(m_pLock);
-  HRESULT hr = IsConnected() ? CBaseOutputPin::Inactive() : S_OK;  // decommit: wakes a GetBuffer
-  if (ThreadExists()) headerSent_ = false;
-  StopWorker();
-  return FAILED(hr) ? hr : S_OK;
-}
-
-void CKveMuxOutputPin::StopWorker() {
-  if (!ThreadExists()) return;
-  CallWorker(kCmdStop);
-  CallWorker(kCmdExit);
-  Close();
-}
-
-DWORD CKveMuxOutputPin::ThreadProc() {
-  for (;;) {
-    DWORD request = GetRequest();
-    if (request == kCmdInit) break;
-    if (request == kCmdExit) {
-      Reply(S_OK);
-      return 0;
-    }
-    Reply(static_cast<DWORD>(E_UNEXPECTED));
-  }
-  Reply(S_OK);
-  bool ended = false;  // end of stream delivered this run
-  for (;;) {
-    DWORD request = GetRequest();
-    switch (request) {
-      case kCmdPause:
-      case kCmdRun:
-        Reply(S_OK);
-        // After the end of the stream a new pause or run has nothing more to write.
-        if (!ended) ended = DoBufferProcessingLoop() == S_FALSE;
-        break;
-      case kCmdStop:
-        Reply(S_OK);
-        break;
-      case kCmdExit:
-        Reply(S_OK);
-        return 0;
-      default:
-        Reply(static_cast<DWORD>(E_NOTIMPL));
-    }
-  }
-}
-
-// S_FALSE when the end of stream has been delivered; S_OK when a command or a refusal ended it.
-HRESULT CKveMuxOutputPin::DoBufferProcessingLoop() {
-  for (;;) {
-    DWORD request = 0;
-    if (CheckRequest(&request)) {
-      if (request == kCmdStop || request == kCmdExit) return S_OK;
-      GetRequest();
-      Reply(request == kCmdPause || request == kCmdRun ? S_OK : static_cast<DWORD>(E_UNEXPECTED));
-      continue;
-    }
-    IMediaSample* sample = nullptr;
-    if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) {
-      WaitForSingleObject(RequestEvent(), kBufferRetryWaitMs);  // decommitted: a stop is on its way
-      continue;
-    }
-    HRESULT hr = FillBuffer(sample);
-    if (hr == S_OK) {
-      hr = Deliver(sample);
-      sample->Release();
-      if (hr != S_OK) return S_OK;
-    } else if (hr == S_FALSE) {
-      sample->Release();
-      DeliverEndOfStream();
-      return S_FALSE;
-    } else {
-      sample->Release();
-      DeliverEndOfStream();
-      owner_->NotifyEvent(EC_ERRORABORT, hr, 0);
-      return hr;
-    }
-  }
-}
-
-HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample) {
+HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
   using Stream = CKveMuxFilter::Stream;
   Stream& video = owner_->streams_[CKveMuxFilter::kVideo];
   Stream& audio = owner_->streams_[CKveMuxFilter::kAudio];
@@ -383,18 +276,19 @@ HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample) {
     sample->SetTime(&at, &at);
     return S_OK;
   };
-  // A stream that has ended is not waited for; what is left in its ring is still written.
-  if (owner_->InputConnected(CKveMuxFilter::kAudio)) {
-    owner_->TakePending(audio, audio.ended ? 0 : kTakeWaitMs, RequestEvent());
-    if (!audio.pending && !audio.ended) return deliverEmpty();
-  }
-  if (owner_->InputConnected(CKveMuxFilter::kVideo)) {
-    owner_->TakePending(video, video.ended ? 0 : kTakeWaitMs, RequestEvent());
-    if (!video.pending && !video.ended) return deliverEmpty();
+  // A stream that has ended is not waited for; what is left in its ring is still written. Its end
+  // is read before its ring: packets come before the end, so a ring found empty after an end stays
+  // empty, while one that ends during the look is looked at again for the next sample.
+  for (int index : {CKveMuxFilter::kAudio, CKveMuxFilter::kVideo}) {
+    if (!owner_->InputConnected(index)) continue;
+    Stream& stream = owner_->streams_[index];
+    const bool hadEnded = stream.ended;
+    owner_->TakePending(stream, hadEnded ? 0 : kTakeWaitMs, CommandEvent());
+    if (!stream.pending && !hadEnded) return deliverEmpty();
   }
   if (!video.pending && !audio.pending) {
     if (WaitForSingleObject(endFlag_, 0) == WAIT_OBJECT_0) {
-      sample->SetActualDataLength(0);
+      *ended = true;
       return S_FALSE;
     }
     return deliverEmpty();

@@ -8,13 +8,15 @@
 #include <dshow.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "AMThread.h"
 #include "BasePins.h"
 #include "KveContainerFormat.h"
 #include "KveSlotRing.h"
+#include "KveWarningBox.h"
+#include "WorkerOutputPin.h"
 
 namespace kve {
 
@@ -46,7 +48,7 @@ class CKveMuxInputPin : public dshow::CBaseInputPin {
   int index_;
 };
 
-class CKveMuxOutputPin : public dshow::CAMThread, public dshow::CBaseOutputPin {
+class CKveMuxOutputPin : public dshow::CWorkerOutputPin {
  public:
   CKveMuxOutputPin(CKveMuxFilter* filter, dshow::CCritSec* lock, HRESULT* result);
   ~CKveMuxOutputPin() override;
@@ -54,8 +56,6 @@ class CKveMuxOutputPin : public dshow::CAMThread, public dshow::CBaseOutputPin {
   HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override;
   HRESULT GetMediaType(int position, dshow::CMediaType* type) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override;
-  HRESULT Active() override;
-  HRESULT Inactive() override;
   HRESULT STDMETHODCALLTYPE Notify(IBaseFilter*, Quality) override { return E_NOTIMPL; }
 
   // All connected inputs have ended: the worker ends the stream once the rings are empty.
@@ -64,12 +64,11 @@ class CKveMuxOutputPin : public dshow::CAMThread, public dshow::CBaseOutputPin {
   void ClearEndFlag() { ResetEvent(endFlag_); }
 
  private:
-  enum : DWORD { kCmdInit = 1, kCmdPause, kCmdRun, kCmdStop, kCmdExit };
-
-  DWORD ThreadProc() override;
-  HRESULT DoBufferProcessingLoop();
-  HRESULT FillBuffer(IMediaSample* sample);
-  void StopWorker();
+  // A new run writes from byte 0 with the file header first.
+  HRESULT OnThreadCreate() override;
+  // S_OK: the sample holds packets, or nothing (an empty sample keeps the stream going while an
+  // input has nothing ready). S_FALSE with *ended: every input has ended and the rings are empty.
+  HRESULT FillBuffer(IMediaSample* sample, bool* ended) override;
 
   CKveMuxFilter* owner_;
   bool headerSent_ = false;
@@ -79,9 +78,8 @@ class CKveMuxOutputPin : public dshow::CAMThread, public dshow::CBaseOutputPin {
 
 class CKveMuxFilter : public dshow::CBaseFilter {
  public:
-  static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* result);
-
-  CKveMuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn);
+  // warn shows the message of an internal failure: a message box unless a test asks otherwise.
+  CKveMuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn = ShowKveWarningBox);
   ~CKveMuxFilter() override;
 
   int GetPinCount() override;
@@ -103,7 +101,7 @@ class CKveMuxFilter : public dshow::CBaseFilter {
     Stream(int slots, std::size_t size) : ring(slots, size) {}
     CKveSlotRing ring;
     KveRingSlot* pending = nullptr;  // taken from the ring, not yet written (worker only)
-    volatile bool ended = false;     // the input's end of stream arrived this run
+    std::atomic<bool> ended = false;  // the input's end of stream arrived this run, after its packets
     std::int64_t lastTime = 0;       // for samples that carry no time
   };
   enum { kVideo = 0, kAudio = 1 };

@@ -39,6 +39,18 @@ void CKveSlotRing::AbandonPut() {
   putLock_.Unlock();
 }
 
+bool CKveSlotRing::WaitForRoom(std::span<const HANDLE> wake) {
+  HANDLE waits[4] = {free_};
+  DWORD count = 1;
+  for (HANDLE event : wake) {
+    if (event && count < 4) waits[count++] = event;
+  }
+  if (WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
+  // Only looked at: the slot stays free for the filler, the one thread that takes free slots.
+  ReleaseSemaphore(free_, 1, nullptr);
+  return true;
+}
+
 KveRingSlot* CKveSlotRing::Take(DWORD timeoutMs, std::span<const HANDLE> wake) {
   HANDLE waits[4] = {filled_};
   DWORD count = 1;

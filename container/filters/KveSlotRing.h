@@ -39,6 +39,9 @@ class CKveSlotRing {
   KveRingSlot* BeginPut(DWORD timeoutMs, HANDLE abort);
   void CommitPut();
   void AbandonPut();
+  // Filling side: waits until a slot is free, without taking it, so that a filler can wait with
+  // no lock held and fill it afterwards. False when one of `wake` was signalled first.
+  bool WaitForRoom(std::span<const HANDLE> wake);
 
   // Draining side: waits up to timeoutMs for a filled slot (or until one of `wake` is signalled)
   // and returns the oldest one, which stays taken until Release. Null when none came.

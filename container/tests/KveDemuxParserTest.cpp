@@ -159,6 +159,20 @@ TEST(KveDemuxParser, FullRingKeepsThePacketForTheNextPiece) {
   ASSERT_EQ(sink.queued.size(), 3u);
   EXPECT_EQ(sink.queued[1].payload, Payload(50, 2));
   EXPECT_EQ(sink.queued[2].payload, Payload(50, 3));
+
+  // A picture right after a file header is queued without a start code behind it, also when its
+  // first put found no room and the parse goes on once there is.
+  StreamBuilder afterHeader;
+  afterHeader.Header().Packet(0, 0, Payload(50, 4)).Raw({0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB});
+  CKveDemuxParser resumed;
+  RecordingSink full;
+  full.roomLeft = 0;
+  ASSERT_EQ(resumed.Parse(afterHeader.bytes, false, full), CKveDemuxParser::Result::kDone);
+  EXPECT_TRUE(resumed.Stalled());
+  full.roomLeft = 1;
+  ASSERT_EQ(resumed.Parse({}, false, full), CKveDemuxParser::Result::kDone);
+  ASSERT_EQ(full.queued.size(), 1u);
+  EXPECT_EQ(full.queued[0].payload, Payload(50, 4));
 }
 
 // Damaged data: false start codes, absurd lengths, a cut last packet and garbage never queue

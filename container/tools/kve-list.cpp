@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kve-list FILE\n");
     return 2;
   }
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(argv[1]);
-  if (!bytes) {
+  const std::optional<FileView> view = FileView::Open(argv[1]);
+  if (!view) {
     std::fprintf(stderr, "kve-list: cannot read %s\n", argv[1]);
     return 2;
   }
-  const std::span<const std::uint8_t> file(*bytes);
+  const std::span<const std::uint8_t> file = view->Bytes();
   const CKveContainerFormat format;
   std::optional<std::size_t> firstDamage;
   std::size_t packetIndex = 0;

@@ -24,26 +24,18 @@ const dmo::DmoSetup g_DmoSetup = {L"ZBQ1 Decoder DMO", &CLSID_Zbq1DecoderDmo, &D
 // The class key as the server has always written it (the description keeps its leading blank).
 const dmo::ClassKeySetup g_ClassKey = {&CLSID_Zbq1DecoderDmo, L" DMO Sample Class", 0x00600000};
 
-}  // namespace
-
-extern "C" {
-
-// The media object listing is best effort; the COM class decides the result.
-HRESULT STDAPICALLTYPE DllRegisterServer() {
-  dmo::RegisterDmo(g_DmoSetup);
-  return dmo::RegisterClassKey(g_ClassKey);
-}
-
-HRESULT STDAPICALLTYPE DllUnregisterServer() {
+// The media object listing is best effort; the COM class decides the result. Unregistration
+// removes what is there and reports success.
+HRESULT RegisterServer(BOOL doRegister) {
+  if (doRegister) {
+    dmo::RegisterDmo(g_DmoSetup);
+    return dmo::RegisterClassKey(g_ClassKey);
+  }
   dmo::UnregisterDmo(g_DmoSetup);
   dmo::UnregisterClassKey(g_ClassKey);
   return S_OK;
 }
 
-HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return dshow::GetClassObject(g_Templates, clsid, riid, ppv);
-}
+}  // namespace
 
-HRESULT STDAPICALLTYPE DllCanUnloadNow() { return dshow::CanUnloadNow(); }
-
-}  // extern "C"
+const dshow::ComServer dshow::g_Server = {g_Templates, RegisterServer};

@@ -3,7 +3,6 @@
 // refuse everything but ZBQ1 themselves).
 #include <windows.h>
 #include <dshow.h>
-#include <shlwapi.h>
 
 #include "Server.h"
 #include "Zbq1Decompressor.h"
@@ -28,33 +27,12 @@ const dshow::FilterSetup g_SetupDecompressorRgb = {L"ZBQ1 DecompressorRGB", &CLS
                                                    kMeritDecompressorRgb, 2, g_Pins};
 
 const dshow::CFactoryTemplate g_Templates[] = {
-    {L"ZBQ1 Decompressor", &CLSID_Zbq1Decompressor, CZbq1Decompressor::CreateInstance, &g_SetupDecompressor},
-    {L"ZBQ1 DecompressorRGB", &CLSID_Zbq1DecompressorRgb, CZbq1DecompressorRgb::CreateInstance,
+    {L"ZBQ1 Decompressor", &CLSID_Zbq1Decompressor, dshow::CreateInstance<CZbq1Decompressor>, &g_SetupDecompressor},
+    {L"ZBQ1 DecompressorRGB", &CLSID_Zbq1DecompressorRgb, dshow::CreateInstance<CZbq1DecompressorRgb>,
      &g_SetupDecompressorRgb},
 };
 
 }  // namespace
 
-extern "C" {
-
-HRESULT STDAPICALLTYPE DllRegisterServer() { return dshow::AMovieDllRegisterServer2(g_Templates, TRUE); }
-
-HRESULT STDAPICALLTYPE DllUnregisterServer() { return dshow::AMovieDllRegisterServer2(g_Templates, FALSE); }
-
-HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return dshow::GetClassObject(g_Templates, clsid, riid, ppv);
-}
-
-HRESULT STDAPICALLTYPE DllCanUnloadNow() { return dshow::CanUnloadNow(); }
-
-// Version 1.4 build 1; hosts pass records of several sizes, all of which start with these fields.
-HRESULT STDAPICALLTYPE DllGetVersion(DLLVERSIONINFO* info) {
-  if (!info) return E_POINTER;
-  info->dwMajorVersion = 1;
-  info->dwMinorVersion = 4;
-  info->dwBuildNumber = 1;
-  info->dwPlatformID = DLLVER_PLATFORM_WINDOWS;
-  return S_OK;
-}
-
-}  // extern "C"
+// Version 1.4 build 1.
+const dshow::ComServer dshow::g_Server = {g_Templates, nullptr, {1, 4, 1}};

@@ -35,12 +35,6 @@ long OutputBufferSize(const AM_MEDIA_TYPE& outputType) {
 
 }  // namespace
 
-dshow::CUnknown* CZbq1Decompressor::CreateInstance(IUnknown* outer, HRESULT* result) {
-  auto* filter = new (std::nothrow) CZbq1Decompressor(outer, result);
-  if (!filter) *result = E_OUTOFMEMORY;
-  return filter;
-}
-
 CZbq1Decompressor::CZbq1Decompressor(IUnknown* outer, HRESULT* result)
     : CZbq1Decompressor(outer, result, CLSID_Zbq1Decompressor) {}
 
@@ -196,12 +190,6 @@ HRESULT CZbq1Decompressor::Transform(IMediaSample* in, IMediaSample* out) {
                m_output.stride, m_output.topDown))
     return S_FALSE;
   return out->SetActualDataLength(static_cast<long>(length));
-}
-
-dshow::CUnknown* CZbq1DecompressorRgb::CreateInstance(IUnknown* outer, HRESULT* result) {
-  auto* filter = new (std::nothrow) CZbq1DecompressorRgb(outer, result);
-  if (!filter) *result = E_OUTOFMEMORY;
-  return filter;
 }
 
 CZbq1DecompressorRgb::CZbq1DecompressorRgb(IUnknown* outer, HRESULT* result)

@@ -15,8 +15,6 @@
 
 class CZbq1Decompressor : public dshow::CTransformFilter {
  public:
-  static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* result);
-
   CZbq1Decompressor(IUnknown* outer, HRESULT* result);
   ~CZbq1Decompressor() override;
 
@@ -55,8 +53,6 @@ class CZbq1Decompressor : public dshow::CTransformFilter {
 
 class CZbq1DecompressorRgb : public CZbq1Decompressor {
  public:
-  static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* result);
-
   CZbq1DecompressorRgb(IUnknown* outer, HRESULT* result);
   ~CZbq1DecompressorRgb() override;
 

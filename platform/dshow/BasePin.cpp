@@ -33,12 +33,16 @@ HRESULT STDMETHODCALLTYPE CBasePin::NonDelegatingQueryInterface(REFIID riid, voi
 ULONG STDMETHODCALLTYPE CBasePin::NonDelegatingAddRef() { return m_pFilter->AddRef(); }
 ULONG STDMETHODCALLTYPE CBasePin::NonDelegatingRelease() { return m_pFilter->Release(); }
 
+HRESULT CBasePin::CanConnect() const {
+  if (m_Connected) return VFW_E_ALREADY_CONNECTED;
+  return m_pFilter->IsStopped() ? S_OK : VFW_E_NOT_STOPPED;
+}
+
 HRESULT STDMETHODCALLTYPE CBasePin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* type) {
   if (!receivePin) return E_POINTER;
   CAutoLock lock(m_pLock);
-  if (m_Connected) return VFW_E_ALREADY_CONNECTED;
-  if (!m_pFilter->IsStopped()) return VFW_E_NOT_STOPPED;
-  return AgreeMediaType(receivePin, type);
+  HRESULT hr = CanConnect();
+  return FAILED(hr) ? hr : AgreeMediaType(receivePin, type);
 }
 
 HRESULT CBasePin::AgreeMediaType(IPin* receivePin, const AM_MEDIA_TYPE* type) {
@@ -77,8 +81,10 @@ HRESULT CBasePin::TryTypesOf(IEnumMediaTypes* types, IPin* receivePin, const AM_
   return S_FALSE;
 }
 
-HRESULT CBasePin::AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE* type) {
-  HRESULT hr = CheckConnect(receivePin);
+// Both ends of a connection take it the same way: the peer and the type are checked and kept,
+// the connecting pin has the peer take them too, then each completes its side.
+HRESULT CBasePin::TakeConnection(IPin* peer, const AM_MEDIA_TYPE* type) {
+  HRESULT hr = CheckConnect(peer);
   if (FAILED(hr)) {
     BreakConnect();
     return hr;
@@ -92,8 +98,14 @@ HRESULT CBasePin::AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE* type)
     m_mt.Reset();
     return hr;
   }
-  m_Connected = receivePin;
+  m_Connected = peer;
   m_Connected->AddRef();
+  return S_OK;
+}
+
+HRESULT CBasePin::AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE* type) {
+  HRESULT hr = TakeConnection(receivePin, type);
+  if (FAILED(hr)) return hr;
   if (FAILED(hr = receivePin->ReceiveConnection(this, type))) {
     DropConnection();
     return hr;
@@ -116,24 +128,9 @@ void CBasePin::DropConnection() {
 HRESULT STDMETHODCALLTYPE CBasePin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) {
   if (!connector || !type) return E_POINTER;
   CAutoLock lock(m_pLock);
-  if (m_Connected) return VFW_E_ALREADY_CONNECTED;
-  if (!m_pFilter->IsStopped()) return VFW_E_NOT_STOPPED;
-  HRESULT hr = CheckConnect(connector);
-  if (FAILED(hr)) {
-    BreakConnect();
-    return hr;
-  }
-  if (CheckMediaType(type) != S_OK) {
-    BreakConnect();
-    return VFW_E_TYPE_NOT_ACCEPTED;
-  }
-  if (FAILED(hr = SetMediaType(type))) {
-    BreakConnect();
-    m_mt.Reset();
-    return hr;
-  }
-  m_Connected = connector;
-  m_Connected->AddRef();
+  HRESULT hr = CanConnect();
+  if (SUCCEEDED(hr)) hr = TakeConnection(connector, type);
+  if (FAILED(hr)) return hr;
   if (FAILED(hr = CompleteConnect(connector))) {
     DropConnection();
     return hr;

@@ -83,9 +83,12 @@ class CBasePin : public CUnknown, public IPin, public IQualityControl {
   IQualityControl* m_pQSink = nullptr;  // not referenced, like the graph's other back pointers
 
  private:
+  HRESULT CanConnect() const;  // unconnected and stopped
   HRESULT AgreeMediaType(IPin* receivePin, const AM_MEDIA_TYPE* type);
   HRESULT TryTypesOf(IEnumMediaTypes* types, IPin* receivePin, const AM_MEDIA_TYPE* partial, HRESULT* lastError);
   HRESULT AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE* type);
+  // Checks the peer and the type and keeps them as this pin's connection; undone on failure.
+  HRESULT TakeConnection(IPin* peer, const AM_MEDIA_TYPE* type);
   void DropConnection();
 };
 

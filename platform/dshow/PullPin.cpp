@@ -1,5 +1,8 @@
 #include "PullPin.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace dshow {
 namespace {
 
@@ -35,8 +38,16 @@ HRESULT CPullPin::Connect(IUnknown* upstreamPin) {
     reader_ = nullptr;
     return hr;
   }
-  bufferSize_ = actual.cbBuffer;
   align_ = actual.cbAlign > 0 ? actual.cbAlign : 1;
+  // Aligned reads fill whole units of the alignment.
+  bufferSize_ = static_cast<LONG>(AlignDown(actual.cbBuffer, align_));
+  if (bufferSize_ <= 0) {
+    allocator_->Release();
+    allocator_ = nullptr;
+    reader_->Release();
+    reader_ = nullptr;
+    return VFW_E_BADALIGN;
+  }
   position_ = 0;
   stop_ = total;
   return S_OK;
@@ -93,7 +104,8 @@ HRESULT CPullPin::Seek(LONGLONG start, LONGLONG stop) {
   HRESULT hr = reader_->Length(&total, &available);
   if (FAILED(hr)) return hr;
   if (start < 0 || start > stop) return E_INVALIDARG;
-  position_ = AlignDown(start, align_);  // aligned reads only
+  // Exactly the byte asked for: the reads start on the alignment, the pieces at the position.
+  position_ = start;
   stop_ = stop < total ? stop : total;
   return S_OK;
 }
@@ -128,9 +140,12 @@ void CPullPin::Process() {
       OnError(hr);
       return;
     }
-    LONGLONG length = AlignUp(stop_ - position_, align_);
+    // The read covers whole units of the alignment; the piece is the part from the position on.
+    const LONGLONG readFrom = AlignDown(position_, align_);
+    const LONG skip = static_cast<LONG>(position_ - readFrom);
+    LONGLONG length = AlignUp(stop_ - readFrom, align_);
     if (length > bufferSize_) length = bufferSize_;
-    REFERENCE_TIME start = position_ * kUnitsPerByte, end = (position_ + length) * kUnitsPerByte;
+    REFERENCE_TIME start = readFrom * kUnitsPerByte, end = (readFrom + length) * kUnitsPerByte;
     sample->SetTime(&start, &end);
     hr = reader_->SyncReadAligned(sample);
     if (FAILED(hr)) {
@@ -139,10 +154,17 @@ void CPullPin::Process() {
       return;
     }
     // At the end of the file the reader fills less than asked (S_FALSE).
-    const LONG read = sample->GetActualDataLength();
-    if (position_ + read > stop_) sample->SetActualDataLength(static_cast<LONG>(stop_ - position_));
-    position_ = hr == S_FALSE ? stop_ : position_ + length;
-    hr = Receive(sample);
+    const LONGLONG wanted = std::min<LONGLONG>(sample->GetActualDataLength(), stop_ - readFrom);
+    const LONG pieceLength = wanted > skip ? static_cast<LONG>(wanted - skip) : 0;
+    BYTE* data = nullptr;
+    if (skip > 0 && pieceLength > 0 && SUCCEEDED(sample->GetPointer(&data)))
+      std::memmove(data, data + skip, pieceLength);
+    sample->SetActualDataLength(pieceLength);
+    start = position_ * kUnitsPerByte;
+    end = (position_ + pieceLength) * kUnitsPerByte;
+    sample->SetTime(&start, &end);
+    position_ = hr == S_FALSE ? stop_ : readFrom + length;
+    hr = pieceLength > 0 ? Receive(sample) : S_OK;
     sample->Release();
     if (hr != S_OK) return;
   }

@@ -2,8 +2,10 @@
 // and hands each piece to Receive. A demultiplexer's input pin owns one, connects it in
 // CheckConnect or CompleteConnect, and starts / stops it from its own Active / Inactive.
 //
-// Reads are synchronous (SyncReadAligned) into buffers of the reader's own allocator. Each
-// piece's sample times are its byte range in the reader's units (bytes x 10,000,000). Pulling
+// Reads are synchronous (SyncReadAligned) into buffers of the reader's own allocator, on the
+// alignment the reader grants; a piece still starts exactly at the position (the bytes read in front
+// of it are dropped), so a seek to any byte is exact. Each piece's sample times are its byte range
+// in the reader's units (bytes x 10,000,000). Pulling
 // stops at the stop position (EndOfStream), on a read failure (OnError) or when Receive answers
 // anything but S_OK; the position stays where it stopped until Seek moves it.
 #pragma once
@@ -31,7 +33,8 @@ class CPullPin : public CAMThread {
   HRESULT Active();
   // Stops pulling (waits for the piece in progress) and decommits the allocator.
   HRESULT Inactive();
-  // Sets the byte range to pull next; only while not pulling. stop is clipped to the length.
+  // Sets the byte range to pull next, to the byte; only while not pulling. stop is clipped to the
+  // length.
   HRESULT Seek(LONGLONG start, LONGLONG stop);
   // The reader's total length in bytes.
   HRESULT Duration(LONGLONG* length);

@@ -1,18 +1,19 @@
-// COM in-process server plumbing over a table of factory templates: the class factory, the bodies
-// of DllGetClassObject and DllCanUnloadNow, and registration (COM server keys plus the filter's
-// entry in the DirectShow filter category through IFilterMapper2).
+// COM in-process server plumbing over a table of factory templates: the class factory, the
+// registration (COM server keys plus the filter's entry in the DirectShow filter category through
+// IFilterMapper2) and the server's exports.
 //
-// A library defines its table and forwards its exports:
+// A library links platform_dshow_server, which holds the exports (DllGetClassObject,
+// DllCanUnloadNow, DllRegisterServer, DllUnregisterServer, DllGetVersion), names the ones it
+// offers in its .def file, and defines what they serve:
 //
-//   const CFactoryTemplate g_Templates[] = {{L"Name", &CLSID_X, CreateX, &g_SetupX}};
-//   STDAPI DllGetClassObject(REFCLSID c, REFIID i, void** p) { return dshow::GetClassObject(g_Templates, c, i, p); }
-//   STDAPI DllCanUnloadNow() { return dshow::CanUnloadNow(); }
-//   STDAPI DllRegisterServer() { return dshow::AMovieDllRegisterServer2(g_Templates, TRUE); }
+//   const dshow::CFactoryTemplate g_Templates[] = {{L"Name", &CLSID_X, dshow::CreateInstance<CX>, &g_SetupX}};
+//   const dshow::ComServer dshow::g_Server = {g_Templates};
 #pragma once
 
 #include <windows.h>
 #include <dshow.h>
 
+#include <new>
 #include <span>
 
 #include "ComBase.h"
@@ -31,6 +32,15 @@ struct FilterSetup {
 // Creates an object with the given outer unknown; returns null and sets *result on failure.
 using CreateInstanceFn = CUnknown* (*)(IUnknown* outer, HRESULT* result);
 
+// The creation function of a class whose constructor takes the outer unknown and the result (and
+// reports its own failures there; the class factory then deletes the object).
+template <class T>
+CUnknown* CreateInstance(IUnknown* outer, HRESULT* result) {
+  auto* object = new (std::nothrow) T(outer, result);
+  if (!object) *result = E_OUTOFMEMORY;
+  return object;
+}
+
 struct CFactoryTemplate {
   const wchar_t* m_Name;  // name of the COM class
   const CLSID* m_ClsID;
@@ -48,5 +58,16 @@ HRESULT AMovieDllRegisterServer2(std::span<const CFactoryTemplate> templates, BO
 
 // The module (DLL or program) that this library is linked into.
 HMODULE ThisModule();
+
+// What the exports of platform_dshow_server serve; each library that links them defines g_Server.
+struct ComServer {
+  std::span<const CFactoryTemplate> templates;
+  // DllRegisterServer (TRUE) and DllUnregisterServer (FALSE); null: AMovieDllRegisterServer2 over
+  // the templates.
+  HRESULT (*registerServer)(BOOL doRegister) = nullptr;
+  // What DllGetVersion reports (major, minor, build) for a library that exports it.
+  DWORD version[3] = {};
+};
+extern const ComServer g_Server;
 
 }  // namespace dshow

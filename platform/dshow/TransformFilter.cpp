@@ -81,7 +81,15 @@ HRESULT CTransformInputPin::CompleteConnect(IPin* pin) {
 
 CTransformOutputPin::CTransformOutputPin(const wchar_t* objectName, CTransformFilter* filter, HRESULT* result,
                                          const wchar_t* pinName)
-    : CBaseOutputPin(objectName, filter, &filter->m_csFilter, result, pinName), m_pTransformFilter(filter) {}
+    : CBaseOutputPin(objectName, filter, &filter->m_csFilter, result, pinName),
+      m_pTransformFilter(filter),
+      m_seeking(static_cast<IPin*>(this), [filter] { return static_cast<CBasePin*>(filter->m_pInput); }) {}
+
+HRESULT STDMETHODCALLTYPE CTransformOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (riid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(&m_seeking), ppv);
+  return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+}
 
 HRESULT STDMETHODCALLTYPE CTransformOutputPin::Notify(IBaseFilter*, Quality quality) {
   HRESULT hr = m_pTransformFilter->AlterQuality(quality);

@@ -11,6 +11,9 @@
 // before StopStreaming, so StopStreaming never runs during a Transform. The streaming thread
 // never takes the filter lock.
 //
+// Seeking: the output pin's IMediaSeeking asks the pin upstream of the input, so a graph gets the
+// source's duration and positions through the filter.
+//
 // Receive: gets an output sample (InitializeOutputSample copies the input's times and flags),
 // calls Transform and delivers on S_OK; S_FALSE skips the sample (the graph hears
 // EC_QUALITY_CHANGE once per run) and counts as success; a failure is returned upstream.
@@ -21,6 +24,7 @@
 
 #include "BaseFilter.h"
 #include "BasePins.h"
+#include "SeekingPassThru.h"
 
 namespace dshow {
 
@@ -50,6 +54,10 @@ class CTransformOutputPin : public CBaseOutputPin {
  public:
   CTransformOutputPin(const wchar_t* objectName, CTransformFilter* filter, HRESULT* result, const wchar_t* pinName);
 
+  // IMediaSeeking answers for the stream upstream of the filter: position requests pass through.
+  DSHOW_DECLARE_IUNKNOWN
+  HRESULT STDMETHODCALLTYPE NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
   // IQualityControl: AlterQuality first; S_FALSE from it passes the message upstream.
   HRESULT STDMETHODCALLTYPE Notify(IBaseFilter* sender, Quality quality) override;
 
@@ -63,6 +71,9 @@ class CTransformOutputPin : public CBaseOutputPin {
 
  protected:
   CTransformFilter* m_pTransformFilter;
+
+ private:
+  CSeekingPassThru m_seeking;
 };
 
 class CTransformFilter : public CBaseFilter {

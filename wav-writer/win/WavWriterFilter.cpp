@@ -19,12 +19,6 @@ HRESULT CWavWriterOutputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
   return type->majortype == MEDIATYPE_Stream && type->subtype == MEDIASUBTYPE_WAVE ? S_OK : S_FALSE;
 }
 
-dshow::CUnknown* CWavWriterFilter::CreateInstance(IUnknown* outer, HRESULT* result) {
-  auto* filter = new (std::nothrow) CWavWriterFilter(outer, result);
-  if (!filter) *result = E_OUTOFMEMORY;
-  return filter;
-}
-
 CWavWriterFilter::CWavWriterFilter(IUnknown* outer, HRESULT* result)
     : CTransformFilter(L"Pemcor", outer, CLSID_WavWriter) {
   if (FAILED(*result)) return;

@@ -18,9 +18,6 @@ class CWavWriterOutputPin : public dshow::CTransformOutputPin {
 
 class CWavWriterFilter : public dshow::CTransformFilter {
  public:
-  // The creation function of the class factory: null when out of memory.
-  static dshow::CUnknown* CreateInstance(IUnknown* outer, HRESULT* result);
-
   CWavWriterFilter(IUnknown* outer, HRESULT* result);
   ~CWavWriterFilter() override;
 

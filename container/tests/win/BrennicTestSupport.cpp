@@ -5,38 +5,19 @@
 
 #include <cstring>
 
+#include "ComServerEnvironment.h"
 #include "KveExampleStreams.h"
 
 namespace brennic_test {
 namespace {
 
-HMODULE g_module = nullptr;
-
-class BrennicEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    g_module = LoadLibraryA(BRENNIC_DLL);
-    ASSERT_NE(g_module, nullptr) << "cannot load " << BRENNIC_DLL;
-    ASSERT_HRESULT_SUCCEEDED(CallExport("DllRegisterServer"));
-  }
-  void TearDown() override {
-    CoFreeUnusedLibraries();
-    CoUninitialize();
-  }
-};
-
-const auto* g_environment = ::testing::AddGlobalTestEnvironment(new BrennicEnvironment);
+const bool g_registered = tovex_test::RegisterServersBeforeTests({BRENNIC_DLL});
 
 }  // namespace
 
-HMODULE BrennicModule() { return g_module; }
+HMODULE BrennicModule() { return tovex_test::ServerModule(BRENNIC_DLL); }
 
-HRESULT CallExport(const char* name) {
-  using Export = HRESULT(STDAPICALLTYPE*)();
-  auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(g_module, name)));
-  return function ? function() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-}
+HRESULT CallExport(const char* name) { return tovex_test::CallServerExport(BrennicModule(), name); }
 
 dshow::CMediaType Zbq1VideoType() {
   VIDEOINFOHEADER format = {};
@@ -135,253 +116,15 @@ ParsedStream ParseKve(const std::vector<std::uint8_t>& bytes) {
   return parsed;
 }
 
-// --- memory reader ---
-
-HRESULT STDMETHODCALLTYPE MemoryReaderPin::QueryInterface(REFIID riid, void** ppv) {
-  if (riid == IID_IUnknown || riid == IID_IPin) {
-    *ppv = static_cast<IPin*>(this);
-  } else if (riid == IID_IAsyncReader) {
-    *ppv = static_cast<IAsyncReader*>(this);
-  } else {
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+PushSourceFilter* NewPacketSource(const dshow::CMediaType& type, const std::vector<Packet>& packets) {
+  tovex_test::PushSourceConfig config;
+  config.type = type;
+  config.accepts = [type](const AM_MEDIA_TYPE& offered) { return dshow::MediaTypesEqual(offered, type); };
+  config.bufferBytes = 700'000;
+  for (const Packet& packet : packets)
+    config.samples.push_back({packet.payload, packet.time, packet.time + 1, packet.key});
+  return new PushSourceFilter(L"packet source", std::move(config));
 }
-
-HRESULT STDMETHODCALLTYPE MemoryReaderPin::RequestAllocator(IMemAllocator*, ALLOCATOR_PROPERTIES* properties,
-                                                            IMemAllocator** actual) {
-  IMemAllocator* allocator = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, IID_IMemAllocator,
-                                reinterpret_cast<void**>(&allocator));
-  if (FAILED(hr)) return hr;
-  ALLOCATOR_PROPERTIES granted = {};
-  hr = allocator->SetProperties(properties, &granted);
-  if (FAILED(hr)) {
-    allocator->Release();
-    return hr;
-  }
-  *actual = allocator;
-  return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE MemoryReaderPin::SyncRead(LONGLONG position, LONG length, BYTE* buffer) {
-  InterlockedIncrement(&syncReads);
-  if (failReads) return E_FAIL;
-  if (position < 0 || length < 0) return E_INVALIDARG;
-  const LONGLONG size = static_cast<LONGLONG>(bytes_.size());
-  const LONGLONG available = position >= size ? 0 : std::min<LONGLONG>(length, size - position);
-  if (available > 0) std::memcpy(buffer, bytes_.data() + position, static_cast<size_t>(available));
-  return available == length ? S_OK : S_FALSE;
-}
-
-HRESULT STDMETHODCALLTYPE MemoryReaderPin::SyncReadAligned(IMediaSample* sample) {
-  REFERENCE_TIME start = 0, stop = 0;
-  sample->GetTime(&start, &stop);
-  const LONGLONG position = start / 10'000'000, length = (stop - start) / 10'000'000;
-  BYTE* buffer = nullptr;
-  sample->GetPointer(&buffer);
-  if (failReads) return E_FAIL;
-  const LONGLONG size = static_cast<LONGLONG>(bytes_.size());
-  const LONGLONG available = position >= size ? 0 : std::min<LONGLONG>(length, size - position);
-  if (available > 0) std::memcpy(buffer, bytes_.data() + position, static_cast<size_t>(available));
-  sample->SetActualDataLength(static_cast<long>(available));
-  return available == length ? S_OK : S_FALSE;
-}
-
-HRESULT STDMETHODCALLTYPE MemoryReaderPin::Length(LONGLONG* total, LONGLONG* available) {
-  *total = *available = static_cast<LONGLONG>(bytes_.size());
-  return S_OK;
-}
-
-// --- recording sink ---
-
-class RecordingSink::InputPin : public dshow::CBaseInputPin {
- public:
-  InputPin(RecordingSink* filter, dshow::CCritSec* lock, HRESULT* hr)
-      : CBaseInputPin(L"recording pin", filter, lock, hr, L"In"),
-        ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-        released_(CreateEventW(nullptr, TRUE, TRUE, nullptr)),
-        arrived_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-  ~InputPin() override {
-    CloseHandle(ended_);
-    CloseHandle(released_);
-    CloseHandle(arrived_);
-  }
-
-  HRESULT CheckMediaType(const AM_MEDIA_TYPE*) override { return S_OK; }
-  HRESULT Active() override {
-    ResetEvent(ended_);
-    if (hold_) ResetEvent(released_);
-    return S_OK;
-  }
-  HRESULT Inactive() override {
-    SetEvent(released_);  // a stopped renderer lets its held sample go
-    return CBaseInputPin::Inactive();
-  }
-
-  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override {
-    HRESULT hr = CBaseInputPin::Receive(sample);
-    if (hr != S_OK) return hr;
-    Recorded recorded;
-    recorded.timeResult = sample->GetTime(&recorded.start, &recorded.stop);
-    recorded.sync = sample->IsSyncPoint() == S_OK;
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    recorded.bytes.assign(data, data + sample->GetActualDataLength());
-    {
-      dshow::CAutoLock lock(&recordLock_);
-      samples_.push_back(std::move(recorded));
-    }
-    SetEvent(arrived_);
-    WaitForSingleObject(released_, INFINITE);
-    return Filter()->IsActive() ? S_OK : VFW_E_WRONG_STATE;
-  }
-  HRESULT STDMETHODCALLTYPE EndOfStream() override {
-    {
-      dshow::CAutoLock lock(&recordLock_);
-      ++endOfStreams_;
-    }
-    SetEvent(ended_);
-    return S_OK;
-  }
-
-  void Hold(bool hold) {
-    hold_ = hold;
-    if (hold) ResetEvent(released_); else SetEvent(released_);
-  }
-  bool WaitForEnd(DWORD milliseconds) { return WaitForSingleObject(ended_, milliseconds) == WAIT_OBJECT_0; }
-  bool WaitForSamples(size_t count, DWORD milliseconds) {
-    const DWORD until = GetTickCount() + milliseconds;
-    for (;;) {
-      if (NonEmpty().size() >= count) return true;
-      const DWORD now = GetTickCount();
-      if (static_cast<LONG>(until - now) <= 0) return false;
-      WaitForSingleObject(arrived_, until - now);
-    }
-  }
-  std::vector<Recorded> All() {
-    dshow::CAutoLock lock(&recordLock_);
-    return samples_;
-  }
-  std::vector<Recorded> NonEmpty() {
-    std::vector<Recorded> result;
-    for (Recorded& sample : All())
-      if (!sample.bytes.empty()) result.push_back(std::move(sample));
-    return result;
-  }
-  int EndOfStreams() {
-    dshow::CAutoLock lock(&recordLock_);
-    return endOfStreams_;
-  }
-
- private:
-  HANDLE ended_, released_, arrived_;
-  volatile bool hold_ = false;
-  dshow::CCritSec recordLock_;
-  std::vector<Recorded> samples_;
-  int endOfStreams_ = 0;
-};
-
-RecordingSink::RecordingSink() : CBaseFilter(L"recording sink", nullptr, &lock_, GUID_NULL) {
-  HRESULT hr = S_OK;
-  pin_ = new InputPin(this, &lock_, &hr);
-}
-RecordingSink::~RecordingSink() { delete pin_; }
-dshow::CBasePin* RecordingSink::GetPin(int n) { return n == 0 ? pin_ : nullptr; }
-IPin* RecordingSink::Pin() { return pin_; }
-void RecordingSink::HoldSamples(bool hold) { pin_->Hold(hold); }
-bool RecordingSink::WaitForEnd(DWORD milliseconds) { return pin_->WaitForEnd(milliseconds); }
-bool RecordingSink::WaitForSamples(size_t count, DWORD milliseconds) { return pin_->WaitForSamples(count, milliseconds); }
-std::vector<Recorded> RecordingSink::Samples() { return pin_->NonEmpty(); }
-std::vector<Recorded> RecordingSink::AllSamples() { return pin_->All(); }
-int RecordingSink::EndOfStreamCount() { return pin_->EndOfStreams(); }
-
-std::vector<std::uint8_t> RecordingSink::File() {
-  std::vector<std::uint8_t> file;
-  for (const Recorded& sample : pin_->All()) {
-    const size_t at = static_cast<size_t>(sample.start);
-    if (file.size() < at + sample.bytes.size()) file.resize(at + sample.bytes.size());
-    std::copy(sample.bytes.begin(), sample.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  return file;
-}
-
-AM_MEDIA_TYPE RecordingSink::ConnectionType() {
-  AM_MEDIA_TYPE type = {};
-  pin_->ConnectionMediaType(&type);
-  return type;
-}
-
-// --- push source ---
-
-class PushSource::OutputPin : public dshow::CBaseOutputPin {
- public:
-  OutputPin(PushSource* filter, dshow::CCritSec* lock, HRESULT* hr, dshow::CMediaType type, std::vector<Packet> packets)
-      : CBaseOutputPin(L"push pin", filter, lock, hr, L"Out"), type_(std::move(type)), packets_(std::move(packets)) {}
-  ~OutputPin() override { Join(); }
-
-  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override {
-    return dshow::MediaTypesEqual(*type, type_) ? S_OK : S_FALSE;
-  }
-  HRESULT GetMediaType(int position, dshow::CMediaType* type) override {
-    if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *type = type_;
-    return S_OK;
-  }
-  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* properties) override {
-    properties->cBuffers = 4;
-    properties->cbBuffer = 700'000;
-    ALLOCATOR_PROPERTIES actual = {};
-    return allocator->SetProperties(properties, &actual);
-  }
-  HRESULT Active() override {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (SUCCEEDED(hr)) thread_ = std::thread([this] { Push(); });
-    return hr;
-  }
-  HRESULT Inactive() override {
-    HRESULT hr = CBaseOutputPin::Inactive();
-    Join();
-    return hr;
-  }
-
- private:
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  void Push() {
-    for (const Packet& packet : packets_) {
-      IMediaSample* sample = nullptr;
-      if (FAILED(GetDeliveryBuffer(&sample, nullptr, nullptr, 0))) return;
-      BYTE* data = nullptr;
-      sample->GetPointer(&data);
-      std::memcpy(data, packet.payload.data(), packet.payload.size());
-      sample->SetActualDataLength(static_cast<long>(packet.payload.size()));
-      REFERENCE_TIME start = packet.time, stop = packet.time + 1;
-      sample->SetTime(&start, &stop);
-      sample->SetSyncPoint(packet.key);
-      HRESULT hr = Deliver(sample);
-      sample->Release();
-      if (hr != S_OK) return;
-    }
-    DeliverEndOfStream();
-  }
-
-  dshow::CMediaType type_;
-  std::vector<Packet> packets_;
-  std::thread thread_;
-};
-
-PushSource::PushSource(dshow::CMediaType type, std::vector<Packet> packets)
-    : CBaseFilter(L"push source", nullptr, &lock_, GUID_NULL) {
-  HRESULT hr = S_OK;
-  pin_ = new OutputPin(this, &lock_, &hr, std::move(type), std::move(packets));
-}
-PushSource::~PushSource() { delete pin_; }
-dshow::CBasePin* PushSource::GetPin(int n) { return n == 0 ? pin_ : nullptr; }
-IPin* PushSource::Pin() { return pin_; }
 
 HRESULT ConnectPins(IPin* output, IPin* input) { return output->Connect(input, nullptr); }
 

@@ -19,18 +19,16 @@ namespace {
 std::vector<std::pair<std::string, std::string>> g_warnings;
 void RecordWarning(const char* text, const char* caption) { g_warnings.emplace_back(text, caption); }
 
-// A demultiplexer connected to a source over `file`, with a sink on each output that has a type.
+// A demultiplexer connected to a source over `file` (reading on the given alignment), with a sink
+// on each output that has a type.
 struct DemuxChain {
-  explicit DemuxChain(std::vector<std::uint8_t> file) : source(std::move(file)) {
+  explicit DemuxChain(std::vector<std::uint8_t> file, LONG alignment = 1)
+      : source(new MemoryAsyncSource(std::move(file), alignment)) {
     HRESULT hr = S_OK;
     demux = new kve::CKveDemuxFilter(nullptr, &hr, RecordWarning);
     EXPECT_HRESULT_SUCCEEDED(hr);
   }
-  HRESULT ConnectInput() {
-    dshow::CMediaType stream;
-    stream.majortype = MEDIATYPE_Stream;
-    return PinOf(demux.Get(), L"Input")->ReceiveConnection(&source, &stream);
-  }
+  HRESULT ConnectInput() { return ConnectPins(source->Pin(), PinOf(demux.Get(), L"Input")); }
   void ConnectOutputs() {
     ASSERT_HRESULT_SUCCEEDED(ConnectInput());
     ASSERT_HRESULT_SUCCEEDED(ConnectPins(PinOf(demux.Get(), L"Output0"), video->Pin()));
@@ -47,14 +45,15 @@ struct DemuxChain {
   ~DemuxChain() {
     Stop();
     for (const wchar_t* id : {L"Input", L"Output0", L"Output1"}) PinOf(demux.Get(), id)->Disconnect();
+    source->Pin()->Disconnect();
     video->Pin()->Disconnect();
     audio->Pin()->Disconnect();
   }
 
-  MemoryReaderPin source;
+  ComPtr<MemoryAsyncSource> source;
   ComPtr<kve::CKveDemuxFilter> demux;
-  ComPtr<RecordingSink> video = new RecordingSink;
-  ComPtr<RecordingSink> audio = new RecordingSink;
+  ComPtr<RecordingRenderer> video = new RecordingRenderer;
+  ComPtr<RecordingRenderer> audio = new RecordingRenderer;
 };
 
 std::vector<Packet> ExamplePackets(int pictures, std::size_t pictureSize = 3000) {
@@ -66,8 +65,8 @@ std::vector<Packet> ExamplePackets(int pictures, std::size_t pictureSize = 3000)
   return packets;
 }
 
-void ExpectDelivered(RecordingSink& sink, const std::vector<Packet>& packets, std::uint32_t stream) {
-  std::vector<Recorded> samples = sink.Samples();
+void ExpectDelivered(RecordingRenderer& sink, const std::vector<Packet>& packets, std::uint32_t stream) {
+  std::vector<RenderedSample> samples = sink.Samples();
   std::vector<const Packet*> expected;
   for (const Packet& packet : packets)
     if (packet.stream == stream) expected.push_back(&packet);
@@ -138,17 +137,25 @@ TEST(KveDemuxFilter, SeekingReportsTheHeaderDurationOnly) {
   }
 }
 
+// Also from a source that reads whole sectors: a long file, and one shorter than the header
+// search's window, behind which the reader goes on off the alignment.
 TEST(KveDemuxFilter, DeliversEveryPayloadWithItsTimeAndEndsBothStreams) {
-  const std::vector<Packet> packets = ExamplePackets(40, 70'000);  // several reader pieces
-  DemuxChain chain(KveFile(packets));
-  chain.ConnectOutputs();
-  chain.Run();
-  EXPECT_TRUE(chain.video->WaitForEnd(10000));
-  EXPECT_TRUE(chain.audio->WaitForEnd(10000));
-  ExpectDelivered(*chain.video.Get(), packets, 0);
-  ExpectDelivered(*chain.audio.Get(), packets, 1);
-  EXPECT_EQ(chain.video->EndOfStreamCount(), 1);
-  EXPECT_EQ(chain.audio->EndOfStreamCount(), 1);
+  const std::vector<Packet> longFile = ExamplePackets(40, 70'000);  // several reader pieces
+  const std::vector<Packet> shortFile = ExamplePackets(3);
+  for (auto [packets, alignment] :
+       {std::pair{&longFile, 1L}, std::pair{&longFile, 512L}, std::pair{&shortFile, 512L}}) {
+    SCOPED_TRACE(testing::Message() << packets->size() << " packets, alignment " << alignment);
+    DemuxChain chain(KveFile(*packets), alignment);
+    chain.ConnectOutputs();
+    chain.Run();
+    EXPECT_TRUE(chain.video->WaitForEnd(10000));
+    EXPECT_TRUE(chain.audio->WaitForEnd(10000));
+    ExpectDelivered(*chain.video.Get(), *packets, 0);
+    ExpectDelivered(*chain.audio.Get(), *packets, 1);
+    EXPECT_EQ(chain.video->EndOfStreamCount(), 1);
+    EXPECT_EQ(chain.audio->EndOfStreamCount(), 1);
+    EXPECT_EQ(chain.source->BadAlignments(), 0);
+  }
 }
 
 TEST(KveDemuxFilter, AFileThatStartsWithDataPacketsConnectsAtItsFirstHeader) {
@@ -181,7 +188,7 @@ TEST(KveDemuxFilter, StopInTheMiddleEndsPromptlyAndTheNextRunStartsAgainAtTheBeg
   chain.Run();
   EXPECT_TRUE(chain.video->WaitForEnd(20000));
   EXPECT_TRUE(chain.audio->WaitForEnd(20000));
-  std::vector<Recorded> video = chain.video->Samples();
+  std::vector<RenderedSample> video = chain.video->Samples();
   ASSERT_GT(video.size(), firstRun);
   EXPECT_EQ(video[firstRun].bytes, packets[0].payload) << "the second run starts with the first picture";
   EXPECT_EQ(video.size() - firstRun, 200u);
@@ -225,7 +232,7 @@ TEST(KveDemuxFilter, DamagedFileDeliversTheIntactPacketsAndEndsBothStreams) {
   chain.Run();
   EXPECT_TRUE(chain.video->WaitForEnd(10000));
   EXPECT_TRUE(chain.audio->WaitForEnd(10000));
-  std::vector<Recorded> video = chain.video->Samples();
+  std::vector<RenderedSample> video = chain.video->Samples();
   ExpectDelivered(*chain.audio.Get(), packets, 1);
   ASSERT_GE(video.size(), 6u);
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(video[i].bytes, packets[2 * i].payload);
@@ -248,7 +255,7 @@ TEST(KveDemuxFilter, ConnectionRefusesSourcesWithoutAHeaderAndReportsReadFailure
 
   g_warnings.clear();
   DemuxChain failing(KveFile(ExamplePackets(1)));
-  failing.source.failReads = true;
+  failing.source->FailReads(true);
   EXPECT_EQ(failing.ConnectInput(), E_FAIL);
   ASSERT_EQ(g_warnings.size(), 1u);
   EXPECT_EQ(g_warnings[0], std::make_pair(std::string("SyncRead Fail!!"), std::string("Bug")));

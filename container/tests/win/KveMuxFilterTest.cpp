@@ -23,11 +23,11 @@ struct MuxChain {
     mux = new kve::CKveMuxFilter(nullptr, &hr, IgnoreWarning);
     EXPECT_HRESULT_SUCCEEDED(hr);
     if (videoPackets) {
-      video = new PushSource(Zbq1VideoType(), *videoPackets);
+      video = NewPacketSource(Zbq1VideoType(), *videoPackets);
       EXPECT_HRESULT_SUCCEEDED(ConnectPins(video->Pin(), PinOf(mux.Get(), L"Input0")));
     }
     if (audioPackets) {
-      audio = new PushSource(Mp3AudioType(), *audioPackets);
+      audio = NewPacketSource(Mp3AudioType(), *audioPackets);
       EXPECT_HRESULT_SUCCEEDED(ConnectPins(audio->Pin(), PinOf(mux.Get(), L"Input1")));
     }
     EXPECT_HRESULT_SUCCEEDED(ConnectPins(PinOf(mux.Get(), L"Output"), sink->Pin()));
@@ -47,8 +47,8 @@ struct MuxChain {
   }
 
   ComPtr<kve::CKveMuxFilter> mux;
-  ComPtr<PushSource> video, audio;
-  ComPtr<RecordingSink> sink = new RecordingSink;
+  ComPtr<PushSourceFilter> video, audio;
+  ComPtr<RecordingRenderer> sink = new RecordingRenderer;
 };
 
 std::vector<std::uint8_t> Cat(std::initializer_list<const std::vector<std::uint8_t>*> parts) {
@@ -102,9 +102,9 @@ std::vector<Packet> AudioPackets(int count) {
 }
 
 // Every sample is stamped with its byte range in the file; empty samples do not move it.
-void ExpectByteOffsetTimes(RecordingSink& sink) {
+void ExpectByteOffsetTimes(RecordingRenderer& sink) {
   REFERENCE_TIME position = 0;
-  for (const Recorded& sample : sink.AllSamples()) {
+  for (const RenderedSample& sample : sink.AllSamples()) {
     ASSERT_EQ(sample.timeResult, S_OK);
     EXPECT_EQ(sample.start, position);
     EXPECT_EQ(sample.stop, position + static_cast<REFERENCE_TIME>(sample.bytes.size()));
@@ -153,7 +153,7 @@ TEST(KveMuxFilter, EachRunStartsAgainAtByteZeroWithANewHeader) {
     chain.Run();
     ASSERT_TRUE(chain.sink->WaitForEnd(10000)) << "run " << run;
     chain.Stop();
-    const std::vector<Recorded> samples = chain.sink->AllSamples();
+    const std::vector<RenderedSample> samples = chain.sink->AllSamples();
     std::vector<std::uint8_t> file;
     bool started = false;
     // The samples of this run only: they start again at time 0.
@@ -212,14 +212,11 @@ TEST(KveMuxFilter, RoundTripThroughTheDemultiplexerGivesBackEveryPayloadAndTime)
   ASSERT_TRUE(mux.sink->WaitForEnd(10000));
   mux.Stop();
 
-  MemoryReaderPin source(mux.sink->File());
+  ComPtr<MemoryAsyncSource> source = new MemoryAsyncSource(mux.sink->File(), 1, MEDIASUBTYPE_KveContainer);
   HRESULT hr = S_OK;
   ComPtr<kve::CKveDemuxFilter> demux = new kve::CKveDemuxFilter(nullptr, &hr, IgnoreWarning);
-  ComPtr<RecordingSink> videoSink = new RecordingSink, audioSink = new RecordingSink;
-  dshow::CMediaType stream;
-  stream.majortype = MEDIATYPE_Stream;
-  stream.subtype = MEDIASUBTYPE_KveContainer;
-  ASSERT_HRESULT_SUCCEEDED(PinOf(demux.Get(), L"Input")->ReceiveConnection(&source, &stream));
+  ComPtr<RecordingRenderer> videoSink = new RecordingRenderer, audioSink = new RecordingRenderer;
+  ASSERT_HRESULT_SUCCEEDED(ConnectPins(source->Pin(), PinOf(demux.Get(), L"Input")));
   ASSERT_HRESULT_SUCCEEDED(ConnectPins(PinOf(demux.Get(), L"Output0"), videoSink->Pin()));
   ASSERT_HRESULT_SUCCEEDED(ConnectPins(PinOf(demux.Get(), L"Output1"), audioSink->Pin()));
   for (IBaseFilter* filter : std::vector<IBaseFilter*>{videoSink.Get(), audioSink.Get(), demux.Get()})
@@ -231,7 +228,7 @@ TEST(KveMuxFilter, RoundTripThroughTheDemultiplexerGivesBackEveryPayloadAndTime)
 
   // Header copies repeat audio packets' positions, never the packets themselves.
   for (auto [sink, packets] : {std::pair{videoSink.Get(), &video}, std::pair{audioSink.Get(), &audio}}) {
-    const std::vector<Recorded> samples = sink->Samples();
+    const std::vector<RenderedSample> samples = sink->Samples();
     ASSERT_EQ(samples.size(), packets->size());
     for (size_t i = 0; i < samples.size(); ++i) {
       EXPECT_EQ(samples[i].bytes, (*packets)[i].payload) << i;

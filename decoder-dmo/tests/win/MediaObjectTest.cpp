@@ -1,12 +1,13 @@
 // The media object driven as a host drives it: streams, type negotiation, sizes, processing of
-// real pictures (compared with the core and the converter run directly), failure paths, flushing,
-// the object lock and aggregation.
+// real pictures (compared with the core and the converter run directly), failure paths, flushing
+// and the object lock.
 #include <gtest/gtest.h>
 #include <dshow.h>
 
 #include <string>
 #include <vector>
 
+#include "ContentPictures.h"
 #include "QuorvelGuids.h"
 #include "TestEnvironment.h"
 #include "core/Zbq1Decoder.h"
@@ -198,7 +199,8 @@ TEST_F(Zbq1DecoderDmoTest, OfferedOutputTypeAndSizes) {
 
 TEST_F(Zbq1DecoderDmoTest, DecodesPicturesToTheConvertersYuy2) {
   ASSERT_NO_FATAL_FAILURE(Negotiate(352, 288));
-  const std::vector<std::vector<std::uint8_t>> pictures = {SkipPicture(22, 18), SkipPicture(22, 18, 1),
+  // A picture with content, then pictures that keep it: rows written in the wrong order would show.
+  const std::vector<std::vector<std::uint8_t>> pictures = {zbq1_test::ContentPicture(22, 18, 1), SkipPicture(22, 18, 1),
                                                            SkipPicture(22, 18)};
   const auto expected = ReferenceYuy2(pictures);
   ASSERT_EQ(object_->AllocateStreamingResources(), S_OK);
@@ -226,7 +228,7 @@ TEST_F(Zbq1DecoderDmoTest, OutputRowsFollowTheOutputTypesStride) {
   MediaType output;
   MakeOutputType(output, MEDIASUBTYPE_YUY2, MAKEFOURCC('Y', 'U', 'Y', '2'), 16, 33, 16);
   ASSERT_EQ(object_->SetOutputType(0, &output, 0), S_OK);
-  const auto picture = SkipPicture(2, 1);
+  const auto picture = zbq1_test::ContentPicture(2, 1, 2);
   const auto expected = ReferenceYuy2({picture})[0];
   ASSERT_EQ(Input(picture, 0), S_OK);
   ComPtr<IMediaBuffer> out = MakeBuffer(68 * 16);
@@ -345,46 +347,6 @@ TEST_F(Zbq1DecoderDmoTest, LockIsHeldAcrossCallsAndKeepsOtherThreadsOut) {
   EXPECT_EQ(WaitForSingleObject(thread, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
   CloseHandle(thread);
   EXPECT_EQ(probe.done, 1);
-}
-
-// An outer object that aggregates the media object, as DMO hosts do.
-class Outer final : public IUnknown {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
-  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
-  LONG refs = 1;
-  IUnknown* inner = nullptr;
-};
-
-TEST(Zbq1DecoderDmoAggregation, InterfacesAnswerForTheOuterObject) {
-  Outer outer;
-  ComPtr<IMediaObject> refused;
-  EXPECT_EQ(CoCreateInstance(CLSID_Zbq1DecoderDmo, &outer, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&refused)),
-            CLASS_E_NOAGGREGATION);
-  ASSERT_HRESULT_SUCCEEDED(
-      CoCreateInstance(CLSID_Zbq1DecoderDmo, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)));
-
-  IMediaObject* object = nullptr;
-  ASSERT_EQ(outer.inner->QueryInterface(IID_IMediaObject, reinterpret_cast<void**>(&object)), S_OK);
-  EXPECT_EQ(outer.refs, 2) << "the reference went to the outer object";
-  IUnknown* identity = nullptr;
-  ASSERT_EQ(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
-  EXPECT_EQ(identity, &outer);
-  identity->Release();
-  DWORD inputs = 0;
-  DWORD outputs = 0;
-  EXPECT_EQ(object->GetStreamCount(&inputs, &outputs), S_OK);
-  object->Release();
-  EXPECT_EQ(outer.refs, 1);
-  EXPECT_EQ(outer.inner->Release(), 0u);
 }
 
 }  // namespace

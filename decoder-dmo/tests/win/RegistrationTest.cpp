@@ -1,36 +1,22 @@
 // The server's registration: the COM class key, the entry among the video decoder media objects
-// (as DMOEnum, DMOGetName and DMOGetTypes read it), the exports and unregistration.
+// (as DMOEnum, DMOGetName and DMOGetTypes read it), the exports, unregistration and aggregation.
 #include <gtest/gtest.h>
 #include <dmoreg.h>
 #include <dshow.h>
 
-#include <cwctype>
 #include <optional>
 #include <string>
 
 #include "QuorvelGuids.h"
+#include "RegistrationChecks.h"
 #include "TestEnvironment.h"
 
 namespace quorvel_test {
 namespace {
 
+using namespace tovex_test;
+
 const wchar_t kClassKey[] = L"CLSID\\{AD20DDF0-0D19-463A-AB46-E5D8EF6EFD69}";
-
-std::optional<std::wstring> ReadString(const std::wstring& key, const wchar_t* value) {
-  wchar_t buffer[MAX_PATH * 2] = {};
-  DWORD size = sizeof buffer;
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return std::wstring(buffer);
-}
-
-std::optional<DWORD> ReadDword(const std::wstring& key, const wchar_t* value) {
-  DWORD data = 0;
-  DWORD size = sizeof data;
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_DWORD, nullptr, &data, &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return data;
-}
 
 // Whether DMOEnum lists our class among the video decoders taking a ZBQ1 input.
 bool ListedAsZbq1Decoder() {
@@ -47,23 +33,13 @@ bool ListedAsZbq1Decoder() {
   return found;
 }
 
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-  return text;
-}
-
 TEST(QuorvelRegistration, ExportsTheFourServerFunctions) {
-  for (const char* name : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"})
-    EXPECT_NE(GetProcAddress(QuorvelModule(), name), nullptr) << name;
+  ExpectExports(QuorvelModule(), {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"});
 }
 
 TEST(QuorvelRegistration, WritesTheClassKey) {
-  EXPECT_EQ(ReadString(kClassKey, nullptr), L" DMO Sample Class");
-  EXPECT_EQ(ReadDword(kClassKey, L"MERIT"), 0x00600000u);
-  std::optional<std::wstring> server = ReadString(std::wstring(kClassKey) + L"\\InprocServer32", nullptr);
-  ASSERT_TRUE(server);
-  EXPECT_TRUE(Lower(*server).ends_with(L"\\quorvel.dll"));
-  EXPECT_EQ(ReadString(std::wstring(kClassKey) + L"\\InprocServer32", L"ThreadingModel"), L"Both");
+  ExpectComClassKey(CLSID_Zbq1DecoderDmo, L" DMO Sample Class", L"Quorvel.dll");
+  EXPECT_EQ(ReadClassesRootDword(kClassKey, L"MERIT"), 0x00600000u);
 }
 
 TEST(QuorvelRegistration, IsListedAsVideoDecoderWithItsTypes) {
@@ -101,16 +77,21 @@ TEST(QuorvelRegistration, RegisterReplacesTheWholeClassKey) {
 
 TEST(QuorvelRegistration, UnregisterRemovesBothAndRegisterRestoresThem) {
   EXPECT_EQ(CallExport("DllUnregisterServer"), S_OK);
-  EXPECT_FALSE(ReadString(kClassKey, nullptr));
+  EXPECT_FALSE(HasComClassKey(CLSID_Zbq1DecoderDmo));
   EXPECT_FALSE(ListedAsZbq1Decoder());
   ComPtr<IMediaObject> object;
   EXPECT_HRESULT_FAILED(CoCreateInstance(CLSID_Zbq1DecoderDmo, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
   EXPECT_EQ(CallExport("DllUnregisterServer"), S_OK) << "a second unregistration is harmless";
 
   ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
-  EXPECT_EQ(ReadString(kClassKey, nullptr), L" DMO Sample Class");
+  EXPECT_EQ(ReadClassesRootString(kClassKey, nullptr), L" DMO Sample Class");
   EXPECT_TRUE(ListedAsZbq1Decoder());
   EXPECT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_Zbq1DecoderDmo, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
+}
+
+// DMO hosts aggregate their media objects.
+TEST(QuorvelRegistration, TheMediaObjectCanBeAggregated) {
+  ExpectAggregatable(CLSID_Zbq1DecoderDmo, IID_IMediaObject, QuorvelModule());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "ComServerEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <dshow.h>
 
@@ -8,23 +10,7 @@
 namespace quorvel_test {
 namespace {
 
-HMODULE g_module = nullptr;
-
-class QuorvelEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    g_module = LoadLibraryA(QUORVEL_DLL);
-    ASSERT_NE(g_module, nullptr) << "cannot load " << QUORVEL_DLL;
-    ASSERT_HRESULT_SUCCEEDED(CallExport("DllRegisterServer"));
-  }
-  void TearDown() override {
-    CoFreeUnusedLibraries();
-    CoUninitialize();
-  }
-};
-
-const auto* g_environment = ::testing::AddGlobalTestEnvironment(new QuorvelEnvironment);
+const bool g_registered = tovex_test::RegisterServersBeforeTests({QUORVEL_DLL});
 
 void MakeVideoType(MediaType& type, const GUID& subtype, DWORD compression, WORD bitCount, LONG width, LONG height) {
   ASSERT_HRESULT_SUCCEEDED(MoInitMediaType(&type, sizeof(VIDEOINFOHEADER)));
@@ -86,13 +72,9 @@ class TestMediaBuffer final : public IMediaBuffer {
 
 }  // namespace
 
-HMODULE QuorvelModule() { return g_module; }
+HMODULE QuorvelModule() { return tovex_test::ServerModule(QUORVEL_DLL); }
 
-HRESULT CallExport(const char* name) {
-  using Export = HRESULT(STDAPICALLTYPE*)();
-  auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(g_module, name)));
-  return function ? function() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-}
+HRESULT CallExport(const char* name) { return tovex_test::CallServerExport(QuorvelModule(), name); }
 
 void MakeZbq1Type(MediaType& type, LONG width, LONG height, REFERENCE_TIME frameDuration) {
   MakeVideoType(type, MEDIASUBTYPE_Zbq1, kZbq1FourCC, 24, width, height);

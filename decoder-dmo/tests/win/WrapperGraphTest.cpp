@@ -1,6 +1,6 @@
 // Quorvel hosted by the system's media object wrapper filter, as a graph builder inserts it: a
-// push source of ZBQ1 pictures -> the wrapper with Quorvel -> a sink that keeps the YUY2 samples.
-// Both test filters are built on our own DirectShow layer.
+// push source of ZBQ1 pictures -> the wrapper with Quorvel -> a renderer that keeps the YUY2 samples.
+// Both test filters are the shared ones built on our own DirectShow layer.
 #include <gtest/gtest.h>
 #include <dshow.h>
 #include <dmodshow.h>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "BasePins.h"
+#include "ContentPictures.h"
 #include "PushSource.h"
+#include "RecordingRenderer.h"
 #include "QuorvelGuids.h"
 #include "TestEnvironment.h"
 #include "core/Zbq1Decoder.h"
@@ -19,8 +21,6 @@
 namespace quorvel_test {
 namespace {
 
-using dshow::CAutoLock;
-using dshow::CCritSec;
 using dshow::CMediaType;
 
 constexpr LONG kWidth = 80;
@@ -28,7 +28,9 @@ constexpr LONG kHeight = 48;
 constexpr REFERENCE_TIME kFrameDuration = 400000;
 constexpr int kPictureCount = 4;
 
+// A picture with content first, then pictures that keep it in both entropy modes.
 std::vector<std::uint8_t> Picture(int index) {
+  if (index == 0) return zbq1_test::ContentPicture(kWidth / 16, kHeight / 16, 5);
   zbq1::testing::HeaderFields fields;
   fields.mbColumns = kWidth / 16;
   fields.mbRows = kHeight / 16;
@@ -73,62 +75,9 @@ class PushSource : public tovex_test::PushSourceFilter {
   PushSource() : PushSourceFilter(L"picture source", PictureSourceConfig()) {}
 };
 
-struct ReceivedSample {
-  REFERENCE_TIME start = 0;
-  std::vector<std::uint8_t> bytes;
-};
-
-class SinkPin : public dshow::CBaseInputPin {
- public:
-  SinkPin(dshow::CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
-      : CBaseInputPin(L"picture sink pin", filter, lock, hr, L"In"), ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~SinkPin() override { CloseHandle(ended_); }
-
-  HRESULT CheckMediaType(const AM_MEDIA_TYPE* type) override {
-    return type->majortype == MEDIATYPE_Video && type->subtype == MEDIASUBTYPE_YUY2 ? S_OK : S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override {
-    HRESULT hr = CBaseInputPin::Receive(sample);
-    if (hr != S_OK) return hr;
-    ReceivedSample received;
-    REFERENCE_TIME stop = 0;
-    sample->GetTime(&received.start, &stop);
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    received.bytes.assign(data, data + sample->GetActualDataLength());
-    CAutoLock lock(&samplesLock_);
-    samples_.push_back(std::move(received));
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE EndOfStream() override {
-    SetEvent(ended_);
-    return S_OK;
-  }
-
-  bool WaitForEnd(DWORD milliseconds) const { return WaitForSingleObject(ended_, milliseconds) == WAIT_OBJECT_0; }
-  std::vector<ReceivedSample> Samples() {
-    CAutoLock lock(&samplesLock_);
-    return samples_;
-  }
-
- private:
-  HANDLE ended_;
-  CCritSec samplesLock_;
-  std::vector<ReceivedSample> samples_;
-};
-
-class Sink : public dshow::CBaseFilter {
- public:
-  Sink() : CBaseFilter(L"picture sink", nullptr, &lock_, GUID_NULL), pin_(this, &lock_, &hr_) {}
-  int GetPinCount() override { return 1; }
-  dshow::CBasePin* GetPin(int n) override { return n == 0 ? &pin_ : nullptr; }
-  SinkPin& Pin() { return pin_; }
-
- private:
-  CCritSec lock_;
-  HRESULT hr_ = S_OK;
-  SinkPin pin_;
-};
+bool IsYuy2(const AM_MEDIA_TYPE& type) {
+  return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_YUY2;
+}
 
 ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted) {
   ComPtr<IEnumPins> pins;
@@ -172,7 +121,7 @@ TEST(QuorvelInWrapperFilter, DecodesAStreamInARealGraph) {
   ComPtr<IGraphBuilder> graph;
   ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)));
   ComPtr<PushSource> source = new PushSource;
-  ComPtr<Sink> sink = new Sink;
+  ComPtr<tovex_test::RecordingRenderer> sink = new tovex_test::RecordingRenderer(IsYuy2);
   ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(source.Get(), L"source"));
   ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(quorvel.Get(), L"Quorvel"));
   ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(sink.Get(), L"sink"));
@@ -184,7 +133,7 @@ TEST(QuorvelInWrapperFilter, DecodesAStreamInARealGraph) {
   ComPtr<IMediaControl> control;
   ASSERT_HRESULT_SUCCEEDED(graph.As(&control));
   ASSERT_HRESULT_SUCCEEDED(control->Run());
-  EXPECT_TRUE(sink->Pin().WaitForEnd(10000)) << "end of stream never arrived";
+  EXPECT_TRUE(sink->WaitForEnd(10000)) << "end of stream never arrived";
   ASSERT_HRESULT_SUCCEEDED(control->Stop());
 
   // What the core and the converter give for the same pictures.
@@ -194,7 +143,7 @@ TEST(QuorvelInWrapperFilter, DecodesAStreamInARealGraph) {
   int height = 0;
   const auto first = Picture(0);
   ASSERT_TRUE(zbq1::Zbq1OpenDecoder(decoder, width, height, first.data(), first.size(), error, sizeof error));
-  const std::vector<ReceivedSample> samples = sink->Pin().Samples();
+  const std::vector<tovex_test::RenderedSample> samples = sink->Samples();
   ASSERT_EQ(samples.size(), static_cast<size_t>(kPictureCount));
   for (int i = 0; i < kPictureCount; ++i) {
     const auto picture = Picture(i);

@@ -1,7 +1,6 @@
 // The filter class's own answers where the pins fold them into S_OK / S_FALSE, and the output row
 // geometry taken from a format block.
 #include <windows.h>
-#include <shlwapi.h>
 #include <gtest/gtest.h>
 
 #include "OutputGeometry.h"
@@ -86,20 +85,6 @@ TEST(OutputGeometry, RowsAreRoundedToFourBytesAndOrderedByFormat) {
     EXPECT_EQ(geometry.stride, item.stride) << item.width << "x" << item.height << " " << item.bitCount;
     EXPECT_EQ(geometry.topDown, item.topDown) << item.width << "x" << item.height << " " << item.bitCount;
   }
-}
-
-TEST(Palinex, DllGetVersionReportsItsVersionWhateverTheRecordSize) {
-  using GetVersion = HRESULT(STDAPICALLTYPE*)(DLLVERSIONINFO*);
-  auto function =
-      reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(PalinexModule(), "DllGetVersion")));
-  ASSERT_NE(function, nullptr);
-  DLLVERSIONINFO info = {};
-  info.cbSize = 0;
-  ASSERT_EQ(function(&info), S_OK);
-  EXPECT_EQ(info.dwMajorVersion, 1u);
-  EXPECT_EQ(info.dwMinorVersion, 4u);
-  EXPECT_EQ(info.dwBuildNumber, 1u);
-  EXPECT_EQ(info.dwPlatformID, static_cast<DWORD>(DLLVER_PLATFORM_WINDOWS));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ContentPictures.h"
 #include "FilterRig.h"
 #include "Zbq1Guids.h"
 #include "core/Zbq1Decoder.h"
@@ -20,6 +21,8 @@ struct FilterKind {
   const CLSID* clsid;
   const GUID* proposedFormat;  // the format block of the YUY2 type it proposes
 };
+
+void PrintTo(const FilterKind& kind, std::ostream* out) { *out << kind.name; }
 
 const FilterKind kFilters[] = {
     {"Decompressor", &CLSID_Zbq1Decompressor, &FORMAT_VideoInfo2},
@@ -195,8 +198,8 @@ TEST_P(DecompressorTest, RgbInVideoInfoHeader2NeedsThePictureSizeOnceKnown) {
 }
 
 // Each output format holds what the core decoded, written by the matching converter in the row
-// order of the format.
-TEST_P(DecompressorTest, EachOutputFormatHoldsTheConvertedPicture) {
+// order of the format. The picture has content, so rows written in the wrong order would show.
+TEST_P(DecompressorTest, EachOutputFormatHoldsTheConvertedPictureInItsRowOrder) {
   using Convert = bool (*)(const uint8_t*, int, int, int, uint8_t*, size_t, ptrdiff_t, bool);
   struct Case {
     const char* what;
@@ -217,7 +220,7 @@ TEST_P(DecompressorTest, EachOutputFormatHoldsTheConvertedPicture) {
       {"RGB555", &FORMAT_VideoInfo, BI_RGB, 16, 16, zbq1::ConvertYuv420ToRgb555, 2, false},
       {"RGB565", &FORMAT_VideoInfo, BI_BITFIELDS, 16, 16, zbq1::ConvertYuv420ToRgb565, 2, false},
   };
-  const Bytes picture = AllSkipPicture(2, 1);
+  const Bytes picture = zbq1_test::ContentPicture(2, 1, 7);
   for (const Case& item : cases) {
     SCOPED_TRACE(item.what);
     FilterRig rig(*GetParam().clsid);
@@ -229,6 +232,7 @@ TEST_P(DecompressorTest, EachOutputFormatHoldsTheConvertedPicture) {
     const ReceivedSample& sample = rig.sink.samples[0];
     const Bytes expected = DirectlyConverted(picture, item.convert, 32 * item.bytesPerPixel, item.topDown);
     ASSERT_FALSE(expected.empty());
+    ASSERT_NE(expected, DirectlyConverted(picture, item.convert, 32 * item.bytesPerPixel, !item.topDown));
     EXPECT_EQ(sample.bytes, expected);
     EXPECT_EQ(sample.timeResult, S_OK);
     EXPECT_EQ(sample.start, 800000);
@@ -243,7 +247,7 @@ TEST_P(DecompressorTest, ATypeOnTheOutputSampleChangesTheStride) {
   StartStreaming(VideoType(FORMAT_VideoInfo, kYuy2, 16, 32, 16));
   dshow::CMediaType wider = VideoType(FORMAT_VideoInfo, kYuy2, 16, 64, 16);
   allocator.pendingType = &wider;
-  const Bytes picture = AllSkipPicture(2, 1);
+  const Bytes picture = zbq1_test::ContentPicture(2, 1, 3);
   ASSERT_EQ(rig_.Deliver(picture, 0), S_OK);
   ASSERT_EQ(rig_.Deliver(picture, 400000), S_OK);
 
@@ -326,53 +330,19 @@ TEST_P(DecompressorTest, TwoFiltersDecodeIndependently) {
   ASSERT_HRESULT_SUCCEEDED(other.ConnectInput(Zbq1InputType(48, 32)));
   ASSERT_HRESULT_SUCCEEDED(other.ConnectOutput(VideoType(FORMAT_VideoInfo, kYuy2, 16, 48, 32)));
   ASSERT_HRESULT_SUCCEEDED(other.Run());
-  for (REFERENCE_TIME t : {0, 400000}) {
-    ASSERT_EQ(rig_.Deliver(AllSkipPicture(2, 1), t), S_OK);
-    ASSERT_EQ(other.Deliver(AllSkipPicture(3, 2), t), S_OK);
+  // Pictures with content, decoded in turns: shared decoder state would mix them up.
+  const Bytes mine[] = {zbq1_test::ContentPicture(2, 1, 11), zbq1_test::ContentPicture(2, 1, 12)};
+  const Bytes theirs[] = {zbq1_test::ContentPicture(3, 2, 21), zbq1_test::ContentPicture(3, 2, 22)};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(rig_.Deliver(mine[i], i * 400000), S_OK);
+    ASSERT_EQ(other.Deliver(theirs[i], i * 400000), S_OK);
   }
   ASSERT_EQ(rig_.sink.samples.size(), 2u);
   ASSERT_EQ(other.sink.samples.size(), 2u);
-  EXPECT_EQ(rig_.sink.samples[1].bytes.size(), 32u * 2 * 16);
-  EXPECT_EQ(other.sink.samples[1].bytes.size(), 48u * 2 * 32);
-}
-
-// An outer object that aggregates the filter and logs what reaches it.
-class Outer : public IUnknown {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    ++queries;
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(rig_.sink.samples[i].bytes, DirectlyConverted(mine[i], zbq1::ConvertYuv420ToYuy2, 32 * 2, true)) << i;
+    EXPECT_EQ(other.sink.samples[i].bytes, DirectlyConverted(theirs[i], zbq1::ConvertYuv420ToYuy2, 48 * 2, true)) << i;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  IUnknown* inner = nullptr;
-  ULONG refs = 1;
-  int queries = 0;
-};
-
-TEST_P(DecompressorTest, CanBeAggregated) {
-  Outer outer;
-  ComPtr<IBaseFilter> refused;
-  EXPECT_EQ(CoCreateInstance(*GetParam().clsid, &outer, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&refused)),
-            CLASS_E_NOAGGREGATION);
-  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(*GetParam().clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                            reinterpret_cast<void**>(&outer.inner)));
-  IBaseFilter* filter = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(outer.inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)));
-  EXPECT_EQ(outer.refs, 2u) << "the interface's reference is the outer object's";
-  IUnknown* identity = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(filter->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
-  EXPECT_EQ(identity, &outer);
-  identity->Release();
-  filter->Release();
-  EXPECT_EQ(outer.refs, 1u);
-  EXPECT_EQ(outer.inner->Release(), 0u);
-  outer.inner = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "ComServerEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include "writer/Zbq1PictureWriter.h"
@@ -7,23 +9,7 @@
 namespace palinex_test {
 namespace {
 
-HMODULE g_module = nullptr;
-
-class PalinexEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    g_module = LoadLibraryA(PALINEX_DLL);
-    ASSERT_NE(g_module, nullptr) << "cannot load " << PALINEX_DLL;
-    ASSERT_HRESULT_SUCCEEDED(CallExport("DllRegisterServer"));
-  }
-  void TearDown() override {
-    CoFreeUnusedLibraries();
-    CoUninitialize();
-  }
-};
-
-const auto* g_environment = ::testing::AddGlobalTestEnvironment(new PalinexEnvironment);
+const bool g_registered = tovex_test::RegisterServersBeforeTests({PALINEX_DLL});
 
 zbq1::testing::HeaderFields PFields(int mbColumns, int mbRows) {
   zbq1::testing::HeaderFields fields;
@@ -49,13 +35,9 @@ GUID VideoSubtype(DWORD compression, WORD bitCount) {
   return FourccSubtype(compression);
 }
 
-HMODULE PalinexModule() { return g_module; }
+HMODULE PalinexModule() { return tovex_test::ServerModule(PALINEX_DLL); }
 
-HRESULT CallExport(const char* name) {
-  using Export = HRESULT(STDAPICALLTYPE*)();
-  auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(g_module, name)));
-  return function ? function() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-}
+HRESULT CallExport(const char* name) { return tovex_test::CallServerExport(PalinexModule(), name); }
 
 GUID FourccSubtype(DWORD fourcc) {
   GUID subtype = MEDIASUBTYPE_YUY2;  // any FOURCC subtype: only the first field differs

@@ -36,7 +36,8 @@ class MemoryReader : public IAsyncReader {
                                   reinterpret_cast<void**>(&allocator_));
     if (FAILED(hr)) return hr;
     ALLOCATOR_PROPERTIES wanted = *props, actual = {};
-    wanted.cbBuffer = pieceBytes;  // the reader decides the piece size here
+    wanted.cbBuffer = pieceBytes;  // the reader decides the piece size and the alignment here
+    wanted.cbAlign = alignment;
     if (FAILED(hr = allocator_->SetProperties(&wanted, &actual))) return hr;
     *out = allocator_;
     allocator_->AddRef();
@@ -48,6 +49,7 @@ class MemoryReader : public IAsyncReader {
     REFERENCE_TIME start = 0, stop = 0;
     sample->GetTime(&start, &stop);
     LONGLONG from = start / CPullPin::kUnitsPerByte, to = stop / CPullPin::kUnitsPerByte;
+    if (from % alignment != 0 || to % alignment != 0) return VFW_E_BADALIGN;
     reads.push_back(from);
     LONGLONG end = to < static_cast<LONGLONG>(data_.size()) ? to : static_cast<LONGLONG>(data_.size());
     BYTE* target = nullptr;
@@ -66,6 +68,7 @@ class MemoryReader : public IAsyncReader {
 
   ULONG refs = 1;
   long pieceBytes = 1000;
+  long alignment = 1;
   std::vector<LONGLONG> reads;
 
  private:
@@ -161,6 +164,31 @@ TEST_F(PullPinTest, SeekSetsTheRangeOfTheNextRunOnly) {
   PullToTheEnd(puller);
   EXPECT_EQ(puller.received, std::vector<BYTE>(file.begin(), file.begin() + 1500));
   EXPECT_EQ(puller.Seek(-1, 10), E_INVALIDARG);
+}
+
+// A reader that reads whole sectors: the reads start and end on the alignment, the pieces still
+// start exactly at the position sought.
+TEST_F(PullPinTest, ASeekOffTheReadersAlignmentStartsExactlyAtItsByte) {
+  const std::vector<BYTE> file = FileBytes(3000);
+  MemoryReader reader(file);
+  reader.pieceBytes = 1100;  // not a whole number of sectors: the pieces are 1024 bytes
+  reader.alignment = 512;
+  RecordingPuller puller;
+  ASSERT_HRESULT_SUCCEEDED(puller.Connect(&reader));
+  ASSERT_HRESULT_SUCCEEDED(puller.Seek(1200, 3000));
+  PullToTheEnd(puller);
+  EXPECT_EQ(puller.received, std::vector<BYTE>(file.begin() + 1200, file.end()));
+  EXPECT_EQ(reader.reads, (std::vector<LONGLONG>{1024, 2048}));
+  ASSERT_EQ(puller.times.size(), 2u);
+  EXPECT_EQ(puller.times[0].first, 1200 * CPullPin::kUnitsPerByte);
+  EXPECT_EQ(puller.times[0].second, 2048 * CPullPin::kUnitsPerByte);
+  EXPECT_EQ(puller.times[1].second, 3000 * CPullPin::kUnitsPerByte);
+
+  // A range that ends inside a sector ends at its byte too.
+  puller.received.clear();
+  ASSERT_HRESULT_SUCCEEDED(puller.Seek(100, 700));
+  PullToTheEnd(puller);
+  EXPECT_EQ(puller.received, std::vector<BYTE>(file.begin() + 100, file.begin() + 700));
 }
 
 TEST_F(PullPinTest, StopsPullingWhenReceiveRefusesAPiece) {

@@ -1,6 +1,6 @@
 // The transform base's streaming rules, with a small test transform between mock peers inside
 // the system's filter graph (for its event queue): skipped samples, the discontinuity after a
-// skip, one EC_QUALITY_CHANGE per run, failures passed upstream, quality messages passed on.
+// skip, one EC_QUALITY_CHANGE per run, failures passed upstream, quality and seeking passed on.
 #include <windows.h>
 #include <dshow.h>
 #include <gtest/gtest.h>
@@ -242,6 +242,20 @@ TEST_F(TransformFilterTest, QualityMessagesGoToAlterQualityThenUpstream) {
   EXPECT_EQ(control->Notify(nullptr, flood), S_OK);
   EXPECT_EQ(upstream_.notifiedBy, static_cast<IBaseFilter*>(filter_.Get()));
   EXPECT_EQ(upstream_.notified.Late, 5000);
+}
+
+// The pass-through itself reaches the demultiplexer's and the file source's answers in the graph
+// tests of the container; here, what a graph hears when there is nobody upstream to ask.
+TEST_F(TransformFilterTest, SeekingOnTheOutputPinWithoutSeekingUpstreamIsNotImplemented) {
+  ComPtr<IMediaSeeking> seeking;
+  ASSERT_HRESULT_SUCCEEDED(filter_->GetPin(1)->QueryInterface(IID_PPV_ARGS(&seeking)));
+  LONGLONG duration = 0;
+  EXPECT_EQ(seeking->GetDuration(&duration), E_NOTIMPL) << "the upstream pin has no IMediaSeeking";
+  ComPtr<IPin> viaSeeking;
+  ASSERT_HRESULT_SUCCEEDED(seeking.As(&viaSeeking));
+  EXPECT_EQ(viaSeeking.Get(), static_cast<IPin*>(filter_->GetPin(1))) << "the pin's own identity";
+  ASSERT_HRESULT_SUCCEEDED(filter_->GetPin(0)->Disconnect());
+  EXPECT_EQ(seeking->GetDuration(&duration), E_NOTIMPL) << "no upstream pin";
 }
 
 }  // namespace

@@ -1,38 +1,20 @@
 #include "TestEnvironment.h"
 
+#include "ComServerEnvironment.h"
+
 #include <mmreg.h>
 #include <gtest/gtest.h>
 
 namespace pemcor_test {
 namespace {
 
-HMODULE g_module = nullptr;
-
-class PemcorEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    g_module = LoadLibraryA(PEMCOR_DLL);
-    ASSERT_NE(g_module, nullptr) << "cannot load " << PEMCOR_DLL;
-    ASSERT_HRESULT_SUCCEEDED(CallExport("DllRegisterServer"));
-  }
-  void TearDown() override {
-    CoFreeUnusedLibraries();
-    CoUninitialize();
-  }
-};
-
-const auto* g_environment = ::testing::AddGlobalTestEnvironment(new PemcorEnvironment);
+const bool g_registered = tovex_test::RegisterServersBeforeTests({PEMCOR_DLL});
 
 }  // namespace
 
-HMODULE PemcorModule() { return g_module; }
+HMODULE PemcorModule() { return tovex_test::ServerModule(PEMCOR_DLL); }
 
-HRESULT CallExport(const char* name) {
-  using Export = HRESULT(STDAPICALLTYPE*)();
-  auto function = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(g_module, name)));
-  return function ? function() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-}
+HRESULT CallExport(const char* name) { return tovex_test::CallServerExport(PemcorModule(), name); }
 
 dshow::CMediaType PcmType() {
   WAVEFORMATEX format = {};

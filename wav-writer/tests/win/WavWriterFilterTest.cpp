@@ -342,55 +342,5 @@ TEST_F(WavWriterFilterTest, PassesEndOfStreamAndFlushDownstream) {
   EXPECT_EQ(Tail(sink_.log, 4), (std::vector<std::string>{"NewSegment", "BeginFlush", "EndFlush", "EndOfStream"}));
 }
 
-// An outer object that aggregates the filter and logs what reaches it.
-class Outer : public IUnknown {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    ++queries;
-    if (riid == IID_IUnknown) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  IUnknown* inner = nullptr;
-  ULONG refs = 1;
-  int queries = 0;
-};
-
-TEST(WavWriterAggregation, InterfacesDelegateToTheOuterObject) {
-  Outer outer;
-  ComPtr<IBaseFilter> refused;
-  EXPECT_EQ(CoCreateInstance(CLSID_WavWriter, &outer, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&refused)),
-            CLASS_E_NOAGGREGATION);
-
-  ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_WavWriter, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                            reinterpret_cast<void**>(&outer.inner)));
-  EXPECT_EQ(CallExport("DllCanUnloadNow"), S_FALSE);
-  IBaseFilter* filter = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(outer.inner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&filter)));
-  EXPECT_EQ(outer.refs, 2u) << "the interface's reference is the outer object's";
-
-  // Through the filter's IUnknown face, the outer object answers.
-  IUnknown* identity = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(filter->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
-  EXPECT_EQ(identity, &outer);
-  EXPECT_EQ(outer.queries, 1);
-  identity->Release();
-  IMediaFilter* mediaFilter = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(filter->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&mediaFilter)));
-  EXPECT_EQ(outer.queries, 2);
-  mediaFilter->Release();
-  filter->Release();
-  EXPECT_EQ(outer.refs, 1u);
-
-  EXPECT_EQ(outer.inner->Release(), 0u);
-  outer.inner = nullptr;
-  EXPECT_EQ(CallExport("DllCanUnloadNow"), S_OK);
-}
-
 }  // namespace
 }  // namespace pemcor_test

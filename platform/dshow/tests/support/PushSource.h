@@ -16,7 +16,7 @@ namespace tovex_test {
 struct PushSample {
   std::vector<std::uint8_t> bytes;
   REFERENCE_TIME start = 0, stop = 0;
-  bool syncPoint = false;  // marked only when set; otherwise the sample keeps the allocator's default
+  bool syncPoint = false;
 };
 
 struct PushSourceConfig {
@@ -71,7 +71,7 @@ class PushSourcePin : public dshow::CBaseOutputPin {
       sample->SetActualDataLength(static_cast<long>(prepared.bytes.size()));
       REFERENCE_TIME start = prepared.start, stop = prepared.stop;
       sample->SetTime(&start, &stop);
-      if (prepared.syncPoint) sample->SetSyncPoint(TRUE);
+      sample->SetSyncPoint(prepared.syncPoint);
       HRESULT hr = Deliver(sample);
       sample->Release();
       if (hr != S_OK) return;
@@ -89,6 +89,7 @@ class PushSourceFilter : public dshow::CBaseFilter {
       : CBaseFilter(name, nullptr, &lock_, GUID_NULL), pin_(this, &lock_, &hr_, std::move(config)) {}
   int GetPinCount() override { return 1; }
   dshow::CBasePin* GetPin(int n) override { return n == 0 ? &pin_ : nullptr; }
+  IPin* Pin() { return &pin_; }
 
  private:
   dshow::CCritSec lock_;
