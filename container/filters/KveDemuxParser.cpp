@@ -12,19 +12,28 @@ bool IsStartCodeAt(const std::uint8_t* bytes) { return bytes[0] == 0x00 && bytes
 
 CKveDemuxParser::CKveDemuxParser() : buffer_(new (std::nothrow) std::uint8_t[kKveParseBufferSize]) {}
 
+void CKveDemuxParser::RestartTimes() {
+  timeBaseSet_ = false;
+  timeOffset_ = 0;
+  lastOutputTime_ = 0;
+  offsetActive_ = false;
+  rebasePending_ = false;
+}
+
 void CKveDemuxParser::Prime(std::span<const std::uint8_t> bytes) {
   const std::size_t taken = bytes.size() < kKveParseBufferSize ? bytes.size() : kKveParseBufferSize;
   if (buffer_ && taken) std::memcpy(buffer_.get(), bytes.data(), taken);
   fill_ = buffer_ ? taken : 0;
   primed_ = true;
-  timeBaseSet_ = false;
   afterHeader_ = false;
+  RestartTimes();
 }
 
 void CKveDemuxParser::Unprime() {
   fill_ = 0;
   primed_ = false;
   afterHeader_ = false;
+  RestartTimes();
 }
 
 void CKveDemuxParser::Compact(std::size_t consumed) {
@@ -71,7 +80,9 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     if (kind == kKveKindFileHeader) {
       firstPiece = false;
       afterHeader_ = true;
-      if (std::get<KveFileHeaderInfo>(record).durationMs > 0) rebasePending_ = true;
+      // Only a header behind packets of this reading starts a file of its own whose times must
+      // continue; the header at the start of the reading begins the times at 0.
+      if (timeBaseSet_ && std::get<KveFileHeaderInfo>(record).durationMs > 0) rebasePending_ = true;
       consumed = behindBody;
       continue;
     }

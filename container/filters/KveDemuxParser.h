@@ -36,7 +36,8 @@ class CKveDemuxParser {
 
   // Starts the buffer with the file bytes behind the file header read at connection.
   void Prime(std::span<const std::uint8_t> bytes);
-  // Forgets the buffered bytes; the next piece starts a new priming.
+  // Forgets the buffered bytes; the next piece starts a new priming. A new priming (a new run after
+  // Stop, a flush) starts the output times again at 0, as the first run did.
   void Unprime();
   bool Primed() const { return primed_; }
 
@@ -52,6 +53,7 @@ class CKveDemuxParser {
   std::int64_t LastOutputTime() const { return lastOutputTime_; }
 
  private:
+  void RestartTimes();
   // Keeps the bytes from `consumed` on, less any leading bytes that cannot start a packet.
   void Compact(std::size_t consumed);
 

@@ -138,10 +138,18 @@ TEST(KveDemuxParser, LaterHeaderWithDurationContinuesTimesHalfATenthOfASecondOn)
   RecordingSink sink;
   Feed(parser, file.bytes, file.bytes.size(), sink);
   ASSERT_EQ(sink.queued.size(), 3u);
-  // The first header of the run already asks for the rebase: times continue from the last output.
-  EXPECT_EQ(sink.queued[0].time, 500'000);
-  EXPECT_EQ(sink.queued[1].time, 900'000);
-  EXPECT_EQ(sink.queued[2].time, 1'400'000);
+  EXPECT_EQ(sink.queued[0].time, 0) << "the header that starts the reading does not move the times";
+  EXPECT_EQ(sink.queued[1].time, 400'000);
+  EXPECT_EQ(sink.queued[2].time, 900'000);
+
+  // A new run reads the file again from byte 0: its times start at 0 again, not behind the last
+  // run's, or a renderer would wait the whole length of that run before its first picture.
+  parser.Unprime();
+  RecordingSink again;
+  Feed(parser, file.bytes, 9, again);
+  ASSERT_EQ(again.queued.size(), 3u);
+  EXPECT_EQ(again.queued[0].time, 0);
+  EXPECT_EQ(again.queued[2].time, 900'000);
 }
 
 TEST(KveDemuxParser, FullRingKeepsThePacketForTheNextPiece) {

@@ -55,8 +55,9 @@ HRESULT RunToEnd(KveGraph& graph) {
 }
 
 TEST(KveGraph, TheGraphManagerBuildsTheDemultiplexerAndTheDecoderIntoAPlaybackGraph) {
-  KveContent content = MakeContent(20);
-  content.durationMs = 0;  // as the multiplexer writes it: a new run starts again at time 0
+  // The header states the file's duration: a new run after Stop still starts again at time 0.
+  const KveContent content = MakeContent(20);
+  ASSERT_GT(content.durationMs, 0);
   TempFile file(L"playback.kve", KveBytes(content));
   KveGraph graph;
   ASSERT_HRESULT_SUCCEEDED(graph.RenderFile(file.Path()));
