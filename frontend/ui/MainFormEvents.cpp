@@ -46,6 +46,15 @@ void TMainForm::BindEvents() {
   // Typing in the combo once it holds a custom value must not reopen the dialog.
   cbSplitOut.OnSelect = [this] { cbSplitOutChange(); };
 
+  // Split page.
+  TntImage18.OnClick = [this] { k(); };
+  for (vcl::RadioButton* radio : {&rbSize, &rbDuration, &rbFrom, &rbSplitChapN, &rbSplitChapAll})
+    radio->OnClick = [this, radio] { SplitChoice(*radio); };
+  cbChap.OnChange = [this] { cbChapChange(); };
+  edSplitFrom.OnKeyPress = [this](wchar_t& key) { edSplitFromKeyPress(key); };
+  edSplitTo.OnKeyPress = [this](wchar_t& key) { edSplitToKeyPress(key); };
+  edSplitDuration.OnKeyPress = [this](wchar_t& key) { edSplitDurationKeyPress(key); };
+
   // About page.
   for (vcl::Image* link : {&imgMP4BoxLink, &imgAPLink, &imgMP4TagsLink, &imgTovexLink})
     link->OnClick = [this, link] { WebLinks(*link); };

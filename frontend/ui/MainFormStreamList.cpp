@@ -55,6 +55,14 @@ void MoveSelectedRow(vcl::ListView& list, int direction) {
 
 }  // namespace
 
+const MediaInfoFunctions* TMainForm::MediaInfoApi(std::wstring& error) {
+  if (!mediaInfo_) {
+    mediaInfo_ = mediaInfoFolder_.empty() ? MediaInfoLibrary::LoadFromProgramFolder(error)
+                                          : MediaInfoLibrary::Load(mediaInfoFolder_, error);
+  }
+  return mediaInfo_ ? &mediaInfo_->functions() : nullptr;
+}
+
 StreamRow TMainForm::ReadStreamRow(int row) const { return FromListItem(MP4ListView.ReadItem(row)); }
 
 void TMainForm::WriteStreamRow(int row, const StreamRow& streamRow) {
@@ -73,17 +81,14 @@ void TMainForm::AddFilesToList(const std::vector<std::wstring>& paths, AddSource
   }
   if (names.empty()) return;
 
-  if (!mediaInfo_) {
-    std::wstring error;
-    mediaInfo_ = mediaInfoFolder_.empty() ? MediaInfoLibrary::LoadFromProgramFolder(error)
-                                          : MediaInfoLibrary::Load(mediaInfoFolder_, error);
-    if (!mediaInfo_) {
-      ShowError(error);
-      return;
-    }
+  std::wstring error;
+  const MediaInfoFunctions* api = MediaInfoApi(error);
+  if (api == nullptr) {
+    ShowError(error);
+    return;
   }
 
-  const AddOutcome outcome = AddFilesToStreamList(&mediaInfo_->functions(), names, MuxPageMode, source);
+  const AddOutcome outcome = AddFilesToStreamList(api, names, MuxPageMode, source);
   MP4ListView.BeginUpdate();
   for (const auto& row : outcome.rows) MP4ListView.AddItem(ToListItem(row));  // columns first, then the check
   MP4ListView.EndUpdate();

@@ -12,12 +12,13 @@
 
 #include "core/AppLog.h"
 #include "core/LanguageTable.h"
+#include "core/MediaInfoApi.h"
 #include "core/MuxerCmd.h"
+#include "core/StreamListAdd.h"
+#include "core/StreamRow.h"
 #include "core/TaskSteps.h"
 #include "runner/ChildRunner.h"
 #include "ui/MainFormProcessView.h"
-#include "core/StreamListAdd.h"
-#include "core/StreamRow.h"
 #include "vcl/Vcl.h"
 
 namespace tovex {
@@ -118,6 +119,17 @@ class TMainForm : public vcl::Form {
   bool StoreTrackProperties();  // false when a number field is wrong: the message is shown, the row kept
   void cbSplitOutChange();
   void SetCustomSplitValue(const std::wstring& value);  // from CustomVal; empty: back to the previous entry
+
+  // Split page (MainFormSplit.cpp).
+  void k();  // the input image: opens the file to split
+  void SplitChoice(vcl::RadioButton& radio);
+  void cbChapChange();
+  void edSplitFromKeyPress(wchar_t& key);
+  void edSplitToKeyPress(wchar_t& key);
+  void edSplitDurationKeyPress(wchar_t& key);
+
+  // MediaInfo.dll, loaded on first use; null, with the reason in error, when it cannot be loaded.
+  const MediaInfoFunctions* MediaInfoApi(std::wstring& error);
 
   const std::wstring& ProgramFolder() const { return programFolder_; }
   std::wstring SettingsFile() const;

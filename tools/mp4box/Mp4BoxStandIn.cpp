@@ -2,6 +2,8 @@
 // expect the muxing tool to behave, driven by a script instead of media files.
 //
 //   TOVEX_MP4BOX_ARGS    file that receives the argument vector, one UTF-8 argument per line
+//   TOVEX_MP4BOX_RUNS    file to which every run appends its argument vector the same way, then an
+//                        empty line (a task of several runs)
 //   TOVEX_MP4BOX_SCRIPT  script of what to do, one command per line:
 //     line TEXT   TEXT and CR LF on standard output
 //     cr TEXT     TEXT and CR alone (a progress update)
@@ -65,10 +67,15 @@ std::vector<std::wstring> Arguments() {
 }
 
 void RecordArguments(const std::vector<std::wstring>& args) {
-  const std::wstring file = Environment(L"TOVEX_MP4BOX_ARGS");
-  if (file.empty()) return;
-  std::ofstream out(file.c_str(), std::ios::binary);
-  for (const auto& arg : args) out << ToUtf8(arg) << '\n';
+  if (const std::wstring file = Environment(L"TOVEX_MP4BOX_ARGS"); !file.empty()) {
+    std::ofstream out(file.c_str(), std::ios::binary);
+    for (const auto& arg : args) out << ToUtf8(arg) << '\n';
+  }
+  if (const std::wstring file = Environment(L"TOVEX_MP4BOX_RUNS"); !file.empty()) {
+    std::ofstream out(file.c_str(), std::ios::binary | std::ios::app);
+    for (const auto& arg : args) out << ToUtf8(arg) << '\n';
+    out << '\n';
+  }
 }
 
 // " -aviraw video INPUT": the raw stream beside the input, its extension (last dot on) replaced.
@@ -89,6 +96,7 @@ DWORD Spawn(const std::string& script) {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   SetEnvironmentVariableW(L"TOVEX_MP4BOX_SCRIPT", FromUtf8(script).c_str());
   SetEnvironmentVariableW(L"TOVEX_MP4BOX_ARGS", nullptr);
+  SetEnvironmentVariableW(L"TOVEX_MP4BOX_RUNS", nullptr);
   std::wstring line = L"\"" + std::wstring(self) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
