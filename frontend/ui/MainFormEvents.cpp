@@ -54,6 +54,7 @@ void TMainForm::BindEvents() {
   edSplitFrom.OnKeyPress = [this](wchar_t& key) { edSplitFromKeyPress(key); };
   edSplitTo.OnKeyPress = [this](wchar_t& key) { edSplitToKeyPress(key); };
   edSplitDuration.OnKeyPress = [this](wchar_t& key) { edSplitDurationKeyPress(key); };
+  BindPreviewEvents();
 
   // About page.
   for (vcl::Image* link : {&imgMP4BoxLink, &imgAPLink, &imgMP4TagsLink, &imgTovexLink})
