@@ -37,27 +37,17 @@ HRESULT FilterGraph::RenderFile(const std::wstring& path) {
   return S_OK;
 }
 
-HRESULT FilterGraph::Play() {
-  const auto control = Query<IMediaControl>(IID_IMediaControl);
-  if (!control) return S_OK;
-  const HRESULT hr = control->Run();
-  if (SUCCEEDED(hr)) KeepDisplayOn(true);
-  return hr;
-}
+HRESULT FilterGraph::Play() { return ChangeState(&IMediaControl::Run, true); }
 
-HRESULT FilterGraph::Pause() {
-  const auto control = Query<IMediaControl>(IID_IMediaControl);
-  if (!control) return S_OK;
-  const HRESULT hr = control->Pause();
-  if (SUCCEEDED(hr)) KeepDisplayOn(false);
-  return hr;
-}
+HRESULT FilterGraph::Pause() { return ChangeState(&IMediaControl::Pause, false); }
 
-HRESULT FilterGraph::Stop() {
+HRESULT FilterGraph::Stop() { return ChangeState(&IMediaControl::Stop, false); }
+
+HRESULT FilterGraph::ChangeState(HRESULT (STDMETHODCALLTYPE IMediaControl::*change)(), bool moving) {
   const auto control = Query<IMediaControl>(IID_IMediaControl);
   if (!control) return S_OK;
-  const HRESULT hr = control->Stop();
-  if (SUCCEEDED(hr)) KeepDisplayOn(false);
+  const HRESULT hr = (control.Get()->*change)();
+  if (SUCCEEDED(hr)) KeepDisplayOn(moving);
   return hr;
 }
 

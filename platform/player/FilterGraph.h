@@ -67,6 +67,7 @@ class FilterGraph {
   };
   template <class Interface>
   Microsoft::WRL::ComPtr<Interface> Query(REFIID iid) const;
+  HRESULT ChangeState(HRESULT (STDMETHODCALLTYPE IMediaControl::*change)(), bool moving);
   HRESULT ApplyVolume() const;
   void KeepDisplayOn(bool on);
 

@@ -16,13 +16,12 @@ using testing::StandInPath;
 constexpr int kClipMs = 4000;  // the clip's length
 constexpr int kOneFrameMs = 40;
 
-std::filesystem::path ModuleFolder() {
+// The player's test media, at a path relative to this program.
+std::filesystem::path Media(const char* name) {
   wchar_t path[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  return std::filesystem::path(path).parent_path();
+  return (std::filesystem::path(path).parent_path() / TOVEX_PREVIEW_MEDIA / name).lexically_normal();
 }
-
-std::filesystem::path Media(const char* name) { return ModuleFolder() / "preview-media" / name; }
 
 class SplitPreviewTest : public testing::MainFormRunTest {
  protected:
@@ -91,14 +90,16 @@ TEST_F(SplitPreviewTest, PauseAndEndHoldThePositionAndTheDurationBox) {
   for (vcl::Button* pause : {&form->Pausebt, &form->ToolButton7}) {
     SCOPED_TRACE(testing::Utf8(pause->Name()));
     pause->Click();
-    EXPECT_EQ(form->FilterGraph.State(5000), State_Paused);
-    Pump(1200);  // a tick after the pause
-    const int held = form->VideoTrackBar.Position();
+    ASSERT_EQ(form->FilterGraph.State(5000), State_Paused);
+    LONGLONG paused = 0;
+    ASSERT_HRESULT_SUCCEEDED(form->FilterGraph.Position(paused));
+    const int held = static_cast<int>(PreviewDurationMs(paused));
+    ASSERT_TRUE(PumpUntil([&] { return form->VideoTrackBar.Position() == held; }));  // the next tick
     const std::wstring box = form->edSplitDuration.Text();
-    Pump(2200);
+    EXPECT_EQ(box, ToWide(PreviewElapsedText(held)));
+    Pump(2200);  // two more ticks
     EXPECT_EQ(form->VideoTrackBar.Position(), held);
     EXPECT_EQ(form->edSplitDuration.Text(), box);
-    EXPECT_EQ(box, ToWide(PreviewElapsedText(held)));
     EXPECT_TRUE(form->Timer2.Enabled());
     form->Playbt.Click();  // from the start again, for the next button
     ASSERT_TRUE(TrackBarReaches(1));

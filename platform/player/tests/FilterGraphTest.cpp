@@ -24,7 +24,7 @@ constexpr LONGLONG kOneFrame = 400'000;         // at 25 pictures per second
 std::filesystem::path MediaFolder() {
   wchar_t path[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  return std::filesystem::path(path).parent_path() / L"media";
+  return (std::filesystem::path(path).parent_path() / TOVEX_PREVIEW_MEDIA).lexically_normal();
 }
 
 std::wstring Media(const wchar_t* name) { return (MediaFolder() / name).wstring(); }
