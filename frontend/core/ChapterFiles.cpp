@@ -20,12 +20,6 @@ std::u16string OneLine(std::u16string text) {
   return text;
 }
 
-std::string TwoDigits(long long value) {
-  std::string text = std::to_string(value);
-  if (value < 10) text.insert(text.begin(), '0');
-  return text;
-}
-
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -38,7 +32,7 @@ std::string OgmChapterText(std::u16string_view chapterText, const AnsiEncoder& t
   std::size_t k = 0;
   for (const auto& text : ChapterLines(chapterText)) {
     const ChapterLine line = ReadChapterLine(text);
-    const std::string number = ChapterNumber(++k);
+    const std::string number = TwoOrMoreDigits(++k);
     out += "CHAPTER" + number + "=" + ansi.Lossy(OneLine(line.start)) + std::string(kLineEnd);
     out += "CHAPTER" + number + "NAME=" + ansi.Lossy(OneLine(line.name)) + std::string(kLineEnd);
   }
@@ -56,8 +50,8 @@ std::optional<std::string> CueIndexTime(std::u16string_view start) {
     denominator *= 10;
   }
   const unsigned long long frames = numerator * 75 / denominator;
-  return TwoDigits(time->seconds / 60) + ":" + TwoDigits(time->seconds % 60) + ":" +
-         TwoDigits(static_cast<long long>(frames));
+  const auto seconds = static_cast<unsigned long long>(time->seconds);
+  return TwoOrMoreDigits(seconds / 60) + ":" + TwoOrMoreDigits(seconds % 60) + ":" + TwoOrMoreDigits(frames);
 }
 
 std::optional<std::string> CueSheetText(std::u16string_view inputPath, std::u16string_view chapterText,
@@ -80,12 +74,12 @@ std::optional<std::string> CueSheetText(std::u16string_view inputPath, std::u16s
     ++k;
     const auto index = CueIndexTime(line.start);
     if (!index) {
-      const std::string number = ChapterNumber(k);
+      const std::string number = TwoOrMoreDigits(k);
       refusal = u"Chapter " + std::u16string(number.begin(), number.end()) + u" starts at \"" + line.start +
                 u"\", which is not a time of the form hh:mm:ss.mmm. The CUE sheet was not written.";
       return std::nullopt;
     }
-    out += "     TRACK " + ChapterNumber(k) + " AUDIO" + end;
+    out += "     TRACK " + TwoOrMoreDigits(k) + " AUDIO" + end;
     out += "       TITLE \"" + ansi.Lossy(OneLine(line.name)) + "\"" + end;
     out += "       PERFORMER \" \"" + end;
     out += "       INDEX 01 " + *index + end;

@@ -21,9 +21,6 @@ ChapterLine ReadChapterLine(std::u16string_view line);
 // with CR LF, and the texts of several chapter streams are joined).
 std::vector<std::u16string> ChapterLines(std::u16string_view chapterText);
 
-// "01" to "09", then "10", "11", ...
-std::string ChapterNumber(std::size_t number);
-
 // A chapter time hh:mm:ss or hh:mm:ss.fff... (any number of fraction digits).
 struct ChapterTime {
   long long seconds = 0;    // whole seconds

@@ -3,13 +3,12 @@
 #include "CommandLineQuoting.h"
 #include "MediaInfoReader.h"
 #include "StreamAnalysis.h"
+#include "TextHelpers.h"
 
 namespace tovex {
 namespace {
 
 constexpr std::u16string_view kX264AviCodec = u"Intel H.264";
-
-Mp4BoxRunResult Refuse(std::u16string message) { return {std::nullopt, std::move(message)}; }
 
 // The frame rate as MP4Box reads it: digits with at most one decimal point (the user's
 // separator becomes '.'), above 0. Nothing for any other text: it goes inside a track option.
@@ -30,6 +29,11 @@ std::optional<std::string> FrameRateOption(std::u16string_view text, char16_t se
   }
   if (!digit || !nonZero) return std::nullopt;
   return rate;
+}
+
+std::u16string FrameRateRefusal(std::u16string_view rate) {
+  return u"The frame rate \"" + std::u16string(rate) +
+         u"\" is not a number of frames per second, such as 25 or 23.976.";
 }
 
 std::u16string ExistsRefusal(std::u16string_view path) {
@@ -95,14 +99,18 @@ Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& s, const AnsiEncoder& toAn
   const AnsiText ansi(toAnsi);
   std::u16string refusal;
   std::string program, input;
-  if (!ansi.QuotedProgram(s.mp4BoxPath, program, refusal)) return Refuse(refusal);
+  if (!ansi.QuotedProgram(s.mp4BoxPath, program, refusal)) return RefusedRun(refusal);
   if (s.input.empty() || s.kind == ConversionKind::None) {
-    return Refuse(u"Choose an SRT or TTXT subtitle file, or an AVI file with x264 video, to convert.");
+    return RefusedRun(u"Choose an SRT or TTXT subtitle file, or an AVI file with x264 video, to convert.");
   }
-  if (!ansi.QuotedPath(u"The input file", s.input, input, refusal)) return Refuse(refusal);
+  if (!ansi.QuotedPath(u"The input file", s.input, input, refusal)) return RefusedRun(refusal);
 
   const std::string name = ansi.Lossy(NameOf(s.input));
   const std::u16string converted = ConvertedFileOf(s.input, s.kind);
+  if (SamePath(converted, s.input)) {
+    return RefusedRun(u"The converted file would be written over the file it is made from:\r\n" + s.input +
+                      u"\r\nRename the input first.");
+  }
   Mp4BoxRun run;
   std::string option;
   switch (s.kind) {
@@ -116,44 +124,43 @@ Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& s, const AnsiEncoder& toAn
       break;
     case ConversionKind::AviToMp4:
     case ConversionKind::None: {
-      if (!FrameRateOption(s.frameRate, s.decimalSeparator)) {
-        return Refuse(u"The frame rate \"" + s.frameRate +
-                      u"\" is not a number of frames per second, such as 25 or 23.976.");
-      }
+      if (!FrameRateOption(s.frameRate, s.decimalSeparator)) return RefusedRun(FrameRateRefusal(s.frameRate));
       const std::u16string raw = RawVideoFileOf(s.input);
-      if (fileExists(raw)) return Refuse(ExistsRefusal(raw));
+      if (fileExists(raw)) return RefusedRun(ExistsRefusal(raw));
       option = " -aviraw video";
       run.eventText = FillFormat("Extraction of %s to raw h264...", {name});
       break;
     }
   }
-  if (fileExists(converted)) return Refuse(ExistsRefusal(converted));
+  if (fileExists(converted)) {
+    if (s.kind == ConversionKind::AviToMp4) return RefusedRun(ExistsRefusal(converted));
+    if (!s.replaceOutput) {
+      return ReplaceQuestion(u"The converted file already exists:\r\n" + converted + u"\r\n\r\nReplace it?");
+    }
+  }
   run.MP4BoxCommand = program + option + " " + input;
   run.commandLogLine = FillFormat("Command Line used for the conversion : %s", {run.MP4BoxCommand});
-  return {std::move(run), {}};
+  return BuiltRun(std::move(run));
 }
 
 Mp4BoxRunResult AVIConverterCmd(const ConverterSnapshot& s, const AnsiEncoder& toAnsi) {
   const AnsiText ansi(toAnsi);
   std::u16string refusal;
   std::string program, output;
-  if (!ansi.QuotedProgram(s.mp4BoxPath, program, refusal)) return Refuse(refusal);
+  if (!ansi.QuotedProgram(s.mp4BoxPath, program, refusal)) return RefusedRun(refusal);
   const auto rate = FrameRateOption(s.frameRate, s.decimalSeparator);
-  if (!rate) {
-    return Refuse(u"The frame rate \"" + s.frameRate +
-                  u"\" is not a number of frames per second, such as 25 or 23.976.");
-  }
+  if (!rate) return RefusedRun(FrameRateRefusal(s.frameRate));
   const std::u16string raw = RawVideoFileOf(s.input);
   const auto track = toAnsi(QuoteArgument(raw + u":fps=" + std::u16string(rate->begin(), rate->end())));
-  if (!track) return Refuse(CodePageRefusal(u"The raw video file", raw));
+  if (!track) return RefusedRun(CodePageRefusal(u"The raw video file", raw));
   if (!ansi.QuotedPath(u"The output file", ConvertedFileOf(s.input, ConversionKind::AviToMp4), output, refusal)) {
-    return Refuse(refusal);
+    return RefusedRun(refusal);
   }
   Mp4BoxRun run;
   run.MP4BoxCommand = program + " -add " + *track + " " + output;
   run.eventText = FillFormat("Mux %s to mp4...", {ansi.Lossy(NameOf(raw))});
   run.commandLogLine = FillFormat("Command Line used for the mux : %s", {run.MP4BoxCommand});
-  return {std::move(run), {}};
+  return BuiltRun(std::move(run));
 }
 
 TaskStart ConverterTaskStart(const ConverterSnapshot& snapshot, Clock::time_point now) {

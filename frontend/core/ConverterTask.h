@@ -55,15 +55,17 @@ struct ConverterSnapshot {
   ConversionKind kind = ConversionKind::None;
   std::u16string frameRate;  // edFrameRate
   char16_t decimalSeparator = u'.';
+  bool replaceOutput = false;  // the user answered Yes to the replace question
 };
 
 // Files derived from the input: the raw H.264 stream of the first run and the MP4 output.
 std::u16string RawVideoFileOf(std::u16string_view input);                        // "_video.h264"
 std::u16string ConvertedFileOf(std::u16string_view input, ConversionKind kind);  // ".mp4", ".ttxt", ".srt"
 
-// The first run. Refused, before anything starts, when a file that the conversion writes already
-// exists (MP4Box would replace it, or add to an existing MP4 file), and for an AVI conversion
-// whose frame rate is not a number.
+// The first run. Before anything starts: a conversion whose output is its own input, and an AVI
+// conversion whose frame rate is not a number, are refused; so is one whose raw stream or MP4
+// file exists (MP4Box would add to an existing MP4 file, and the raw stream is deleted at the
+// end). An existing subtitle output is replaced only after the replace question.
 Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& snapshot, const AnsiEncoder& toAnsi,
                              const FileExistsTest& fileExists);
 

@@ -12,8 +12,6 @@ namespace {
 
 constexpr unsigned long long kMaxStreams = 4096;  // keeps a corrupt count from flooding the list
 
-std::u16string FromAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
-
 std::string NarrowAscii(std::u16string_view text) {
   std::string out;
   for (const char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
@@ -116,25 +114,25 @@ ExtractList FillExtractList(const MediaInfoFunctions* api, std::u16string_view p
     }
     const bool mp4 = LowerExtension(path) == u".mp4";
 
-    for (std::size_t n = 0; n < videos; ++n) {
-      const auto k = RuleStreamKind::Video;
-      std::u16string index;
-      if (!b.Index(k, n, u"video", index, problem)) return fail(problem);
-      list.rows.push_back(b.Row(index,
-                                b.Get(k, n, u"Codec/String") + u" - " + b.Get(k, n, u"PlayTime/String") + u" - " +
-                                    b.Get(k, n, u"BitRate/String") + u" - " + b.Get(k, n, u"Width") + u" x " +
-                                    b.Get(k, n, u"Height"),
-                                u"video"));
-    }
-    for (std::size_t n = 0; n < audios; ++n) {
-      const auto k = RuleStreamKind::Audio;
-      std::u16string index;
-      if (!b.Index(k, n, u"audio", index, problem)) return fail(problem);
-      list.rows.push_back(b.Row(index,
-                                b.Get(k, n, u"Codec/String") + u" - " + b.Get(k, n, u"PlayTime/String") + u" - " +
-                                    b.Get(k, n, u"BitRate/String") + u" - " + b.Get(k, n, u"Channel(s)") + u" Ch - " +
-                                    b.Get(k, n, u"SamplingRate/String"),
-                                u"audio"));
+    // Video and audio rows share their columns; the description ends with the picture size or the
+    // channels and sampling rate.
+    const auto addStreamRows = [&](RuleStreamKind k, std::size_t count, std::u16string_view type) {
+      for (std::size_t n = 0; n < count; ++n) {
+        std::u16string index;
+        if (!b.Index(k, n, type, index, problem)) return false;
+        const std::u16string tail = k == RuleStreamKind::Video
+                                        ? b.Get(k, n, u"Width") + u" x " + b.Get(k, n, u"Height")
+                                        : b.Get(k, n, u"Channel(s)") + u" Ch - " + b.Get(k, n, u"SamplingRate/String");
+        list.rows.push_back(b.Row(index,
+                                  b.Get(k, n, u"Codec/String") + u" - " + b.Get(k, n, u"PlayTime/String") + u" - " +
+                                      b.Get(k, n, u"BitRate/String") + u" - " + tail,
+                                  std::u16string(type)));
+      }
+      return true;
+    };
+    if (!addStreamRows(RuleStreamKind::Video, videos, u"video") ||
+        !addStreamRows(RuleStreamKind::Audio, audios, u"audio")) {
+      return fail(problem);
     }
     for (std::size_t n = 0; mp4 && n < texts; ++n) {
       const auto k = RuleStreamKind::Text;

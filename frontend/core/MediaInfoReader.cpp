@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TextHelpers.h"
+
 namespace tovex {
 
 std::optional<unsigned long long> ParseDecimal(std::u16string_view text) {
@@ -25,8 +27,6 @@ std::u16string ToHex(unsigned long long value) {
   } while (value != 0);
   return out;
 }
-
-std::u16string FromAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 bool IsStreamCount(std::u16string_view parameter) {
   return parameter == u"VideoCount" || parameter == u"AudioCount" || parameter == u"TextCount";

@@ -5,6 +5,7 @@
 
 #include "CommandLineQuoting.h"
 #include "LanguageNames.h"
+#include "StartupLog.h"
 #include "TextHelpers.h"
 
 namespace tovex {
@@ -96,6 +97,15 @@ std::u16string CodePageRefusal(std::u16string_view what, std::u16string_view pat
          std::u16string(path);
 }
 
+// MP4Box cuts the tag argument at every ':', so a value may hold none; the cover file keeps the one
+// of its drive ("C:\").
+bool TagValueAccepted(std::u16string_view value, bool isCoverPath) {
+  const auto colon = value.find(u':');
+  if (colon == std::u16string_view::npos) return true;
+  const bool driveColon = isCoverPath && colon == 1 && value.size() > 2 && (value[2] == u'\\' || value[2] == u'/');
+  return driveColon && value.find(u':', colon + 1) == std::u16string_view::npos;
+}
+
 // Megabytes of a custom split: decimal digits only, from 1 to kMaxCustomSplitMB.
 std::optional<std::int32_t> CustomSplitMB(std::u16string_view text) {
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
@@ -115,18 +125,6 @@ MuxerCmdResult Refuse(std::u16string message) { return {std::nullopt, std::move(
 
 }  // namespace
 
-bool Mp4BoxPathAccepted(std::u16string_view path) {
-  const std::u16string_view name = path.substr(FileNameStart(path));
-  constexpr std::u16string_view kExpected = u"mp4box.exe";
-  if (name.size() != kExpected.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char16_t c = name[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != kExpected[i]) return false;
-  }
-  return true;
-}
-
 std::u16string OutputExistsQuestion(std::u16string_view output) {
   return u"The output file already exists and \"Overwrite an existing Output File.\" is off, so "
          u"MP4Box will add the streams to it:\r\n" +
@@ -136,7 +134,7 @@ std::u16string OutputExistsQuestion(std::u16string_view output) {
 MuxerCmdResult MuxerCmd(const CreationSnapshot& s, const AnsiEncoder& toAnsi) {
   const CommandBuilder b(toAnsi);
 
-  if (s.mp4BoxPath.empty() || !Mp4BoxPathAccepted(s.mp4BoxPath)) {
+  if (!IsMP4BoxPath(s.mp4BoxPath)) {
     return Refuse(s.texts.msg41 + u"\r\n" + s.texts.msg42);
   }
   if (!b.Exact(s.mp4BoxPath)) return Refuse(CodePageRefusal(u"The MP4Box path", s.mp4BoxPath));
@@ -147,6 +145,12 @@ MuxerCmdResult MuxerCmd(const CreationSnapshot& s, const AnsiEncoder& toAnsi) {
     return Refuse(u"No stream is checked. Check the streams that go into the output file.");
   }
   if (s.output.empty()) return Refuse(u"No output file is chosen. Choose where to write it.");
+  for (const auto& row : s.rows) {
+    if (row.checked && SamePath(row[StreamColumn::Path] + row[StreamColumn::File], s.output)) {
+      return Refuse(u"The output file is one of the input files, which MP4Box would overwrite as it reads it:\r\n" +
+                    s.output + u"\r\nChoose another output file.");
+    }
+  }
 
   std::string command = b.Encode(QuoteArgument(s.mp4BoxPath));
 
@@ -239,24 +243,31 @@ MuxerCmdResult MuxerCmd(const CreationSnapshot& s, const AnsiEncoder& toAnsi) {
       std::string_view key;
       const std::u16string* value;
       Encoding encoding;
+      std::u16string_view field;  // as the properties dialog labels it
     };
     static const std::u16string kCompilation = u"1";
     const std::array<Tag, 14> tags{{
-        {"name", &t.name, Encoding::Ansi},
-        {"artist", &t.artist, Encoding::Ansi},
-        {"created", &t.year, Encoding::Ansi},
-        {"writer", &t.writer, Encoding::Ansi},
-        {"tracknum", &t.trackNumber, Encoding::Ansi},
-        {"track", &t.trackCount, Encoding::Ansi},
-        {"album", &t.album, Encoding::Ansi},
-        {"group", &t.group, Encoding::Utf8},
-        {"tempo", &t.tempo, Encoding::Ansi},
-        {"composer", &t.composer, Encoding::Utf8},
-        {"compilation", t.compilation ? &kCompilation : nullptr, Encoding::Ansi},
-        {"genre", &t.genre, Encoding::Utf8},
-        {"comment", &t.comment, Encoding::Utf8},
-        {"cover", &t.cover, Encoding::Ansi},
+        {"name", &t.name, Encoding::Ansi, u"Name"},
+        {"artist", &t.artist, Encoding::Ansi, u"Artist"},
+        {"created", &t.year, Encoding::Ansi, u"Year"},
+        {"writer", &t.writer, Encoding::Ansi, u"Writer"},
+        {"tracknum", &t.trackNumber, Encoding::Ansi, u"Track Number"},
+        {"track", &t.trackCount, Encoding::Ansi, u"Track Number (of)"},
+        {"album", &t.album, Encoding::Ansi, u"Album"},
+        {"group", &t.group, Encoding::Utf8, u"Grouping"},
+        {"tempo", &t.tempo, Encoding::Ansi, u"BPM"},
+        {"composer", &t.composer, Encoding::Utf8, u"Composer"},
+        {"compilation", t.compilation ? &kCompilation : nullptr, Encoding::Ansi, u"Part of a Compilation"},
+        {"genre", &t.genre, Encoding::Utf8, u"Genre"},
+        {"comment", &t.comment, Encoding::Utf8, u"Comments"},
+        {"cover", &t.cover, Encoding::Ansi, u"Artwork"},
     }};
+    for (const Tag& tag : tags) {
+      if (tag.value != nullptr && !TagValueAccepted(*tag.value, tag.value == &t.cover)) {
+        return Refuse(u"Tag \"" + std::u16string(tag.field) +
+                      u"\": ':' cannot be passed to MP4Box in a tag value, as it separates the tags.\r\n" + *tag.value);
+      }
+    }
     bool first = true;
     for (const Tag& tag : tags) {
       if (tag.value == nullptr || tag.value->empty()) continue;

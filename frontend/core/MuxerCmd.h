@@ -82,11 +82,9 @@ struct MuxerCmdResult {
   std::u16string refusal;  // the message to show when there is no command
 };
 
-// Whether the MP4Box path edit names "mp4box.exe" (file name part, letter case ignored).
-bool Mp4BoxPathAccepted(std::u16string_view path);
-
-// Checks everything and builds the command; the MP4Box path is checked first, with the language
-// texts Msg41 and Msg42 as its message.
+// Checks everything and builds the command; the MP4Box path is checked first (IsMP4BoxPath), with
+// the language texts Msg41 and Msg42 as its message. An output that is one of the checked rows'
+// files is refused, as MP4Box would write over the file it reads.
 MuxerCmdResult MuxerCmd(const CreationSnapshot& snapshot, const AnsiEncoder& toAnsi);
 
 // The question asked before a creation whose output exists while overwriting is off: MP4Box then

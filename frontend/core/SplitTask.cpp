@@ -1,5 +1,6 @@
 #include "SplitTask.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -13,15 +14,6 @@
 
 namespace tovex {
 namespace {
-
-std::u16string FromAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
-
-bool AllDigits(std::u16string_view text) {
-  if (text.empty()) return false;
-  for (const char16_t c : text)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
 
 // A strict whole number that fits 32 bits, as the time boxes are read.
 std::optional<long long> Integer(std::u16string_view text) {
@@ -45,9 +37,8 @@ std::optional<long long> Sum(std::initializer_list<std::pair<std::u16string_view
   return total;
 }
 
-// Megabytes of the size box, with the user's decimal separator, in kilobytes as the shortest
-// general form of the number.
-std::optional<std::string> SplitKilobytes(std::u16string_view text, char16_t separator) {
+// Megabytes of the size box, with the user's decimal separator, in kilobytes.
+std::optional<double> SplitKilobytes(std::u16string_view text, char16_t separator) {
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
   std::string ascii;
@@ -67,13 +58,26 @@ std::optional<std::string> SplitKilobytes(std::u16string_view text, char16_t sep
   const auto parsed = std::from_chars(ascii.data(), ascii.data() + ascii.size(), megabytes);
   if (parsed.ec != std::errc() || parsed.ptr != ascii.data() + ascii.size()) return std::nullopt;
   const double kilobytes = megabytes * 1024;
-  if (!(kilobytes > 0) || kilobytes > static_cast<double>(kMaxSplitKB)) return std::nullopt;
+  if (!std::isfinite(kilobytes) || kilobytes > static_cast<double>(kMaxSplitKB)) return std::nullopt;
+  return kilobytes;
+}
+
+// The kilobytes as the shortest general form of the number (716800 for 700 MB).
+std::string KilobytesText(double kilobytes) {
   char out[64];
   const auto written = std::to_chars(out, out + sizeof out, kilobytes, std::chars_format::general, 15);
   return std::string(out, written.ptr);
 }
 
-Mp4BoxRunResult Refuse(std::u16string message) { return {std::nullopt, std::move(message)}; }
+// Whether chapter time a lies before b; fractions compare as decimals ("5" is after "250").
+bool Before(const ChapterTime& a, const ChapterTime& b) {
+  if (a.seconds != b.seconds) return a.seconds < b.seconds;
+  const std::size_t digits = std::max(a.fraction.size(), b.fraction.size());
+  std::u16string fa = a.fraction, fb = b.fraction;
+  fa.resize(digits, u'0');
+  fb.resize(digits, u'0');
+  return fa < fb;
+}
 
 std::u16string TimeRefusal(std::u16string_view field, std::u16string_view text) {
   return std::u16string(field) + u" \"" + std::u16string(text) +
@@ -90,6 +94,11 @@ bool ChapterRange(const SplitChapter& chapter, std::size_t number, std::string& 
               u"\", which is not a time of the form hh:mm:ss.mmm. The file cannot be split at it.";
     return false;
   }
+  if (!Before(*start, *end)) {
+    refusal = u"MediaInfo gives chapter " + FromAscii(std::to_string(number)) + u" the end \"" + chapter.end +
+              u"\", which is not after its start \"" + chapter.start + u"\". The file cannot be split at it.";
+    return false;
+  }
   const auto ascii = [](const std::u16string& digits) { return std::string(digits.begin(), digits.end()); };
   option = " -splitx " + std::to_string(start->seconds) + "." + ascii(start->fraction) + ":" +
            std::to_string(end->seconds) + "." + ascii(end->fraction);
@@ -104,7 +113,7 @@ std::vector<SplitChapter> SplitChapterList(std::u16string_view chapterText, std:
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const ChapterLine line = ReadChapterLine(lines[i]);
     SplitChapter chapter;
-    chapter.label = FromAscii(ChapterNumber(i + 1)) + u" - " + line.name;
+    chapter.label = FromAscii(TwoOrMoreDigits(i + 1)) + u" - " + line.name;
     chapter.start = line.start;
     chapter.end = i + 1 < lines.size() ? ReadChapterLine(lines[i + 1]).start : std::u16string(playTime);
     chapters.push_back(std::move(chapter));
@@ -209,10 +218,11 @@ Mp4BoxRunResult SplitCmd(const SplitSnapshot& s, const AnsiEncoder& toAnsi) {
   const AnsiText ansi(toAnsi);
   std::u16string refusal;
   std::string program, input;
-  if (!ansi.QuotedProgram(s.mp4BoxPath, program, refusal)) return Refuse(refusal);
-  if (s.input.empty()) return Refuse(u"No input file is chosen. Open the file to split first.");
-  if (!ansi.QuotedPath(u"The input file", s.input, input, refusal)) return Refuse(refusal);
-  if (!s.mode) return Refuse(u"Choose how to split the file: by size, by duration, between two times or by chapters.");
+  if (!ansi.QuotedProgram(s.mp4BoxPath, program, refusal)) return RefusedRun(refusal);
+  if (s.input.empty()) return RefusedRun(u"No input file is chosen. Open the file to split first.");
+  if (!ansi.QuotedPath(u"The input file", s.input, input, refusal)) return RefusedRun(refusal);
+  if (!s.mode)
+    return RefusedRun(u"Choose how to split the file: by size, by duration, between two times or by chapters.");
 
   const std::string name = ansi.Lossy(NameOf(s.input));
   Mp4BoxRun run;
@@ -221,27 +231,37 @@ Mp4BoxRunResult SplitCmd(const SplitSnapshot& s, const AnsiEncoder& toAnsi) {
     case SplitMode::Size: {
       const auto kilobytes = SplitKilobytes(s.sizeText, s.decimalSeparator);
       if (!kilobytes) {
-        return Refuse(u"The split size \"" + s.sizeText +
-                      u"\" is not a number of megabytes above 0 that MP4Box can take.");
+        return RefusedRun(u"The split size \"" + s.sizeText +
+                          u"\" is not a number of megabytes above 0 that MP4Box can take.");
       }
-      option = " -splits " + *kilobytes;
+      // MP4Box reads the size as whole kilobytes; less than one would be no size at all.
+      if (*kilobytes < 1) {
+        return RefusedRun(u"The split size \"" + s.sizeText +
+                          u"\" MB is less than one kilobyte, the smallest piece MP4Box can cut.");
+      }
+      option = " -splits " + KilobytesText(*kilobytes);
       run.eventText = FillFormat("Split %s into %s MB part...", {name, ansi.Lossy(s.sizeText)});
       break;
     }
     case SplitMode::Duration: {
       const auto seconds = SplitTimeToSeconds(s.durationText);
-      if (!seconds) return Refuse(TimeRefusal(u"The split duration", s.durationText));
+      if (!seconds) return RefusedRun(TimeRefusal(u"The split duration", s.durationText));
       // MP4Box takes a duration of 0 as no split at all and would only rewrite the input.
-      if (*seconds == 0) return Refuse(u"The split duration must be at least one second.");
+      if (*seconds == 0) return RefusedRun(u"The split duration must be at least one second.");
       option = " -split " + std::to_string(*seconds);
       run.eventText = FillFormat("Split %s each %s ...", {name, ansi.Lossy(s.durationText)});
       break;
     }
     case SplitMode::FromTo: {
       const auto from = SplitTimeToSeconds(s.fromText);
-      if (!from) return Refuse(TimeRefusal(u"The start time", s.fromText));
+      if (!from) return RefusedRun(TimeRefusal(u"The start time", s.fromText));
       const auto to = SplitTimeToSeconds(s.toText);
-      if (!to) return Refuse(TimeRefusal(u"The end time", s.toText));
+      if (!to) return RefusedRun(TimeRefusal(u"The end time", s.toText));
+      if (*to <= *from) {
+        return RefusedRun(u"The end time \"" + s.toText + u"\" is not after the start time \"" + s.fromText + u"\" (" +
+                          FromAscii(std::to_string(*to)) + u" s against " + FromAscii(std::to_string(*from)) +
+                          u" s), so there would be nothing to split out.");
+      }
       option = " -splitx " + std::to_string(*from) + ":" + std::to_string(*to);
       run.eventText = FillFormat("Split %s from %s to %s...", {name, ansi.Lossy(s.fromText), ansi.Lossy(s.toText)});
       break;
@@ -249,14 +269,14 @@ Mp4BoxRunResult SplitCmd(const SplitSnapshot& s, const AnsiEncoder& toAnsi) {
     case SplitMode::ChapterN:
     case SplitMode::AllChapters: {
       if (s.selectedChapter >= s.chapters.size()) {
-        return Refuse(u"The input file has no chapter to split at. Choose another way to split it.");
+        return RefusedRun(u"The input file has no chapter to split at. Choose another way to split it.");
       }
       // Every chapter of a whole-file run is checked now, so that no later run is refused.
       const std::size_t first = *s.mode == SplitMode::AllChapters ? 0 : s.selectedChapter;
       const std::size_t last = *s.mode == SplitMode::AllChapters ? s.chapters.size() - 1 : s.selectedChapter;
       for (std::size_t i = first; i <= last; ++i) {
         std::string range;
-        if (!ChapterRange(s.chapters[i], i + 1, range, refusal)) return Refuse(refusal);
+        if (!ChapterRange(s.chapters[i], i + 1, range, refusal)) return RefusedRun(refusal);
         if (i == s.selectedChapter) option = range;
       }
       run.eventText = FillFormat("Split %s at Chapter # %s ...", {name, std::to_string(s.selectedChapter + 1)});
@@ -265,7 +285,7 @@ Mp4BoxRunResult SplitCmd(const SplitSnapshot& s, const AnsiEncoder& toAnsi) {
   }
   run.MP4BoxCommand = program + option + " " + input;
   run.commandLogLine = FillFormat("Command Line used for the splitting : %s", {run.MP4BoxCommand});
-  return {std::move(run), {}};
+  return BuiltRun(std::move(run));
 }
 
 }  // namespace tovex

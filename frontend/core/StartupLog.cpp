@@ -8,8 +8,8 @@ namespace {
 
 template <typename Char>
 std::basic_string<Char> LowerName(std::basic_string_view<Char> path) {
-  static constexpr Char kSeparators[] = {Char('\\'), Char(':')};
-  const auto cut = path.find_last_of(kSeparators, std::basic_string_view<Char>::npos, 2);
+  static constexpr Char kSeparators[] = {Char('\\'), Char('/'), Char(':')};
+  const auto cut = path.find_last_of(kSeparators, std::basic_string_view<Char>::npos, 3);
   std::basic_string<Char> name(cut == std::basic_string_view<Char>::npos ? path : path.substr(cut + 1));
   for (auto& c : name) {
     if (c >= Char('A') && c <= Char('Z')) c = static_cast<Char>(c - Char('A') + Char('a'));
@@ -25,13 +25,15 @@ std::u16string LowerFileNamePart(std::u16string_view path) { return LowerName(pa
 
 bool IsMP4BoxPath(std::u16string_view path) { return !path.empty() && LowerFileNamePart(path) == u"mp4box.exe"; }
 
+bool IsMP4BoxPath(std::string_view path) { return !path.empty() && LowerFileNamePart(path) == "mp4box.exe"; }
+
 std::vector<std::string> StartupLogTexts(std::string_view osText, std::string_view mp4boxPath,
                                          std::string_view taggerPath) {
   std::vector<std::string> texts;
   texts.push_back(std::string(kProductText) + " started !!!");
   texts.push_back("OS type detection..." + std::string(osText));
 
-  if (mp4boxPath.empty() || LowerFileNamePart(mp4boxPath) != "mp4box.exe")
+  if (!IsMP4BoxPath(mp4boxPath))
     texts.push_back("MP4Box is missing...");
   else
     texts.push_back("MP4Box found..." + std::string(mp4boxPath));
@@ -45,7 +47,7 @@ std::vector<std::string> StartupLogTexts(std::string_view osText, std::string_vi
     texts.push_back("AtomicParsley found..." + std::string(taggerPath));
   } else {
     // The name alone, in the letter case the user gave it.
-    const auto cut = taggerPath.find_last_of("\\:");
+    const auto cut = taggerPath.find_last_of("\\/:");
     const std::string_view name = cut == std::string_view::npos ? taggerPath : taggerPath.substr(cut + 1);
     texts.push_back("Tagger found..." + std::string(name) + " but not supported.");
   }

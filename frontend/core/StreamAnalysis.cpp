@@ -69,8 +69,6 @@ bool RowsOnlyFromMediaInfo(std::u16string_view ext) {
          In(kAudioRaw, ext);
 }
 
-std::u16string FromAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
-
 std::string NarrowAscii(std::u16string_view text) {
   std::string out;
   for (const char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';

@@ -1,6 +1,7 @@
 #include "TaskCommandText.h"
 
 #include "CommandLineQuoting.h"
+#include "StartupLog.h"
 
 namespace tovex {
 
@@ -58,6 +59,10 @@ bool AnsiText::QuotedPath(std::u16string_view what, std::u16string_view path, st
 }
 
 bool AnsiText::QuotedProgram(std::u16string_view path, std::string& quoted, std::u16string& refusal) const {
+  if (!IsMP4BoxPath(path)) {
+    refusal = kMp4BoxNotMatchedMessage;
+    return false;
+  }
   if (path.find(u'"') != std::u16string_view::npos) {
     refusal = u"The MP4Box path holds a double quote, which no file name can hold.\r\n" + std::u16string(path);
     return false;

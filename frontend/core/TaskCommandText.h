@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovex {
@@ -28,8 +29,15 @@ struct Mp4BoxRun {
 
 struct Mp4BoxRunResult {
   std::optional<Mp4BoxRun> run;
-  std::u16string refusal;  // the message to show when there is no run; nothing has started
+  std::u16string refusal;  // the message to show when there is neither run nor question; nothing has started
+  // A file the run would replace exists: ask this (Yes and No) before building again with leave
+  // to replace it.
+  std::u16string replaceQuestion;
 };
+
+inline Mp4BoxRunResult BuiltRun(Mp4BoxRun run) { return {std::move(run), {}, {}}; }
+inline Mp4BoxRunResult RefusedRun(std::u16string message) { return {std::nullopt, std::move(message), {}}; }
+inline Mp4BoxRunResult ReplaceQuestion(std::u16string question) { return {std::nullopt, {}, std::move(question)}; }
 
 // The message of every task starter whose MP4Box path does not name "mp4box.exe".
 inline constexpr std::u16string_view kMp4BoxNotMatchedMessage =
@@ -59,8 +67,9 @@ class AnsiText {
   // The path quoted for the command line, or the refusal naming the field.
   bool QuotedPath(std::u16string_view what, std::u16string_view path, std::string& quoted,
                   std::u16string& refusal) const;
-  // The MP4Box path quoted as the program of the command line: it is read up to the next double
-  // quote, so one inside it is refused as well.
+  // The MP4Box path quoted as the program of the command line. A path that does not name
+  // "mp4box.exe" (IsMP4BoxPath) is refused with kMp4BoxNotMatchedMessage; the program is read up
+  // to the next double quote, so one inside the path is refused as well.
   bool QuotedProgram(std::u16string_view path, std::string& quoted, std::u16string& refusal) const;
 
  private:

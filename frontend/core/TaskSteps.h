@@ -64,6 +64,10 @@ class TaskSteps {
   int StepIndex() const { return stepIndex_; }
   int StepCount() const { return stepCount_; }
   int Progress() const { return progress_; }
+  // Marks of the task in progress, cleared by the report that shows them.
+  bool AbortRequested() const { return abortRequested_; }
+  bool ProcessFailed() const { return processFailed_; }
+  Clock::time_point ProcessStart() const { return processStart_; }
 
  private:
   void Report(const std::string& text, int kind);

@@ -124,4 +124,30 @@ std::string SizeToMB(std::int64_t bytes) {
   return std::to_string(static_cast<long long>(std::floor(mb + 0.5L)));
 }
 
+bool SamePath(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto fold = [](char16_t c) -> char16_t {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c - u'A' + u'a');
+    return c == u'/' ? u'\\' : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+std::u16string FromAscii(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+bool AllDigits(std::u16string_view text) {
+  if (text.empty()) return false;
+  for (const char16_t c : text)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+std::string TwoOrMoreDigits(unsigned long long number) {
+  std::string text = std::to_string(number);
+  if (number < 10) text.insert(text.begin(), '0');
+  return text;
+}
+
 }  // namespace tovex

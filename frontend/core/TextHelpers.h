@@ -35,4 +35,19 @@ bool Is3GPInput(std::u16string_view fileName);
 // Megabytes of a byte count, rounded half up, as decimal digits; "0" for 0 or less.
 std::string SizeToMB(std::int64_t bytes);
 
+// Whether two paths name the same file as Windows reads them: letter case of ASCII letters and the
+// kind of separator ('\' or '/') do not matter. Used to refuse a task that would write its output
+// over its input.
+bool SamePath(std::u16string_view a, std::u16string_view b);
+
+// ASCII text (digits, markers) as a wide text.
+std::u16string FromAscii(std::string_view ascii);
+
+// Whether the text is one or more of the digits 0 to 9 and nothing else.
+bool AllDigits(std::u16string_view text);
+
+// A number with at least two digits: "01" to "09", then "10", "11", ... (chapter numbers, the
+// fields of a CUE time).
+std::string TwoOrMoreDigits(unsigned long long number);
+
 }  // namespace tovex

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "WesternCodePage.h"
 #include "core/ChapterFiles.h"
 #include "core/ChapterText.h"
 #include "core/TaskCommandText.h"
@@ -14,18 +15,9 @@
 namespace tovex {
 namespace {
 
+using test::Western;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// A Western single-byte code page: ASCII and the Latin-1 letters.
-std::optional<std::string> Western(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c >= 0x100) return std::nullopt;
-    bytes += static_cast<char>(c);
-  }
-  return bytes;
-}
 
 TEST(ChapterText, ChapterLineIsCutAtItsMarkers) {
   struct Case {
@@ -50,8 +42,8 @@ TEST(ChapterText, LinesAreCutAtCrLfWithoutEmptyOnes) {
   // Two chapter streams' texts joined; a text without its final line break keeps its last line.
   EXPECT_THAT(ChapterLines(u"a\r\n\r\nb\r\nc"), ElementsAre(u"a", u"b", u"c"));
   EXPECT_TRUE(ChapterLines(u"").empty());
-  EXPECT_EQ(ChapterNumber(9), "09");
-  EXPECT_EQ(ChapterNumber(10), "10");
+  EXPECT_EQ(TwoOrMoreDigits(9), "09");
+  EXPECT_EQ(TwoOrMoreDigits(10), "10");
 }
 
 TEST(ChapterText, ChapterTimesAndTheirCueForm) {
@@ -90,7 +82,7 @@ TEST(ChapterFiles, OgmChapterTextBytes) {
 }
 
 TEST(ChapterFiles, OgmNamesStayOnTheirLineAndLoseWhatTheCodePageLacks) {
-  EXPECT_EQ(OgmChapterText(u"C : 00:00:00.000 - a\nCHAPTER99=x \u20AC \u00E9\r\n", Western),
+  EXPECT_EQ(OgmChapterText(u"C : 00:00:00.000 - a\nCHAPTER99=x \u0416 \u00E9\r\n", Western),
             "CHAPTER01=00:00:00.000\r\nCHAPTER01NAME=a CHAPTER99=x ? \xE9\r\n");
 }
 

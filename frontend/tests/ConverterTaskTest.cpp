@@ -8,6 +8,7 @@
 #include "CommandLineSplit.h"
 #include "FakeMediaInfo.h"
 #include "RecordingProcessView.h"
+#include "WesternCodePage.h"
 #include "core/ConverterTask.h"
 #include "core/TextHelpers.h"
 
@@ -16,17 +17,9 @@ namespace {
 
 using test::FakeMediaInfo;
 using test::SplitCommandLine;
+using test::Western;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::optional<std::string> Western(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c >= 0x100) return std::nullopt;
-    bytes += static_cast<char>(c);
-  }
-  return bytes;
-}
 
 bool NoFileExists(std::u16string_view) { return false; }
 
@@ -145,11 +138,15 @@ TEST(ConverterCmd, Refusals) {
   } cases[] = {
       {Snapshot(u"D:\\Video\\taken.avi", ConversionKind::AviToMp4), "taken_video.h264"},
       {Snapshot(u"D:\\Video\\done.avi", ConversionKind::AviToMp4), "write over a file that already exists"},
-      {Snapshot(u"D:\\Subs\\subs.srt", ConversionKind::SrtToTtxt), "D:\\Subs\\subs.ttxt"},
+      {Snapshot(u"D:\\Video\\clip.MP4", ConversionKind::AviToMp4), "written over the file it is made from"},
       {Snapshot(u"D:\\Video\\movie.avi", ConversionKind::None), "Choose an SRT or TTXT"},
       {Snapshot(u"", ConversionKind::SrtToTtxt), "Choose an SRT or TTXT"},
       {Snapshot(u"D:\\\u0416.srt", ConversionKind::SrtToTtxt), "The input file holds characters"},
   };
+  ConverterSnapshot otherTool = Snapshot(u"D:\\Subs\\subs.srt", ConversionKind::SrtToTtxt);
+  otherTool.mp4BoxPath = u"C:\\Tools\\ffmpeg.exe";
+  EXPECT_EQ(ConverterCmd(otherTool, Western, exists).refusal, kMp4BoxNotMatchedMessage);
+  EXPECT_EQ(AVIConverterCmd(otherTool, Western).refusal, kMp4BoxNotMatchedMessage);
   for (const char16_t* rate : {u"", u"0", u"25:x", u"25.0.0", u"25\" -x"}) {
     ConverterSnapshot s = Snapshot(u"D:\\Video\\movie.avi", ConversionKind::AviToMp4);
     s.frameRate = rate;
@@ -163,6 +160,20 @@ TEST(ConverterCmd, Refusals) {
   }
   // A subtitle conversion does not look at the raw stream's name.
   EXPECT_TRUE(ConverterCmd(Snapshot(u"D:\\Video\\taken.srt", ConversionKind::SrtToTtxt), Western, exists).run);
+}
+
+// MP4Box writes a subtitle file anew, so an existing one is replaced once the user agrees.
+TEST(ConverterCmd, AnExistingSubtitleOutputIsReplacedOnlyAfterTheQuestion) {
+  const FileExistsTest exists = [](std::u16string_view path) { return path == u"D:\\Subs\\subs.ttxt"; };
+  ConverterSnapshot s = Snapshot(u"D:\\Subs\\subs.srt", ConversionKind::SrtToTtxt);
+  const auto asked = ConverterCmd(s, Western, exists);
+  EXPECT_FALSE(asked.run);
+  EXPECT_EQ(asked.refusal, u"");
+  EXPECT_THAT(WideToUtf8(asked.replaceQuestion), HasSubstr("D:\\Subs\\subs.ttxt"));
+  s.replaceOutput = true;
+  const auto agreed = ConverterCmd(s, Western, exists);
+  ASSERT_TRUE(agreed.run);
+  EXPECT_EQ(agreed.replaceQuestion, u"");
 }
 
 TEST(ConverterSteps, AnAviConversionRunsTwiceAndRemovesItsRawStream) {

@@ -8,6 +8,7 @@
 
 #include "CommandLineSplit.h"
 #include "FakeMediaInfo.h"
+#include "WesternCodePage.h"
 #include "core/ExtractTask.h"
 #include "core/TextHelpers.h"
 
@@ -16,17 +17,9 @@ namespace {
 
 using test::FakeMediaInfo;
 using test::SplitCommandLine;
+using test::Western;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::optional<std::string> Western(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c >= 0x100) return std::nullopt;
-    bytes += static_cast<char>(c);
-  }
-  return bytes;
-}
 
 std::string Summary(const ExtractRow& row) {
   return WideToUtf8(row.caption + u" | " + row.Index + u" | " + row.Description + u" | " + row.Type);
@@ -282,6 +275,9 @@ TEST(ExtracterCmd, Refusals) {
   ExtractSnapshot noRow = Snapshot(u"movie.mp4", u"1", u"video", ExtractOption::Raw);
   noRow.row.reset();
   EXPECT_THAT(WideToUtf8(ExtracterCmd(noRow, Western, NoFileExists).refusal), HasSubstr("Choose the stream"));
+  ExtractSnapshot otherTool = Snapshot(u"movie.mp4", u"1", u"video", ExtractOption::Raw);
+  otherTool.mp4BoxPath = u"C:\\Tools\\MP4Box.exe.bak";
+  EXPECT_EQ(ExtracterCmd(otherTool, Western, NoFileExists).refusal, kMp4BoxNotMatchedMessage);
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ class MediaInfoAdapter : public ::testing::Test {
                             bool legacy) {
     const MediaInfoFunctions& api = SystemMediaInfo();
     void* handle = api.New();
-    if (legacy) api.Option(handle, L"Legacy", L"1");
+    // The library keeps this option for the whole process, so it is set either way: the answer
+    // must not depend on what an earlier test asked.
+    api.Option(handle, L"Legacy", legacy ? L"1" : L"0");
     api.Open(handle, ToLibraryText(Media(file)).c_str());
     std::u16string value = FromLibraryText(api.Get(handle, static_cast<int>(kind), n, parameter, 1, 0));
     api.Close(handle);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "CommandLineSplit.h"
+#include "WesternCodePage.h"
 #include "core/CommandLineQuoting.h"
 #include "core/MuxerCmd.h"
 #include "core/TextHelpers.h"
@@ -12,23 +13,9 @@ namespace tovex {
 namespace {
 
 using test::SplitCommandLine;
+using test::Western;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-
-// A Western single-byte code page: ASCII, the Latin-1 letters and the euro sign.
-std::optional<std::string> Western(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      bytes += static_cast<char>(c);
-    } else if (c == 0x20AC) {
-      bytes += '\x80';
-    } else {
-      return std::nullopt;
-    }
-  }
-  return bytes;
-}
 
 StreamRow Row(std::u16string index, std::u16string type, std::u16string file = u"movie.mp4") {
   StreamRow row;
@@ -297,23 +284,6 @@ TEST(MuxerCmd, LogTextsTakeWhatTheCodePageHolds) {
   EXPECT_EQ(c.folderLogLine, "Output folder : D:\\Out\xe9\\");
 }
 
-TEST(MuxerCmd, Mp4BoxPathNamesMp4BoxExe) {
-  const std::pair<std::u16string, bool> cases[] = {
-      {u"mp4box.exe", true},
-      {u"C:\\Tools\\MP4BOX.EXE", true},
-      {u"C:/Tools/Mp4Box.exe", true},
-      {u"C:mp4box.exe", true},
-      {u"", false},
-      {u"C:\\Tools\\mp4box.exe.bak", false},
-      {u"C:\\mp4box.exe\\", false},
-      {u"C:\\Tools\\MP4Box", false},
-      {u"C:\\Tools\\my mp4box.exe", false},
-  };
-  for (const auto& [path, accepted] : cases) {
-    EXPECT_EQ(Mp4BoxPathAccepted(path), accepted) << WideToUtf8(path);
-  }
-}
-
 struct RefusalCase {
   const char* what;
   std::function<void(CreationSnapshot&)> change;
@@ -341,6 +311,21 @@ const RefusalCase kRefusals[] = {
      {"No stream is checked"}},
     {"no rows at all", [](CreationSnapshot& s) { s.rows.clear(); }, {"No stream is checked"}},
     {"empty output", [](CreationSnapshot& s) { s.output.clear(); }, {"No output file"}},
+    {"output that is an input, named in other letters and separators",
+     [](CreationSnapshot& s) { s.output = u"c:/media/MOVIE.mp4"; },
+     {"one of the input files", "c:/media/MOVIE.mp4"}},
+    {"':' in a tag value, where MP4Box would start another tag",
+     [](CreationSnapshot& s) {
+       s.tags.enabled = true;
+       s.tags.artist = u"AC:DC";
+     },
+     {"Tag \"Artist\"", "AC:DC"}},
+    {"':' in the cover file beyond its drive",
+     [](CreationSnapshot& s) {
+       s.tags.enabled = true;
+       s.tags.cover = u"C:\\a:b.jpg";
+     },
+     {"Tag \"Artwork\""}},
     {"double quote in a track name",
      [](CreationSnapshot& s) { SetOnSecondRow(s, StreamColumn::Name, u"say \"hi\""); },
      {"Stream 2 (movie.mp4), Track Name:", "say \"hi\""}},

@@ -9,6 +9,7 @@
 
 #include "CommandLineSplit.h"
 #include "FakeMediaInfo.h"
+#include "WesternCodePage.h"
 #include "core/SplitPreviewTime.h"
 #include "core/SplitTask.h"
 #include "core/TextHelpers.h"
@@ -17,17 +18,9 @@ namespace tovex {
 namespace {
 
 using test::SplitCommandLine;
+using test::Western;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::optional<std::string> Western(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c >= 0x100) return std::nullopt;
-    bytes += static_cast<char>(c);
-  }
-  return bytes;
-}
 
 TEST(SplitTime, TextsByTheirLength) {
   struct Case {
@@ -130,6 +123,8 @@ TEST(SplitCmd, CommandOfEveryMode) {
        "Split movie.mp4 into 1400 MB part..."},
       {SplitMode::Size, [](SplitSnapshot& s) { s.sizeText = u"0.3"; }, " -splits 307.2",
        "Split movie.mp4 into 0.3 MB part..."},
+      {SplitMode::Size, [](SplitSnapshot& s) { s.sizeText = u"0.001"; }, " -splits 1.024",
+       "Split movie.mp4 into 0.001 MB part..."},
       {SplitMode::Size,
        [](SplitSnapshot& s) {
          s.sizeText = u"1,5";
@@ -207,6 +202,30 @@ TEST(SplitCmd, RefusesWhatWouldChangeOrBreakTheCommand) {
        },
        "The split size"},
       {[](SplitSnapshot& s) { s.sizeText = u"3000000"; }, "The split size"},
+      {[](SplitSnapshot& s) { s.sizeText = u"0.0009"; }, "less than one kilobyte"},
+      {[](SplitSnapshot& s) {
+         s.mode = SplitMode::FromTo;
+         s.fromText = u"120";
+         s.toText = u"00:02";  // two minutes as well
+       },
+       "The end time \"00:02\" is not after the start time \"120\""},
+      {[](SplitSnapshot& s) {
+         s.mode = SplitMode::FromTo;
+         s.fromText = u"2";
+       },
+       "is not after the start time"},
+      {[](SplitSnapshot& s) {
+         s.mode = SplitMode::ChapterN;
+         s.selectedChapter = 1;
+         s.chapters[1].end = u"00:05:00.000";  // where it starts
+       },
+       "chapter 2 the end \"00:05:00.000\", which is not after its start"},
+      {[](SplitSnapshot& s) {
+         s.mode = SplitMode::AllChapters;
+         s.chapters[2].end = u"00:10:30.2";  // a fraction before .250
+       },
+       "chapter 3 the end"},
+      {[](SplitSnapshot& s) { s.mp4BoxPath = u"C:\\Tools\\ffmpeg.exe"; }, "Tovex cannot match MP4Box."},
       {[](SplitSnapshot& s) {
          s.mode = SplitMode::Duration;
          s.durationText = u"1:30";

@@ -47,12 +47,27 @@ TEST(StartupLog, TaggerIsNamedByKind) {
   for (const auto& c : cases) EXPECT_EQ(StartupLogTexts("", "", c.path)[3], c.line) << c.path;
 }
 
+// One rule for the log and every task, on wide and on 8-bit paths alike.
 TEST(StartupLog, TaskStartersAcceptTheSameMP4BoxNames) {
-  EXPECT_TRUE(IsMP4BoxPath(u"C:\\x\\MP4Box.exe"));
-  EXPECT_TRUE(IsMP4BoxPath(u"mp4box.EXE"));
-  EXPECT_FALSE(IsMP4BoxPath(u""));
-  EXPECT_FALSE(IsMP4BoxPath(u"C:\\x\\mp4box.exe.lnk"));
+  const std::pair<std::string, bool> cases[] = {
+      {"mp4box.exe", true},
+      {"C:\\Tools\\MP4BOX.EXE", true},
+      {"C:/Tools/Mp4Box.exe", true},
+      {"C:mp4box.exe", true},
+      {"", false},
+      {"C:\\Tools\\mp4box.exe.bak", false},
+      {"C:\\mp4box.exe\\", false},
+      {"C:/mp4box.exe/other.exe", false},
+      {"C:\\Tools\\MP4Box", false},
+      {"C:\\Tools\\my mp4box.exe", false},
+  };
+  for (const auto& [path, accepted] : cases) {
+    EXPECT_EQ(IsMP4BoxPath(std::string_view(path)), accepted) << path;
+    EXPECT_EQ(IsMP4BoxPath(std::u16string(path.begin(), path.end())), accepted) << path;
+    EXPECT_EQ(StartupLogTexts("", path, "")[2] != "MP4Box is missing...", accepted) << path;
+  }
   EXPECT_EQ(LowerFileNamePart(u"C:\\A\\B.Txt"), u"b.txt");
+  EXPECT_EQ(LowerFileNamePart(u"C:/A/B.Txt"), u"b.txt");
 }
 
 }  // namespace

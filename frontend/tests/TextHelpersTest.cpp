@@ -89,5 +89,11 @@ TEST(TextHelpers, SizeToMBRoundsHalfUp) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeToMB(bytes), text) << bytes;
 }
 
+TEST(TextHelpers, SamePathIgnoresLetterCaseAndSeparatorKind) {
+  EXPECT_TRUE(SamePath(u"C:\\Media\\Movie.mp4", u"c:/media/MOVIE.MP4"));
+  EXPECT_FALSE(SamePath(u"C:\\Media\\Movie.mp4", u"C:\\Media\\Movie.mp4 "));
+  EXPECT_FALSE(SamePath(u"C:\\Media\\Movie.mp4", u"C:\\Media\\Movie.m4v"));
+}
+
 }  // namespace
 }  // namespace tovex

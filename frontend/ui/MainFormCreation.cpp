@@ -1,5 +1,6 @@
 // Next on the creation page: everything is checked and the whole command built before the page
 // changes, then the creation runs as a task of one run on the process page.
+#include "core/ChapterFiles.h"
 #include "core/MuxerCmd.h"
 #include "ui/AnsiText.h"
 #include "ui/ExactAnsi.h"
@@ -30,31 +31,16 @@ void TMainForm::MuxPageNextButtonClick(bool& stop) {
   stop = true;  // the process page is shown here, or the creation page stays
   const CreationSnapshot snapshot = CreationSnapshotOfControls();
   const MuxerCmdResult built = MuxerCmd(snapshot, ExactAnsi);
-  const std::wstring title = vcl::Application::Instance().Title();
   if (!built.command) {
-    const UINT icon = Mp4BoxPathAccepted(snapshot.mp4BoxPath) ? MB_ICONWARNING : MB_ICONINFORMATION;
-    vcl::ShowMessageBox(Handle(), ToWide(built.refusal), title, MB_OK | icon);
+    ShowRefusal(built.refusal);
     return;
   }
-  if (!snapshot.overwrite) {
-    const std::wstring output = ToWide(snapshot.output);
-    const DWORD attributes = GetFileAttributesW(output.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        vcl::ShowMessageBox(Handle(), ToWide(OutputExistsQuestion(snapshot.output)), title,
-                            MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      return;
-    }
+  if (!snapshot.overwrite && FileExistsOnDisk(snapshot.output) && !AskYesNo(OutputExistsQuestion(snapshot.output))) {
+    return;
   }
 
   const MuxerCommand& command = *built.command;
-  Wizard.SetActivePage(ProcessPage);
-  TaskCreation = true;
-  TaskSplit = TaskExtract = TaskConvert = false;
-  StepIndex = 0;
-  StepCount = 1;
-  ProcessStart = std::chrono::system_clock::now();
-  taskSteps_.StartTask({TaskKind::Creation, 1, Clock::now(), {}, false});
-
+  BeginTask({TaskKind::Creation, 1, Clock::now(), {}, false});
   AddProcessEvent(FromAnsi(command.startText), kEventInformation);
   AddLogLine(command.startText);
   StartProcessRun(command.MP4BoxCommand);

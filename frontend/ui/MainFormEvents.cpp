@@ -54,7 +54,18 @@ void TMainForm::BindEvents() {
   edSplitFrom.OnKeyPress = [this](wchar_t& key) { edSplitFromKeyPress(key); };
   edSplitTo.OnKeyPress = [this](wchar_t& key) { edSplitToKeyPress(key); };
   edSplitDuration.OnKeyPress = [this](wchar_t& key) { edSplitDurationKeyPress(key); };
+  SplitPage.OnNextButtonClick = [this](bool& stop) { SplitPageNextButtonClick(stop); };
   BindPreviewEvents();
+
+  // Extraction page.
+  TntImage21.OnClick = [this] { TntImage21Click(); };
+  ExtractListView.OnClick = [this] { ExtractListViewClick(); };
+  ExtractPage.OnNextButtonClick = [this](bool& stop) { ExtractPageNextButtonClick(stop); };
+
+  // Converter page.
+  TntImage23.OnClick = [this] { TntImage23Click(); };
+  edFrameRate.OnKeyPress = [this](wchar_t& key) { edFrameRateKeyPress(key); };
+  ConverterPage.OnNextButtonClick = [this](bool& stop) { ConverterPageNextButtonClick(stop); };
 
   // About page.
   for (vcl::Image* link : {&imgMP4BoxLink, &imgAPLink, &imgMP4TagsLink, &imgTovexLink})

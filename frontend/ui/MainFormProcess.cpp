@@ -1,5 +1,6 @@
 // The process page: MP4Box runs through the runner, whose posted lines and end of run feed the
 // task logic (TaskSteps) on the interface thread; Timer1, Abort, Back and Finish.
+#include "core/StartupLog.h"
 #include "ui/AnsiText.h"
 #include "ui/MainFormProcessView.h"
 #include "ui/UMain.h"
@@ -38,9 +39,17 @@ void MainFormProcessView::SetFinishBackEnabled(bool enabled) {
   form_.ProcessPage.SetButtonEnabled(vcl::WizardButtonKind::Back, enabled);
 }
 
-bool MainFormProcessView::StartNextRun(TaskKind /*task*/) {
-  // The creation is one run; the tasks of more than one run start their next run here.
-  return false;
+bool MainFormProcessView::StartNextRun(TaskKind task) {
+  switch (task) {
+    case TaskKind::Split:
+      return form_.StartNextSplitRun();
+    case TaskKind::Convert:
+      return form_.StartAVIConverterRun();
+    case TaskKind::Creation:
+    case TaskKind::Extract:
+      break;
+  }
+  return false;  // tasks of one run have no next run
 }
 
 void MainFormProcessView::StopRun() { form_.StopProcessRun(); }
@@ -97,6 +106,54 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
   return true;
 }
 
+// ---- What every task starter and builder shares ----
+
+void TMainForm::ShowRefusal(std::u16string_view message) {
+  const UINT icon = IsMP4BoxPath(ToU16(edMP4Box.Text())) ? MB_ICONWARNING : MB_ICONINFORMATION;
+  vcl::ShowMessageBox(Handle(), ToWide(message), vcl::Application::Instance().Title(), MB_OK | icon);
+}
+
+bool TMainForm::AskYesNo(std::u16string_view question) {
+  return vcl::ShowMessageBox(Handle(), ToWide(question), vcl::Application::Instance().Title(),
+                             MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+std::optional<std::wstring> TMainForm::ChooseInputFile(std::u16string_view filter, int filterIndex) {
+  OpenDialog.Filter = ToWide(filter);
+  OpenDialog.FilterIndex = filterIndex;
+  OpenDialog.AllowMultiSelect = false;
+  OpenDialog.FileName.clear();
+  if (!OpenDialog.Execute(Handle())) return std::nullopt;
+  return OpenDialog.FileName;
+}
+
+void TMainForm::BeginTask(const TaskStart& start) {
+  taskSteps_.StartTask(start);
+  Wizard.SetActivePage(ProcessPage);
+}
+
+void TMainForm::RunTaskCommand(const Mp4BoxRun& run, CommandLogged when) {
+  AddProcessEvent(FromAnsi(run.eventText), kEventInformation);
+  AddLogLine(run.eventText);
+  if (when == CommandLogged::BeforeStart) AddLogLine(run.commandLogLine);
+  StartProcessRun(run.MP4BoxCommand);
+  if (when == CommandLogged::AfterStart) AddLogLine(run.commandLogLine);
+}
+
+bool TMainForm::RunOrReport(const Mp4BoxRunResult& built, CommandLogged when) {
+  if (built.run) {
+    RunTaskCommand(*built.run, when);
+    return true;
+  }
+  // One line in the event list: the message's own line breaks become blanks.
+  std::wstring text = L"Error : " + ToWide(built.refusal);
+  for (auto& c : text)
+    if (c == L'\r' || c == L'\n') c = L' ';
+  AddProcessEvent(text, kEventError);
+  AddLogLine(ToAnsi(text));
+  return false;
+}
+
 // ---- Process page handlers ----
 
 void TMainForm::Timer1Timer() { taskSteps_.Timer1Timer(Clock::now()); }
@@ -105,13 +162,13 @@ void TMainForm::btAbortClick() { taskSteps_.Abort(); }
 
 void TMainForm::ProcessPageBackButtonClick(bool& stop) {
   stop = true;
-  if (TaskCreation) {
+  if (TaskCreation()) {
     Wizard.SetActivePage(MuxPage);
-  } else if (TaskSplit) {
+  } else if (TaskSplit()) {
     Wizard.SetActivePage(SplitPage);
-  } else if (TaskConvert) {
+  } else if (TaskConvert()) {
     Wizard.SetActivePage(ConverterPage);
-  } else if (TaskExtract) {
+  } else if (TaskExtract()) {
     Wizard.SetActivePage(ExtractPage);
   }
 }

@@ -65,8 +65,7 @@ void TMainForm::ShowError(const std::wstring& text) {
 // ---- Window handlers ----
 
 void TMainForm::FormCreate() {
-  TaskConvert = TaskSplit = TaskExtract = TaskCreation = false;
-  AbortRequested = ProcessFailed = false;
+  // The task state starts clear in the process page's logic, which owns it.
   AcceptFiles(true);
   vcl::Application::Instance().SetHintHidePause(10000);
   SendMessageW(TooltipHandle(), TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(10000, 0));
@@ -136,10 +135,10 @@ bool TMainForm::SaveLog() {
   LogTargetInput target;
   target.saveInProgramFolder = chTovexLog.Checked();
   target.saveInOutputFolder = chOutputLog.Checked();
-  target.taskConvert = TaskConvert;
-  target.taskExtract = TaskExtract;
-  target.taskCreation = TaskCreation;
-  target.taskSplit = TaskSplit;
+  target.taskConvert = TaskConvert();
+  target.taskExtract = TaskExtract();
+  target.taskCreation = TaskCreation();
+  target.taskSplit = TaskSplit();
   target.convertInput = ToU16(edConvInput.Text());
   target.extractInput = ToU16(edExtractInput.Text());
   target.creationOutput = ToU16(edMP4Output.Text());

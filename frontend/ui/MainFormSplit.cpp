@@ -1,11 +1,13 @@
-// The split page: opening its input (size, chapters, video), the mode radios and the key filters
-// of the time boxes. The rules live in the portable split task; this file applies them.
+// The split page: opening its input (size, chapters, video), the mode radios, the key filters of
+// the time boxes, and the split task: its first run from Next, and for Split All Chapters one run
+// per chapter. The rules live in the portable split task; this file applies them.
 #include <limits>
 
 #include "core/SplitTask.h"
 #include "ui/AnsiText.h"
 #include "ui/ExactAnsi.h"
 #include "ui/UMain.h"
+#include "ui/UProperties.h"
 
 namespace tovex {
 
@@ -18,12 +20,9 @@ void FilterTimeKey(wchar_t& key) {
 }  // namespace
 
 void TMainForm::k() {
-  OpenDialog.Filter = ToWide(kSplitOpenFilter);
-  OpenDialog.FilterIndex = kSplitOpenFilterIndex;
-  OpenDialog.AllowMultiSelect = false;
-  OpenDialog.FileName.clear();
-  if (!OpenDialog.Execute(Handle())) return;
-  const std::wstring path = OpenDialog.FileName;
+  const auto chosen = ChooseInputFile(kSplitOpenFilter, kSplitOpenFilterIndex);
+  if (!chosen) return;
+  const std::wstring& path = *chosen;
   edSplitInput.SetText(path);
   Memo1.Clear();
   gbSplitOptions.SetEnabled(true);
@@ -77,5 +76,50 @@ void TMainForm::cbChapChange() {
 void TMainForm::edSplitFromKeyPress(wchar_t& key) { FilterTimeKey(key); }
 void TMainForm::edSplitToKeyPress(wchar_t& key) { FilterTimeKey(key); }
 void TMainForm::edSplitDurationKeyPress(wchar_t& key) { FilterTimeKey(key); }
+
+SplitSnapshot TMainForm::SplitSnapshotOfControls() const {
+  SplitSnapshot s;
+  s.mp4BoxPath = ToU16(edMP4Box.Text());
+  s.input = ToU16(edSplitInput.Text());
+  for (const vcl::RadioButton* radio : {&rbSize, &rbDuration, &rbFrom, &rbSplitChapN, &rbSplitChapAll}) {
+    if (radio->Checked()) {
+      s.mode = static_cast<SplitMode>(radio->Tag);
+      break;
+    }
+  }
+  s.sizeText = ToU16(edSplitSize.Text());
+  s.durationText = ToU16(edSplitDuration.Text());
+  s.fromText = ToU16(edSplitFrom.Text());
+  s.toText = ToU16(edSplitTo.Text());
+  for (int i = 0; i < cbChap.ItemCount(); ++i)
+    s.chapters.push_back({ToU16(cbChap.Item(i)), ToU16(cbChapVal.Item(i)), ToU16(cbChapVal2.Item(i))});
+  const int selected = cbChap.ItemIndex();
+  s.selectedChapter = selected < 0 ? s.chapters.size() : static_cast<std::size_t>(selected);
+  s.decimalSeparator = LocaleDecimalSeparator();
+  return s;
+}
+
+void TMainForm::SplitPageNextButtonClick(bool& stop) {
+  stop = true;  // the process page is shown here, or the split page stays
+  SplitSnapshot snapshot = SplitSnapshotOfControls();
+  const bool allChapters = snapshot.mode == SplitMode::AllChapters;
+  if (allChapters) snapshot.selectedChapter = 0;  // the runs go from the first chapter to the last
+  const Mp4BoxRunResult built = SplitCmd(snapshot, ExactAnsi);
+  if (!built.run) {
+    ShowRefusal(built.refusal);
+    return;
+  }
+  if (allChapters) {
+    for (vcl::ComboBox* box : {&cbChap, &cbChapVal, &cbChapVal2}) box->SetItemIndex(0);
+  }
+  BeginTask({TaskKind::Split, SplitStepCount(snapshot), Clock::now(), {}, false});
+  RunTaskCommand(*built.run);
+}
+
+bool TMainForm::StartNextSplitRun() {
+  const int chapter = StepIndex();  // runs ended so far: the next chapter's entry
+  for (vcl::ComboBox* box : {&cbChap, &cbChapVal, &cbChapVal2}) box->SetItemIndex(chapter);
+  return RunOrReport(SplitCmd(SplitSnapshotOfControls(), ExactAnsi));
+}
 
 }  // namespace tovex

@@ -8,26 +8,13 @@
 #include "core/TextHelpers.h"
 #include "ui/AnsiText.h"
 #include "ui/MediaInfoLibrary.h"
+#include "ui/StreamRowItems.h"
 #include "ui/SystemInfo.h"
 #include "ui/UMain.h"
 
 namespace tovex {
 
 namespace {
-
-vcl::ListItemData ToListItem(const StreamRow& row) {
-  vcl::ListItemData item;
-  item.checked = row.checked;
-  for (const auto& text : row.columns) item.subItems.push_back(ToWide(text));
-  return item;
-}
-
-StreamRow FromListItem(const vcl::ListItemData& item) {
-  StreamRow row;
-  row.checked = item.checked;
-  for (std::size_t i = 0; i < row.columns.size() && i < item.subItems.size(); ++i) row.columns[i] = ToU16(item.subItems[i]);
-  return row;
-}
 
 bool AcceptedByMode(const std::wstring& path, CreationMode mode) {
   return mode == CreationMode::MP4 ? IsMP4Input(ToU16(path)) : Is3GPInput(ToU16(path));
@@ -63,10 +50,10 @@ const MediaInfoFunctions* TMainForm::MediaInfoApi(std::wstring& error) {
   return mediaInfo_ ? &mediaInfo_->functions() : nullptr;
 }
 
-StreamRow TMainForm::ReadStreamRow(int row) const { return FromListItem(MP4ListView.ReadItem(row)); }
+StreamRow TMainForm::ReadStreamRow(int row) const { return StreamRowOfItem(MP4ListView.ReadItem(row)); }
 
 void TMainForm::WriteStreamRow(int row, const StreamRow& streamRow) {
-  vcl::ListItemData item = ToListItem(streamRow);
+  vcl::ListItemData item = ItemOfStreamRow(streamRow);
   const vcl::ListItemData current = MP4ListView.ReadItem(row);
   item.imageIndex = current.imageIndex;
   item.data = current.data;
@@ -90,7 +77,7 @@ void TMainForm::AddFilesToList(const std::vector<std::wstring>& paths, AddSource
 
   const AddOutcome outcome = AddFilesToStreamList(api, names, MuxPageMode, source);
   MP4ListView.BeginUpdate();
-  for (const auto& row : outcome.rows) MP4ListView.AddItem(ToListItem(row));  // columns first, then the check
+  for (const auto& row : outcome.rows) MP4ListView.AddItem(ItemOfStreamRow(row));  // columns first, then the check
   MP4ListView.EndUpdate();
 
   // The dialog path logs in the interface language; a drop always logs the English text.
@@ -166,7 +153,7 @@ void TMainForm::MP4ListViewColumnClick(int column) {
 }
 
 int TMainForm::MP4ListViewCompare(const vcl::ListItemData& item1, const vcl::ListItemData& item2) const {
-  return CompareRowsForSort(FromListItem(item1), FromListItem(item2), SortColumn);
+  return CompareRowsForSort(StreamRowOfItem(item1), StreamRowOfItem(item2), SortColumn);
 }
 
 void TMainForm::MP4ListViewColumnRightClick(int /*column*/) {}

@@ -3,17 +3,19 @@
 // BindEvents (MainFormEvents.cpp).
 #pragma once
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/AppLog.h"
+#include "core/ConverterTask.h"
+#include "core/ExtractTask.h"
 #include "core/LanguageTable.h"
 #include "core/MediaInfoApi.h"
 #include "core/MuxerCmd.h"
+#include "core/SplitTask.h"
 #include "core/StreamListAdd.h"
 #include "core/StreamRow.h"
 #include "core/TaskSteps.h"
@@ -127,6 +129,21 @@ class TMainForm : public vcl::Form {
   void edSplitFromKeyPress(wchar_t& key);
   void edSplitToKeyPress(wchar_t& key);
   void edSplitDurationKeyPress(wchar_t& key);
+  void SplitPageNextButtonClick(bool& stop);
+  // The next run of Split All Chapters: the three chapter boxes move to the next chapter.
+  bool StartNextSplitRun();
+
+  // Extraction page (MainFormExtract.cpp).
+  void TntImage21Click();
+  void ExtractListViewClick();
+  void ExtractPageNextButtonClick(bool& stop);
+
+  // Converter page (MainFormConverter.cpp).
+  void TntImage23Click();
+  void edFrameRateKeyPress(wchar_t& key);
+  void ConverterPageNextButtonClick(bool& stop);
+  // The second run of an AVI conversion: the raw stream with its frame rate into the MP4 file.
+  bool StartAVIConverterRun();
 
   // Split page: the preview (MainFormPreview.cpp).
   void chVIdeoPreviewClick();
@@ -222,12 +239,16 @@ class TMainForm : public vcl::Form {
   // before the video area does.
   player::FilterGraph FilterGraph;
 
-  // ---- Task state (kept for the whole run) ----
-  bool TaskCreation = false, TaskSplit = false, TaskExtract = false, TaskConvert = false;
-  bool AbortRequested = false, ProcessFailed = false;
-  std::int32_t StepIndex = 0, StepCount = 0;
-  std::chrono::system_clock::time_point ProcessStart{};
-  std::string MP4BoxCommand;
+  // ---- Task state: views of the process page's logic, its one owner for the whole run ----
+  bool TaskCreation() const { return taskSteps_.LastTask() == TaskKind::Creation; }
+  bool TaskSplit() const { return taskSteps_.LastTask() == TaskKind::Split; }
+  bool TaskExtract() const { return taskSteps_.LastTask() == TaskKind::Extract; }
+  bool TaskConvert() const { return taskSteps_.LastTask() == TaskKind::Convert; }
+  bool AbortRequested() const { return taskSteps_.AbortRequested(); }
+  bool ProcessFailed() const { return taskSteps_.ProcessFailed(); }
+  int StepIndex() const { return taskSteps_.StepIndex(); }
+  int StepCount() const { return taskSteps_.StepCount(); }
+  std::string MP4BoxCommand;  // the command line last handed to the runner
 
   tovex::LogLines LogLines;
   tovex::LanguageTexts LanguageTexts;
@@ -261,6 +282,34 @@ class TMainForm : public vcl::Form {
   void SetUpProcessPage();
   void ReleaseProcessRunner();
   CreationSnapshot CreationSnapshotOfControls() const;
+  SplitSnapshot SplitSnapshotOfControls() const;
+  ExtractSnapshot ExtractSnapshotOfControls() const;
+  ConverterSnapshot ConverterSnapshotOfControls() const;
+  // A task's refusal in a message box: information for a wrong MP4Box path, else a warning.
+  void ShowRefusal(std::u16string_view message);
+  // A question with Yes and No; true for Yes.
+  bool AskYesNo(std::u16string_view question);
+  // Builds a task's run; when the result asks before replacing a file, asks it and on Yes builds
+  // again with leave to replace. Nothing when the user answered No.
+  template <typename Build>
+  auto BuildAskingToReplace(const Build& build, bool& leaveToReplace) -> std::optional<decltype(build())> {
+    auto built = build();
+    if (built.replaceQuestion.empty()) return built;
+    if (!AskYesNo(built.replaceQuestion)) return std::nullopt;
+    leaveToReplace = true;
+    return build();
+  }
+  // The input file of an editing page from the open dialog; nothing when it was cancelled.
+  std::optional<std::wstring> ChooseInputFile(std::u16string_view filter, int filterIndex);
+  // Starts the task on the process page: its state, then the page.
+  void BeginTask(const TaskStart& start);
+  // A run's event and log lines, and its command handed to the runner; the command line is logged
+  // before the start, or after it where the task logs it so.
+  enum class CommandLogged { BeforeStart, AfterStart };
+  void RunTaskCommand(const Mp4BoxRun& run, CommandLogged when = CommandLogged::BeforeStart);
+  // A further run of a task: started, or its refusal reported as an error event (the task then
+  // ends as failed); true when it started.
+  bool RunOrReport(const Mp4BoxRunResult& built, CommandLogged when = CommandLogged::BeforeStart);
 
   std::wstring programFolder_;
   std::unique_ptr<MainFormIcons> icons_;
@@ -271,6 +320,8 @@ class TMainForm : public vcl::Form {
   std::unique_ptr<MediaInfoLibrary> mediaInfo_;  // loaded on the first add
   int splitOutPrevious_ = 0;                     // entry of cbSplitOut before "Custom..." was chosen
   std::wstring splitOutPreviousText_;
+  ExtractList extractList_;                              // the rows of ExtractListView with their chapter texts
+  ConversionKind converterKind_ = ConversionKind::None;  // decided when the converter's input is chosen
 };
 
 }  // namespace tovex

@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "../CommandLineSplit.h"
+#include "../WesternCodePage.h"
 #include "core/MuxerCmd.h"
 
 namespace {
 
 using tovex::StreamColumn;
-
-std::optional<std::string> Western(std::u16string_view text) {
-  std::string bytes;
-  for (const char16_t c : text) {
-    if (c >= 0x100) return std::nullopt;
-    bytes += static_cast<char>(c);
-  }
-  return bytes;
-}
+using tovex::test::Western;
 
 // The characters that matter to a command line, plus one the code page cannot hold.
 constexpr char16_t kAlphabet[] = {u'a', u' ', u'"', u'\\',     u'\t',     u':', u'\r', u'\n',

@@ -4,45 +4,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
-#include <sstream>
-
-#include "RunnerTestSupport.h"
-#include "core/TextHelpers.h"
-#include "ui/AnsiText.h"
+#include "MainFormRunSupport.h"
 #include "ui/ExactAnsi.h"
 #include "ui/StreamRowItems.h"
-#include "ui/UMain.h"
 
 namespace tovex {
 namespace {
 
-using platform::testing::ScratchFolder;
-using platform::testing::StandInPath;
-using platform::testing::UseArgumentFile;
-using platform::testing::UseScript;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using testing::ReadLines;
+using testing::StandInPath;
+using testing::Utf8;
 using vcl::WizardButtonKind;
 
 const std::string kBars20 = "|                    |";
-
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // UTF-8 of an 8-bit text as the tool reads it: through the code page into wide text.
 std::string AsReceived(const std::string& ansi) {
   const std::wstring wide = FromAnsi(ansi);
   return WideToUtf8(std::u16string(wide.begin(), wide.end()));
 }
-
-std::string Utf8(const std::wstring& wide) { return WideToUtf8(std::u16string(wide.begin(), wide.end())); }
 
 StreamRow Row(const std::filesystem::path& folder, std::u16string file, std::u16string index, std::u16string type) {
   StreamRow row;
@@ -55,75 +38,25 @@ StreamRow Row(const std::filesystem::path& folder, std::u16string file, std::u16
   return row;
 }
 
-class CreationRunTest : public ::testing::Test {
+class CreationRunTest : public testing::MainFormRunTest {
  protected:
   void SetUp() override {
-    vcl::Application::Instance().Initialize();
-    vcl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, UINT flags) {
-      messages.push_back(text);
-      return (flags & MB_YESNO) ? answer : IDOK;
-    });
-    UseArgumentFile(argsFile);
-    form = std::make_unique<TMainForm>(MainFormEnvironment{scratch.Path().wstring() + L"\\"});
-    form->Show();
-    form->edMP4Box.SetText(StandInPath().wstring());
+    StartForm();
     form->Wizard.SetActivePage(form->MuxPage);
     form->edMP4Output.SetText(output.wstring());
-  }
-
-  void TearDown() override {
-    form.reset();
-    vcl::SetMessageBoxHandler(nullptr);
-    SetEnvironmentVariableW(L"TOVEX_MP4BOX_ARGS", nullptr);
-    SetEnvironmentVariableW(L"TOVEX_MP4BOX_SCRIPT", nullptr);
   }
 
   void AddRows(const std::vector<StreamRow>& rows) {
     for (const auto& row : rows) form->MP4ListView.AddItem(ItemOfStreamRow(row));
   }
 
-  void Script(const std::string& text) { UseScript(scratch.Write("script.txt", text)); }
-
-  void ClickNext() { form->Wizard.NavigationButton(WizardButtonKind::Next).Click(); }
-
-  // Runs the window's messages until done() holds; false when the time is up.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = GetTickCount64() + 30000;
-    while (!done()) {
-      vcl::Application::Instance().ProcessMessages();
-      if (done()) break;
-      if (GetTickCount64() > deadline) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    }
-    return true;
-  }
-  bool PumpUntilTaskEnds() {
-    return PumpUntil([this] { return !form->Timer1.Enabled(); });
-  }
-
-  std::vector<std::string> Events() const {
-    std::vector<std::string> events;
-    for (int row = 0; row < form->ETAListView.Count(); ++row) {
-      events.push_back(std::to_string(form->ETAListView.ImageIndex(row)) + " " +
-                       ToAnsi(form->ETAListView.Text(row, 2)));
-    }
-    return events;
-  }
-  // Log texts behind their time stamps, from line `from` on.
-  std::vector<std::string> LogTexts(size_t from = 0) const {
-    std::vector<std::string> texts;
-    const auto& lines = form->LogLines.Lines();
-    for (size_t i = from; i < lines.size(); ++i) texts.push_back(lines[i].substr(13));
+  std::vector<std::wstring> MessageTexts() const {
+    std::vector<std::wstring> texts;
+    for (const auto& message : messages) texts.push_back(message.text);
     return texts;
   }
-  std::string Text(LangText text) const { return ToAnsi(ToWide(form->LanguageTexts[text])); }
 
-  ScratchFolder scratch;
-  std::filesystem::path argsFile = scratch.Path() / "args.txt";
   std::filesystem::path output = scratch.Path() / L"out \u00e9.mp4";
-  std::unique_ptr<TMainForm> form;
-  std::vector<std::wstring> messages;
-  int answer = IDYES;
 };
 
 TEST_F(CreationRunTest, WholeCreationThroughTheWindow) {
@@ -154,7 +87,7 @@ TEST_F(CreationRunTest, WholeCreationThroughTheWindow) {
 
   ClickNext();
   EXPECT_EQ(form->Wizard.ActivePage(), &form->ProcessPage);
-  EXPECT_TRUE(form->TaskCreation);
+  EXPECT_TRUE(form->TaskCreation());
   EXPECT_TRUE(form->Timer1.Enabled());
   EXPECT_FALSE(form->ProcessPage.ButtonEnabled(WizardButtonKind::Finish));
   EXPECT_FALSE(form->ProcessPage.ButtonEnabled(WizardButtonKind::Back));
@@ -213,7 +146,7 @@ TEST_F(CreationRunTest, CloseIsRefusedWhileRunningAndAbortEndsTheRun) {
   EXPECT_EQ(form->lbPercent.Caption(), L"10 %");
 
   EXPECT_FALSE(form->Close());
-  EXPECT_THAT(messages, ElementsAre(L"Process is running...wait a minute."));
+  EXPECT_THAT(MessageTexts(), ElementsAre(L"Process is running...wait a minute."));
   EXPECT_TRUE(form->Timer1.Enabled());
 
   form->btAbort.Click();
@@ -231,7 +164,7 @@ TEST_F(CreationRunTest, RefusalsLeaveTheCreationPageAsItWas) {
   const auto expectNothingStarted = [&](const char* what) {
     EXPECT_EQ(form->Wizard.ActivePage(), &form->MuxPage) << what;
     EXPECT_FALSE(form->Timer1.Enabled()) << what;
-    EXPECT_FALSE(form->TaskCreation) << what;
+    EXPECT_FALSE(form->TaskCreation()) << what;
     EXPECT_EQ(form->ETAListView.Count(), 0) << what;
     EXPECT_EQ(form->LogLines.Lines().size(), logLines) << what;
     EXPECT_FALSE(std::filesystem::exists(argsFile)) << what;
@@ -240,7 +173,7 @@ TEST_F(CreationRunTest, RefusalsLeaveTheCreationPageAsItWas) {
   form->edMP4Box.SetText(L"C:\\Tools\\ffmpeg.exe");
   ClickNext();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
+  EXPECT_EQ(messages[0].text,
             ToWide(form->LanguageTexts[LangText::Msg41]) + L"\r\n" + ToWide(form->LanguageTexts[LangText::Msg42]));
   expectNothingStarted("wrong MP4Box path");
   form->edMP4Box.SetText(StandInPath().wstring());
@@ -250,22 +183,46 @@ TEST_F(CreationRunTest, RefusalsLeaveTheCreationPageAsItWas) {
   form->cbSplitOut.SetText(L"3.5");
   ClickNext();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[1].find(L"whole number of megabytes"), std::wstring::npos);
+  EXPECT_NE(messages[1].text.find(L"whole number of megabytes"), std::wstring::npos);
   expectNothingStarted("custom split value");
   form->cbSplitOut.SetItemIndex(kSplitNone);
+
+  // The output named as the input (an .mp4 input fills the box so), with overwriting on: MP4Box
+  // would write over the file it reads.
+  const std::wstring outputBox = form->edMP4Output.Text();
+  form->edMP4Output.SetText(scratch.Path().wstring() + L"\\IN.mp4");
+  form->chOverWrite.SetChecked(true);
+  ClickNext();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_NE(messages[2].text.find(L"one of the input files"), std::wstring::npos);
+  expectNothingStarted("output is the input");
+  form->edMP4Output.SetText(outputBox);
+  form->chOverWrite.SetChecked(false);
+
+  form->ReadCreationTags = [] {
+    CreationTags tags;
+    tags.enabled = true;
+    tags.album = u"Live: Paris";
+    return tags;
+  };
+  ClickNext();
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_NE(messages[3].text.find(L"Tag \"Album\""), std::wstring::npos);
+  expectNothingStarted("':' in a tag");
+  form->ReadCreationTags = [] { return CreationTags{}; };
 
   // An existing output with overwriting off: the question comes first, No keeps the page.
   std::ofstream(output, std::ios::binary) << "existing";
   answer = IDNO;
   ClickNext();
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_NE(messages[2].find(output.wstring()), std::wstring::npos);
+  ASSERT_EQ(messages.size(), 5u);
+  EXPECT_NE(messages[4].text.find(output.wstring()), std::wstring::npos);
   expectNothingStarted("existing output, answer No");
 
   answer = IDYES;
   ClickNext();
   ASSERT_TRUE(PumpUntilTaskEnds());
-  EXPECT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages.size(), 6u);
   EXPECT_EQ(ReadLines(argsFile).back(), Utf8(output.wstring()));
   EXPECT_EQ(Events().back(), "0 Creation complete.");
 }
@@ -275,7 +232,7 @@ TEST_F(CreationRunTest, FinishAsksWhenTheOnFinishBoxIsChecked) {
   form->chEnableOnFinish.SetChecked(true);
   answer = IDNO;
   form->Wizard.NavigationButton(WizardButtonKind::Finish).Click();
-  EXPECT_THAT(messages, ElementsAre(ToWide(form->LanguageTexts[LangText::Msg7])));
+  EXPECT_THAT(MessageTexts(), ElementsAre(ToWide(form->LanguageTexts[LangText::Msg7])));
   EXPECT_EQ(form->Wizard.ActivePage(), &form->Page1);
   EXPECT_FALSE(vcl::Application::Instance().Terminated());
 

@@ -51,6 +51,11 @@ inline std::vector<std::vector<std::string>> ReadRuns(const std::filesystem::pat
   return runs;
 }
 
+// The MediaInfo stand-in's folder in the build tree, beside the mp4box stand-in's.
+inline std::wstring MediaInfoStandinFolder() {
+  return (StandInPath().parent_path().parent_path() / "mediainfo-standin").wstring();
+}
+
 struct Message {
   std::wstring text;
   UINT flags = 0;
@@ -60,6 +65,7 @@ class MainFormRunTest : public ::testing::Test {
  protected:
   // mediaInfoFolder: where MediaInfo.dll is loaded from; empty for the program's folder.
   void StartForm(const std::wstring& mediaInfoFolder = {}) {
+    vcl::Application::Instance().ResetTerminated();
     vcl::Application::Instance().Initialize();
     vcl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, UINT flags) {
       messages.push_back({text, flags});
@@ -131,6 +137,25 @@ class MainFormRunTest : public ::testing::Test {
   size_t LogSize() const { return form->LogLines.Lines().size(); }
   std::string Text(LangText text) const { return ToAnsi(ToWide(form->LanguageTexts[text])); }
   std::wstring LastMessage() const { return messages.empty() ? std::wstring() : messages.back().text; }
+
+  // A file of the scratch folder with the given bytes.
+  std::filesystem::path Make(const std::string& name, const std::string& bytes = "x") const {
+    return scratch.Write(name, bytes);
+  }
+
+  // Clicks an input image with the file dialog answering this file.
+  void Open(vcl::Image& image, const std::filesystem::path& file) {
+    AnswerFileDialog(file.wstring());
+    image.Click();
+    vcl::SetFileDialogHandler(nullptr);
+  }
+
+  // Nothing was started: the page stays, no task runs, MP4Box never ran.
+  void ExpectNothingStarted(vcl::WizardPage& page, const std::string& what) {
+    EXPECT_EQ(form->Wizard.ActivePage(), &page) << what;
+    EXPECT_FALSE(form->Timer1.Enabled()) << what;
+    EXPECT_FALSE(std::filesystem::exists(runsFile)) << what;
+  }
 
   ScratchFolder scratch;
   std::filesystem::path argsFile = scratch.Path() / "args.txt";

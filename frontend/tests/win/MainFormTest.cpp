@@ -304,8 +304,18 @@ TEST_F(MainFormTest, ProgramFolderLogReplacesTheOldOneAndEndsWithTheClosingLine)
 TEST_F(MainFormTest, AnOutputFolderThatVanishedSendsTheLogToTheProgramFolder) {
   TMainForm& f = Start();
   f.chOutputLog.SetChecked(true);
-  f.TaskCreation = true;
-  f.edMP4Output.SetText(folder_ + L"gone\\movie.mp4");
+  // A creation was started into a folder that does not exist (its MP4Box is missing as well,
+  // which does not matter here).
+  vcl::ListItemData row;
+  row.checked = true;
+  row.subItems = {L"C:\\tovex-none\\", L"in.mp4", L"1", L"", L"", L"", L"", L"video"};
+  row.subItems.resize(15);
+  f.MP4ListView.AddItem(row);
+  f.edMP4Box.SetText(L"C:\\tovex-none\\mp4box.exe");
+  f.edMP4Output.SetText(L"C:\\tovex-none\\gone\\movie.mp4");
+  bool stop = false;
+  f.MuxPageNextButtonClick(stop);
+  ASSERT_TRUE(f.TaskCreation());
   f.Release();
   EXPECT_TRUE(FileExists(folder_ + L"Tovex.log"));
   EXPECT_TRUE(messages_.empty());

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MainFormRunSupport.h"
 #include "core/SplitTask.h"
 
@@ -12,13 +14,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing::MediaInfoStandinFolder;
+using testing::ReadRuns;
 using testing::StandInPath;
 using testing::Utf8;
 using vcl::WizardButtonKind;
-
-std::wstring MediaInfoStandinFolder() {
-  return (StandInPath().parent_path().parent_path() / "mediainfo-standin").wstring();
-}
 
 class SplitPageTest : public testing::MainFormRunTest {
  protected:
@@ -29,15 +29,10 @@ class SplitPageTest : public testing::MainFormRunTest {
   }
 
   std::filesystem::path Make(const std::string& name, size_t bytes) {
-    const auto file = scratch.Path() / name;
-    std::ofstream(file, std::ios::binary) << std::string(bytes, 'x');
-    return file;
+    return MainFormRunTest::Make(name, std::string(bytes, 'x'));
   }
 
-  void Open(const std::filesystem::path& file) {
-    AnswerFileDialog(file.wstring());
-    form->TntImage18.Click();
-  }
+  void Open(const std::filesystem::path& file) { MainFormRunTest::Open(form->TntImage18, file); }
 
   static std::vector<std::wstring> Items(const vcl::ComboBox& box) {
     std::vector<std::wstring> items;
@@ -124,6 +119,111 @@ TEST_F(SplitPageTest, ModeRadiosEnableTheirOwnInputsAndTimeBoxesTakeOnlyTimeKeys
     for (const wchar_t key : std::wstring(L"1a2:-3.x4 5")) SendMessageW(box->Handle(), WM_CHAR, key, 0);
     EXPECT_EQ(box->Text(), L"12:3.45") << box->Name();
   }
+}
+
+// One run per chapter from the first, whichever chapter was selected, the chapter boxes moving on
+// before each further run, and one final report; the boxes end on the first chapter.
+TEST_F(SplitPageTest, SplitAllChaptersRunsOncePerChapter) {
+  const auto input = Make("movie.mp4", 10);
+  Open(input);
+  form->cbChap.SetItemIndex(1);
+  form->cbChapChange();
+  form->rbSplitChapAll.SetChecked(true);
+  Script("line Splitting: |                    | (01/100)\nline Storing split-file movie_part.mp4\n");
+  const size_t logStart = LogSize();
+
+  ClickNext();
+  EXPECT_EQ(form->Wizard.ActivePage(), &form->ProcessPage);
+  EXPECT_TRUE(form->TaskSplit());
+  EXPECT_EQ(form->StepCount(), 3);
+  ASSERT_TRUE(PumpUntilTaskEnds());
+
+  const std::string program = Utf8(StandInPath().wstring());
+  const std::string file = Utf8(input.wstring());
+  EXPECT_THAT(ReadRuns(runsFile), ElementsAre(ElementsAre(program, "-splitx", "0.000:3.000", file),
+                                              ElementsAre(program, "-splitx", "3.000:6.500", file),
+                                              ElementsAre(program, "-splitx", "6.500:9.000", file)));
+  const std::vector<std::string> perRun = {"0 File Splitting...", "0 Storing split-file movie_part.mp4"};
+  EXPECT_THAT(Events(),
+              ElementsAre("0 Split movie.mp4 at Chapter # 1 ...", perRun[0], perRun[1],
+                          "0 Split movie.mp4 at Chapter # 2 ...", perRun[0], perRun[1],
+                          "0 Split movie.mp4 at Chapter # 3 ...", perRun[0], perRun[1], "0 Splitting complete."));
+  const auto log = LogTexts(logStart);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], "Split movie.mp4 at Chapter # 1 ...");
+  EXPECT_THAT(log[1], ::testing::StartsWith("Command Line used for the splitting : \""));
+  EXPECT_THAT(log[1], HasSubstr(" -splitx 0.000:3.000 "));
+  EXPECT_THAT(form->MP4BoxCommand, HasSubstr(" -splitx 6.500:9.000 "));
+  EXPECT_EQ(log.back(), "Splitting complete.");
+  for (const vcl::ComboBox* box : {&form->cbChap, &form->cbChapVal, &form->cbChapVal2})
+    EXPECT_EQ(box->ItemIndex(), 0) << box->Name();
+  EXPECT_EQ(form->StepIndex(), 3);
+  EXPECT_THAT(messages, IsEmpty());
+
+  ClickBack();
+  EXPECT_EQ(form->Wizard.ActivePage(), &form->SplitPage);
+}
+
+TEST_F(SplitPageTest, SplitBySizeAndBetweenTwoTimes) {
+  const auto input = Make("movie.mp4", 10);
+  Open(input);
+  Script("");
+  const std::string program = Utf8(StandInPath().wstring());
+  const std::string file = Utf8(input.wstring());
+
+  form->rbSize.SetChecked(true);
+  form->edSplitSize.SetText(L"2");
+  ClickNext();
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_EQ(Events().front(), "0 Split movie.mp4 into 2 MB part...");
+  EXPECT_EQ(Events().back(), "0 Splitting complete.");
+
+  ClickBack();
+  form->rbFrom.SetChecked(true);
+  form->edSplitFrom.SetText(L"00:00:01.500");
+  form->edSplitTo.SetText(L"120");
+  ClickNext();
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_THAT(ReadRuns(runsFile), ElementsAre(ElementsAre(program, "-splits", "2048", file),
+                                              ElementsAre(program, "-splitx", "1:120", file)));
+  EXPECT_EQ(Events().back(), "0 Splitting complete.");
+}
+
+TEST_F(SplitPageTest, RefusalsLeaveThePageAsItWas) {
+  Open(Make("movie.mp4", 10));
+  Script("");
+  struct Case {
+    std::function<void()> set;
+    std::string message;
+    UINT icon;
+  } cases[] = {
+      {[] {}, "Choose how to split the file", MB_ICONWARNING},
+      {[this] { form->edMP4Box.SetText(L"C:\\Tools\\ffmpeg.exe"); }, Utf8(ToWide(kMp4BoxNotMatchedMessage)),
+       MB_ICONINFORMATION},
+      {[this] {
+         form->edMP4Box.SetText(StandInPath().wstring());
+         form->rbSize.SetChecked(true);
+         form->edSplitSize.SetText(L"0.0005");
+       },
+       "less than one kilobyte", MB_ICONWARNING},
+      {[this] {
+         form->rbFrom.SetChecked(true);
+         form->edSplitFrom.SetText(L"30");
+         form->edSplitTo.SetText(L"00:10");  // 10 minutes, but "30" is 30 hours
+       },
+       "is not after the start time", MB_ICONWARNING},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    c.set();
+    ClickNext();
+    ASSERT_EQ(messages.size(), 1u) << c.message;
+    EXPECT_THAT(Utf8(messages[0].text), HasSubstr(c.message));
+    EXPECT_EQ(messages[0].flags & MB_ICONMASK, c.icon) << c.message;
+    ExpectNothingStarted(form->SplitPage, c.message);
+  }
+  EXPECT_FALSE(form->TaskSplit());
+  EXPECT_EQ(form->ETAListView.Count(), 0);
 }
 
 }  // namespace
