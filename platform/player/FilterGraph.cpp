@@ -8,6 +8,29 @@ namespace player {
 
 using Microsoft::WRL::ComPtr;
 
+namespace {
+
+// Waits until the graph's reference clock has answered one advise. Wine's system clock starts its
+// advise thread on the first advise, and a release before that thread first waits loses the
+// wake-up that ends it, so the release hangs (a quick Play then Stop). Once an advise is answered,
+// the thread is waiting and a release ends it.
+void SettleClock(IGraphBuilder* graph) {
+  ComPtr<IMediaFilter> filter;
+  ComPtr<IReferenceClock> clock;
+  if (FAILED(graph->QueryInterface(IID_PPV_ARGS(&filter))) || filter->GetSyncSource(&clock) != S_OK || !clock) return;
+  REFERENCE_TIME now = 0;
+  const HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD_PTR cookie = 0;
+  if (answered && SUCCEEDED(clock->GetTime(&now)) &&
+      SUCCEEDED(clock->AdviseTime(now, 0, reinterpret_cast<HEVENT>(answered), &cookie))) {
+    WaitForSingleObject(answered, 5000);
+    clock->Unadvise(cookie);
+  }
+  if (answered) CloseHandle(answered);
+}
+
+}  // namespace
+
 long LinearToDecibelVolume(int linear) {
   if (linear <= 0) return -10000;
   if (linear >= 10000) return 0;
@@ -47,7 +70,9 @@ HRESULT FilterGraph::ChangeState(HRESULT (STDMETHODCALLTYPE IMediaControl::*chan
   const auto control = Query<IMediaControl>(IID_IMediaControl);
   if (!control) return S_OK;
   const HRESULT hr = (control.Get()->*change)();
-  if (SUCCEEDED(hr)) KeepDisplayOn(moving);
+  if (FAILED(hr)) return hr;
+  KeepDisplayOn(moving);
+  SettleClock(graph_->builder.Get());
   return hr;
 }
 
