@@ -10,6 +10,7 @@
 namespace tovex {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::StandInPath;
 
@@ -104,6 +105,27 @@ TEST_F(SplitPreviewTest, PauseAndEndHoldThePositionAndTheDurationBox) {
     form->Playbt.Click();  // from the start again, for the next button
     ASSERT_TRUE(TrackBarReaches(1));
   }
+}
+
+// The point found by watching becomes the piece duration of "Split by Duration :".
+TEST_F(SplitPreviewTest, ThePausedPositionIsWhatSplitByDurationUses) {
+  PlayClip();
+  ASSERT_TRUE(TrackBarReaches(2000));
+  form->Pausebt.Click();
+  LONGLONG paused = 0;
+  ASSERT_HRESULT_SUCCEEDED(form->FilterGraph.Position(paused));
+  const int held = static_cast<int>(PreviewDurationMs(paused));
+  ASSERT_TRUE(PumpUntil([&] { return form->VideoTrackBar.Position() == held; }));
+  const std::wstring seconds = std::to_wstring(held / 1000);
+  EXPECT_EQ(form->edSplitDuration.Text().substr(0, 8), L"00:00:0" + seconds);
+
+  form->rbDuration.SetChecked(true);
+  Script("");
+  ClickNext();
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_THAT(testing::ReadRuns(runsFile),
+              ElementsAre(ElementsAre(testing::Utf8(StandInPath().wstring()), "-split", testing::Utf8(seconds),
+                                      testing::Utf8(Media("clip.mp4").wstring()))));
 }
 
 TEST_F(SplitPreviewTest, TheButtonsWithoutHandlersDoNothing) {
