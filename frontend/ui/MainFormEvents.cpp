@@ -55,6 +55,7 @@ void TMainForm::BindEvents() {
   edSplitTo.OnKeyPress = [this](wchar_t& key) { edSplitToKeyPress(key); };
   edSplitDuration.OnKeyPress = [this](wchar_t& key) { edSplitDurationKeyPress(key); };
   SplitPage.OnNextButtonClick = [this](bool& stop) { SplitPageNextButtonClick(stop); };
+  BindPreviewEvents();
 
   // Extraction page.
   TntImage21.OnClick = [this] { TntImage21Click(); };

@@ -47,6 +47,9 @@ class Pen {
   void Circle(int l, int t, int r, int b, COLORREF c) {
     Use(c, [&] { Ellipse(dc_, l, t, r, b); });
   }
+  void Shape(const POINT* points, int count, COLORREF c) {
+    Use(c, [&] { Polygon(dc_, points, count); });
+  }
   void Line(int x1, int y1, int x2, int y2, COLORREF c, int width) {
     HPEN pen = CreatePen(PS_SOLID, width, mask_ ? RGB(0, 0, 0) : c);
     HGDIOBJ old = SelectObject(dc_, pen);
@@ -147,6 +150,17 @@ void Globe(HDC dc, bool mask, int) {
   p.MarkLine(8, 2, 8, 14, kWhite, 1);
 }
 
+void Play(HDC dc, bool mask, int) {
+  Pen p(dc, mask);
+  const POINT triangle[] = {{4, 2}, {13, 8}, {4, 14}};
+  p.Shape(triangle, 3, kDark);
+}
+
+void Stop(HDC dc, bool mask, int) {
+  Pen p(dc, mask);
+  p.Box(3, 3, 13, 13, kDark);
+}
+
 }  // namespace
 
 MainFormIcons::MainFormIcons() {
@@ -161,6 +175,8 @@ MainFormIcons::MainFormIcons() {
     events.AddIcon(static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_SHARED)));
   browse = owned_[0] = MakeIcon(16, Folder);
   link = owned_[1] = MakeIcon(16, Globe);
+  play = owned_[2] = MakeIcon(16, Play);
+  stop = owned_[3] = MakeIcon(16, Stop);
 }
 
 MainFormIcons::~MainFormIcons() {

@@ -307,9 +307,9 @@ void TMainForm::CreateSplitPage() {
       {&ToolButton2, L"ToolButton2", L"<", L"[Backward] Back up by one frame.", 0},
       {&ToolButton1, L"ToolButton1", L">", L"[Forward] Advance by one frame.", 0},
       {&ToolButton7, L"ToolButton7", L">|", L"[End] Move to the last frame.", 0},
-      {&Playbt, L"Playbt", L"\u25BA", L"Play", 6},  // ToolButton3 is the gap before it
+      {&Playbt, L"Playbt", L"", L"Play", 6},  // ToolButton3 is the gap before it; drawn icon
       {&Pausebt, L"Pausebt", L"||", L"Pause", 0},
-      {&Stopbt, L"Stopbt", L"\u25A0", L"Stop", 0},
+      {&Stopbt, L"Stopbt", L"", L"Stop", 0},                                                       // drawn icon
       {&ToolButton10, L"ToolButton10", L"[", L"[Mark In] Specify the start for processing. ", 6},  // after ToolButton9
       {&ToolButton11, L"ToolButton11", L"]", L"[Mark Out] Specify the end for processing.", 0},
   };
@@ -320,6 +320,9 @@ void TMainForm::CreateSplitPage() {
     t.button->SetHint(t.hint);
     x += 24;
   }
+  // Not every interface font has the triangle and the square.
+  Playbt.SetIcon(icons_->play);
+  Stopbt.SetIcon(icons_->stop);
   ToolBar1.SetEnabled(false);
 }
 

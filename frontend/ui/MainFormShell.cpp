@@ -115,10 +115,6 @@ void TMainForm::FormDestroy() {
   SaveSettings();
 }
 
-void TMainForm::StopPreview() {
-  // The preview graph of the split page is stopped and cleared here once the player exists.
-}
-
 // ---- Log, events, settings ----
 
 void TMainForm::AddLogLine(std::string_view text) { LogLines.Add(text); }

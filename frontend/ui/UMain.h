@@ -19,6 +19,7 @@
 #include "core/StreamListAdd.h"
 #include "core/StreamRow.h"
 #include "core/TaskSteps.h"
+#include "player/FilterGraph.h"
 #include "runner/ChildRunner.h"
 #include "ui/MainFormProcessView.h"
 #include "vcl/Vcl.h"
@@ -98,7 +99,6 @@ class TMainForm : public vcl::Form {
   void AddLogLine(std::string_view text);  // appends "[hh:nn:ss] : text" to LogLines
   void DeleteLogFile(const std::wstring& path);
   void LoadLanguage(const std::wstring& path);
-  void StopPreview();
 
   // Creation page: the stream list (MainFormStreamList.cpp).
   void btAddClick();
@@ -144,6 +144,17 @@ class TMainForm : public vcl::Form {
   void ConverterPageNextButtonClick(bool& stop);
   // The second run of an AVI conversion: the raw stream with its frame rate into the MP4 file.
   bool StartAVIConverterRun();
+
+  // Split page: the preview (MainFormPreview.cpp).
+  void chVIdeoPreviewClick();
+  void PlaybtClick();
+  void PlayFile(const std::wstring& path);
+  void PausebtClick();
+  void ToolButton7Click();  // "[End]": pauses
+  void ToolButton6Click();  // "[Start]": does nothing
+  void StopbtClick();
+  void Timer2Timer();
+  void StopPreview();  // when the window closes: graph stopped and cleared, Timer2 off
 
   // MediaInfo.dll, loaded on first use; null, with the reason in error, when it cannot be loaded.
   const MediaInfoFunctions* MediaInfoApi(std::wstring& error);
@@ -224,6 +235,9 @@ class TMainForm : public vcl::Form {
   vcl::SaveDialog SaveDialog;
   vcl::Timer Timer1, Timer2;
   RunnerControl DosCommand;
+  // The preview's graph; declared after the controls, so that it and the renderer's window go
+  // before the video area does.
+  player::FilterGraph FilterGraph;
 
   // ---- Task state: views of the process page's logic, its one owner for the whole run ----
   bool TaskCreation() const { return taskSteps_.LastTask() == TaskKind::Creation; }
@@ -259,6 +273,7 @@ class TMainForm : public vcl::Form {
   void CreateExtractPage();
   void CreateConverterPage();
   void BindEvents();
+  void BindPreviewEvents();
   void ApplyCaption(LangTarget target, const std::wstring& text);
   void ShowWelcomePanel(vcl::Control* panel);
   bool SaveLog();

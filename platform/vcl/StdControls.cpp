@@ -58,6 +58,11 @@ void Button::Create(Container* parent, const std::wstring& name, const Bounds& b
   CreateHandle(parent, name, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, bounds, caption);
 }
 
+void Button::SetIcon(HICON icon) {
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, GetWindowLongPtrW(hwnd_, GWL_STYLE) | BS_ICON);
+  SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
 void Button::Click() {
   if (OnClick) OnClick();
 }

@@ -34,7 +34,8 @@ class Memo : public Edit {
 class Button : public Control {
  public:
   void Create(Container* parent, const std::wstring& name, const Bounds& bounds, const std::wstring& caption);
-  void Click();  // as a user click: runs OnClick
+  void SetIcon(HICON icon);  // shown in place of the caption; the caller keeps the icon
+  void Click();              // as a user click: runs OnClick
   NotifyEvent OnClick;
 
  protected:

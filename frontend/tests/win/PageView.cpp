@@ -2,7 +2,8 @@
 // (Page1 when unset), TOVEX_WELCOME_ITEM picks an item of the welcome page's main list, and
 // TOVEX_LANG the language (0 English, 1 French). TOVEX_STREAMS=1 enters the creation page with a
 // few stream rows; TOVEX_PROPERTIES=n then shows the properties dialog of row n (TOVEX_PROPERTIES_TAB
-// names another tab to show).
+// names another tab to show). TOVEX_PREVIEW=file opens the file on the split page and plays it in the
+// preview, with MediaInfo.dll loaded from the folder TOVEX_MEDIAINFO names.
 #include <cstdlib>
 #include <memory>
 
@@ -40,7 +41,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   vcl::Application& app = vcl::Application::Instance();
   app.Initialize();
   app.SetTitle(L"Tovex");
-  tovex::TMainForm form;
+  tovex::MainFormEnvironment environment;
+  if (const wchar_t* folder = _wgetenv(L"TOVEX_MEDIAINFO")) environment.mediaInfoFolder = folder;
+  tovex::TMainForm form(environment);
   app.SetMainForm(&form);
   tovex::TPropForm propForm(form);
   tovex::TCustomVal customVal(form);
@@ -73,6 +76,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       propForm.chTagSupport.SetChecked(true);
       propForm.PageControl1.SetActivePage(std::wstring(tab) == L"TabPic" ? *propForm.TabPic : *propForm.Tab2);
     }
+  }
+  if (const wchar_t* file = _wgetenv(L"TOVEX_PREVIEW")) {
+    form.Wizard.SetActivePage(form.SplitPage);
+    vcl::SetFileDialogHandler([file](vcl::FileDialog& dialog) {
+      dialog.FileName = file;
+      dialog.Files = {file};
+      return true;
+    });
+    form.TntImage18.Click();
+    vcl::SetFileDialogHandler(nullptr);
+    form.chVIdeoPreview.SetChecked(true);
   }
   app.Run();
   return 0;
