@@ -165,6 +165,8 @@ TEST_F(ImageBuildTest, CancelStopsTheTool) {
   ProgressWatcher watcher(dialog, true);
   dialog.Click(IDOK);
   EXPECT_FALSE(watcher.timedOut);
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  ASSERT_TRUE(watcher.sawDialog);
   ASSERT_FALSE(watcher.titles.empty());
   EXPECT_NE(watcher.titles.back().find("% - Writing Image"), std::string::npos);
   EXPECT_FALSE(dialog.ProgressDialog().IsRunning());

@@ -70,8 +70,20 @@ TEST(MainDialog, StartsWithDefaultsTheSystemMenuAndTheIcon) {
   // The About box, from the system menu; a thread timer of the test closes it.
   static bool aboutSeen = false;
   aboutSeen = false;
+  // Only this thread's windows: another test program on the same desktop may show its own About box.
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (const HWND about = ::FindWindowA(nullptr, "About cindrelgui")) {
+    HWND about = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM out) -> BOOL {
+          char title[64] = {};
+          ::GetWindowTextA(hwnd, title, sizeof title);
+          if (std::string(title) != "About cindrelgui") return TRUE;
+          *reinterpret_cast<HWND*>(out) = hwnd;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&about));
+    if (about != nullptr) {
       ::EnumChildWindows(
           about,
           [](HWND child, LPARAM found) -> BOOL {
