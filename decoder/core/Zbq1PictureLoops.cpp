@@ -9,7 +9,7 @@
 
 namespace zbq1 {
 
-const Zbq1PictureStages kZbq1PictureStages = {DecodeIntraMb, DecodeInterMb, DeblockIntraPicture, DeblockInterPicture};
+const Zbq1PictureStages kZbq1PictureStages = {DecodeIntraMb, DecodeInterMb, DeblockIntraRow, DeblockInterRow};
 
 namespace {
 
@@ -32,6 +32,7 @@ bool FinishMacroblock(Zbq1DecoderContext& context) {
 }  // namespace
 
 bool DecodeIntraPicture(Zbq1DecoderContext& context) {
+  const bool deblock = context.pictureQp >= kDeblockingMinQp;
   for (int mbY = 0; mbY < context.mbRows; ++mbY) {
     for (int mbX = 0; mbX < context.mbColumns; ++mbX) {
       SetMacroblockPosition(context, mbX, mbY);
@@ -39,13 +40,15 @@ bool DecodeIntraPicture(Zbq1DecoderContext& context) {
       if (context.stages->decodeIntraMb(context, cbp) != kMbCoded) return false;
       if (!FinishMacroblock(context)) return false;
     }
+    if (deblock && mbY > 0) context.stages->deblockIntraRow(context, mbY - 1);
   }
-  if (context.pictureQp >= kDeblockingMinQp) context.stages->deblockIntraPicture(context);
+  if (deblock && context.mbRows > 0) context.stages->deblockIntraRow(context, context.mbRows - 1);
   PadReferenceBorder(context);
   return true;
 }
 
 bool DecodePredictedPicture(Zbq1DecoderContext& context) {
+  const bool deblock = context.pictureQp >= kDeblockingMinQp;
   context.skipRun = -1;
   std::memset(context.edgeStrength, 0, sizeof context.edgeStrength);
   std::memset(context.blockKindRowStore, 0, sizeof context.blockKindRowStore);
@@ -62,8 +65,9 @@ bool DecodePredictedPicture(Zbq1DecoderContext& context) {
       }
       if (!FinishMacroblock(context)) return false;
     }
+    if (deblock && mbY > 0) context.stages->deblockInterRow(context, mbY - 1);
   }
-  if (context.pictureQp >= kDeblockingMinQp) context.stages->deblockInterPicture(context);
+  if (deblock && context.mbRows > 0) context.stages->deblockInterRow(context, context.mbRows - 1);
   PadReferenceBorder(context);
   return true;
 }
