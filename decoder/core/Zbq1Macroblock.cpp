@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/Zbq1MacroblockTables.h"
-#include "core/Zbq1MbWork.h"
 #include "core/Zbq1MotionVectors.h"
 #include "core/Zbq1PictureHeader.h"
+#include "core/Zbq1Prediction.h"
 #include "core/Zbq1ResidualArith.h"
 #include "core/Zbq1ResidualVlc.h"
 #include "core/Zbq1SyntaxArith.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Zbq1MacroblockTables.h"
-#include "core/Zbq1MbWork.h"
+#include "core/Zbq1Prediction.h"
 #include "core/Zbq1SyntaxArith.h"
 #include "kernels/dequant.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
-constexpr int kChromaWorkRow = 16;
 
 // Coded-block bit numbers wrap modulo 32: the V AC flags share bits 0 to 2 with the luma ones.
 constexpr std::uint32_t kBitNumberMask = 31;
@@ -81,10 +80,6 @@ BlockCoefficients DecodeBlock(Zbq1DecoderContext& context, int category) {
   return block;
 }
 
-std::int16_t* LumaBlock(Zbq1DecoderContext& context, int column, int row) {
-  return &context.mbWork[4 * row][4 * column];
-}
-
 // Luma blocks of both macroblock kinds; intra ones are predicted first, every one in decoding order.
 int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
   const KernelTable& kernels = MbKernels(context);
@@ -102,11 +97,11 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
       const ScanPosition p = ZigZagScan[coded.position[i]];
       coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, coded.level[i]);
     }
-    if (!intra) context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
-    kernels.inverseTransformAdd4x4(LumaBlock(context, block.column, block.row), 16, coefficients,
+    if (!intra)
+      context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
+    kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
                                    coded.position[coded.count - 1]);
   }
-  StoreLumaWork(context);
   return kOk;
 }
 
@@ -138,19 +133,19 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
     std::memcpy(dc[plane], terms.data(), sizeof dc[plane]);
     if (chromaPart == 1) {
       for (int block = 0; block < 4; ++block)
-        kernels.addDcOnly4x4(&context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)], 16,
+        kernels.addDcOnly4x4(ChromaBlockSamples(context, plane, block & 1, block >> 1), context.chromaWidth,
                              dc[plane][block]);
     }
   }
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
     context.cbfPlane = plane;
     for (int block = 0; block < 4; ++block) {
-      std::int16_t* samples = &context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)];
+      std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
       context.cbfX = block & 1;
       context.cbfY = (block >> 1) + 4;
       const BlockCoefficients coded = DecodeBlock(context, kCategoryChromaAc);
       if (coded.count == 0) {
-        kernels.addDcOnly4x4(samples, 16, dc[plane][block]);
+        kernels.addDcOnly4x4(samples, context.chromaWidth, dc[plane][block]);
         continue;
       }
       CoefficientBlock coefficients{};
@@ -159,12 +154,11 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
         coefficients.value[4 * p.x + p.y] = Dequantise(context.chromaDequant, 4 * p.x + p.y, coded.level[i]);
       }
       coefficients.value[0] = dc[plane][block];
-      kernels.inverseTransformAdd4x4(samples, 16, coefficients, coded.position[coded.count - 1]);
+      kernels.inverseTransformAdd4x4(samples, context.chromaWidth, coefficients, coded.position[coded.count - 1]);
     }
   }
   context.leftCodedBits = context.codedBits;
   context.aboveCodedBits[context.mbX] = context.codedBits;
-  StoreChromaWork(context);
   return kOk;
 }
 
