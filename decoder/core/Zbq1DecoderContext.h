@@ -63,8 +63,8 @@ struct Zbq1DecoderState {
   std::int32_t intraModes[kMaxBlockColumns + 2][kMaxBlockRows + 2];
   std::int32_t skipRun;  // variable-length mode: skips still to come; -1 = read a new run
 
-  ArithContext headerContexts[kHeaderContextCount];
-  ArithContext residualContexts[kResidualContextCount];
+  PackedContext headerContexts[kHeaderContextCount];
+  PackedContext residualContexts[kResidualContextCount];
 
   // Arithmetic-mode neighbour records (row above per column, left neighbour).
   std::int32_t aboveMbType[kZbq1MaxMbColumns], leftMbType;

@@ -32,8 +32,10 @@ struct BlockCoefficients {
   int level[16];
 };
 
-int DecodeCodedBlockFlag(Zbq1DecoderContext& context, int category) {
-  const int f = CodedBlockBitNumber(category, context.cbfPlane, context.cbfX, context.cbfY);
+// The context of a block's coded-block flag, from the flags of the blocks above and to the left;
+// gives the flag's bit number.
+PackedContext& CodedBlockFlagContext(Zbq1DecoderContext& context, int category, int& f) {
+  f = CodedBlockBitNumber(category, context.cbfPlane, context.cbfX, context.cbfY);
   const int cbfX = category == kCategoryChromaDc ? 0 : context.cbfX;
   const int cbfY = category == kCategoryChromaDc ? 0 : context.cbfY;
   // A neighbouring macroblock that does not exist counts as coded for intra, not for inter.
@@ -47,35 +49,41 @@ int DecodeCodedBlockFlag(Zbq1DecoderContext& context, int category) {
     b = BitOf(context.codedBits, f - 1);
   else
     b = context.mbX > 0 ? BitOf(context.leftCodedBits, f) : missing;
-  const int flag = DecodeDecision(context.arith, context.residualContexts[30 + 4 * category + 2 * a + b]);
-  if (flag) context.codedBits |= 1u << (static_cast<std::uint32_t>(f) & kBitNumberMask);
-  return flag;
+  return context.residualContexts[30 + 4 * category + 2 * a + b];
 }
 
 // Coded-block flag, significance map and levels of one block, in scan order.
-BlockCoefficients DecodeBlock(Zbq1DecoderContext& context, int category) {
+template <int Category>
+BlockCoefficients DecodeBlock(Zbq1DecoderContext& context) {
   BlockCoefficients block;
-  if (!DecodeCodedBlockFlag(context, category)) return block;
-  const CategoryShape shape = kShapes[category];
+  int f = 0;
+  PackedContext& flag = CodedBlockFlagContext(context, Category, f);
+  ArithEngine engine(context.arith);
+  if (!engine.Decision(flag)) return block;
+  context.codedBits |= 1u << (static_cast<std::uint32_t>(f) & kBitNumberMask);
+  constexpr CategoryShape shape = kShapes[Category];
+  PackedContext* significant = &context.residualContexts[42 + 15 * Category];
+  PackedContext* last = &context.residualContexts[87 + 15 * Category];
   int position = shape.first;
   for (; position < shape.last; ++position) {
-    if (DecodeDecision(context.arith, context.residualContexts[42 + 15 * category + position]) == 0) continue;
+    if (engine.Decision(significant[position]) == 0) continue;
     block.position[block.count++] = position;
-    if (DecodeDecision(context.arith, context.residualContexts[87 + 15 * category + position]) == 1) break;
+    if (engine.Decision(last[position]) == 1) break;
   }
   if (position == shape.last) block.position[block.count++] = shape.last;
+  PackedContext* first = &context.residualContexts[132 + 5 * Category];
+  PackedContext* further = &context.residualContexts[147 + 5 * Category];
   int c1 = 1, c2 = 0;
   for (int i = block.count - 1; i >= 0; --i) {
     int magnitude = 1;
-    if (DecodeDecision(context.arith, context.residualContexts[132 + 5 * category + std::min(c1, 4)]) == 1)
-      magnitude = 2 + DecodeUnaryEg0(context, context.residualContexts[147 + 5 * category + std::min(c2, 4)]);
+    if (engine.Decision(first[std::min(c1, 4)]) == 1) magnitude = 2 + DecodeUnaryEg0(engine, further[std::min(c2, 4)]);
     if (magnitude > 1) {
       c1 = 0;
       ++c2;
     } else if (c1 != 0) {
       ++c1;
     }
-    block.level[i] = DecodeBypass(context.arith) ? -magnitude : magnitude;
+    block.level[i] = engine.Bypass() ? -magnitude : magnitude;
   }
   return block;
 }
@@ -90,7 +98,7 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
     if (!(cbp & (1 << quadrant))) continue;
     context.cbfX = block.column;
     context.cbfY = block.row;
-    const BlockCoefficients coded = DecodeBlock(context, kCategoryLuma);
+    const BlockCoefficients coded = DecodeBlock<kCategoryLuma>(context);
     if (coded.count == 0) continue;
     CoefficientBlock coefficients{};
     for (int i = 0; i < coded.count; ++i) {
@@ -125,7 +133,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
   for (int plane = 0; chromaPart >= 1 && plane < 2; ++plane) {
     context.cbfPlane = plane;
     context.cbfX = context.cbfY = 0;
-    const BlockCoefficients coded = DecodeBlock(context, kCategoryChromaDc);
+    const BlockCoefficients coded = DecodeBlock<kCategoryChromaDc>(context);
     if (coded.count == 0) continue;
     std::int32_t levels[4] = {};
     for (int i = 0; i < coded.count; ++i) levels[coded.position[i]] = coded.level[i];
@@ -143,7 +151,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
       std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
       context.cbfX = block & 1;
       context.cbfY = (block >> 1) + 4;
-      const BlockCoefficients coded = DecodeBlock(context, kCategoryChromaAc);
+      const BlockCoefficients coded = DecodeBlock<kCategoryChromaAc>(context);
       if (coded.count == 0) {
         kernels.addDcOnly4x4(samples, context.chromaWidth, dc[plane][block]);
         continue;

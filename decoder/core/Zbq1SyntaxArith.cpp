@@ -9,44 +9,44 @@ namespace {
 // The longest Exp-Golomb suffix a valid picture uses.
 constexpr int kMaxExpGolombSuffix = 16;
 
-int Bin(Zbq1DecoderContext& context, ArithContext& bins) { return DecodeDecision(context.arith, bins); }
-ArithContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
-ArithContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
+int Bin(Zbq1DecoderContext& context, PackedContext& bins) { return DecodeDecision(context.arith, bins); }
+PackedContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
+PackedContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
 
 }  // namespace
 
-int DecodeTruncatedUnary(Zbq1DecoderContext& context, ArithContext& first, ArithContext& rest, int cMax) {
+int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, PackedContext& rest, int cMax) {
   if (Bin(context, first) == 0) return 0;
   int value = 1;
   while (value < cMax && Bin(context, rest) == 1) ++value;
   return value;
 }
 
-int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k) {
+int DecodeExpGolombBypass(ArithEngine& engine, int k) {
   int value = 0;
-  while (DecodeBypass(context.arith) == 1) {
+  while (engine.Bypass() == 1) {
     value += 1 << k;
     if (++k > kMaxExpGolombSuffix) {
-      context.reader.corrupt = true;
+      engine.MarkDamaged();
       return 0;
     }
   }
   int suffix = 0;
-  for (int i = 0; i < k; ++i) suffix = (suffix << 1) | DecodeBypass(context.arith);
+  for (int i = 0; i < k; ++i) suffix = (suffix << 1) | engine.Bypass();
   return value + suffix;
 }
 
-int DecodeUnaryEg0(Zbq1DecoderContext& context, ArithContext& bins) {
-  if (Bin(context, bins) == 0) return 0;
-  int value = 1;
-  for (int further = 0; further < 12; ++further) {
-    if (Bin(context, bins) == 0) return value;
-    ++value;
-  }
-  return value + DecodeExpGolombBypass(context, 0);  // 13 ones
+int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k) {
+  ArithEngine engine(context.arith);
+  return DecodeExpGolombBypass(engine, k);
 }
 
-int DecodeUnaryEg3(Zbq1DecoderContext& context, ArithContext* bins) {
+int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins) {
+  ArithEngine engine(context.arith);
+  return DecodeUnaryEg0(engine, bins);
+}
+
+int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins) {
   int value = 0;
   for (int bin = 0; bin < 8; ++bin) {
     if (Bin(context, bins[bin < 3 ? bin : 3]) == 0) return value;

@@ -7,11 +7,21 @@
 
 namespace zbq1 {
 
-// Binarisations.
-int DecodeTruncatedUnary(Zbq1DecoderContext& context, ArithContext& first, ArithContext& rest, int cMax);
+// Binarisations. The engine forms serve runs of decisions that one ArithEngine holds.
+int DecodeExpGolombBypass(ArithEngine& engine, int k);
+inline int DecodeUnaryEg0(ArithEngine& engine, PackedContext& bins) {
+  if (engine.Decision(bins) == 0) return 0;
+  int value = 1;
+  for (int further = 0; further < 12; ++further) {
+    if (engine.Decision(bins) == 0) return value;
+    ++value;
+  }
+  return value + DecodeExpGolombBypass(engine, 0);  // 13 ones
+}
+int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, PackedContext& rest, int cMax);
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k);
-int DecodeUnaryEg0(Zbq1DecoderContext& context, ArithContext& bins);
-int DecodeUnaryEg3(Zbq1DecoderContext& context, ArithContext* bins);  // bins[0..3]
+int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins);
+int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins);  // bins[0..3]
 
 // P pictures: 0 skipped, 1 a macroblock type follows.
 int DecodeSkipFlag(Zbq1DecoderContext& context);

@@ -170,12 +170,13 @@ inline void ApplyStrong(Samples& out, const Samples& s, __m128i strong, __m128i 
   }
 }
 
-// Filters the 16 lines in s by the lanes' strengths.
+// Filters the 16 lines in s by the lanes' strengths; false when no line passes the thresholds (none changes).
 template <bool Luma>
-inline void FilterLines(Samples& s, const EdgeSetup& e) {
+inline bool FilterLines(Samples& s, const EdgeSetup& e) {
   const __m128i artefact =
       _mm_and_si128(Below(AbsDiff(s.p0, s.q0), e.alpha1),
                     _mm_and_si128(Below(AbsDiff(s.p1, s.p0), e.beta1), Below(AbsDiff(s.q1, s.q0), e.beta1)));
+  if (_mm_movemask_epi8(_mm_and_si128(artefact, _mm_or_si128(e.normal, e.strong))) == 0) return false;
   const __m128i ap = Below(AbsDiff(s.p2, s.p0), e.beta1);
   const __m128i aq = Below(AbsDiff(s.q2, s.q0), e.beta1);
   const __m128i normal = _mm_and_si128(artefact, e.normal);
@@ -197,6 +198,7 @@ inline void FilterLines(Samples& s, const EdgeSetup& e) {
   }
   if (e.anyStrong) ApplyStrong<Luma>(out, s, _mm_and_si128(artefact, e.strong), ap, aq);
   s = out;
+  return true;
 }
 
 // ---- moving lines in and out --------------------------------------------------------------------
@@ -291,7 +293,7 @@ void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int
   const EdgeSetup e = SetupOf<true>(pieces, limits);
   uint8_t* second = q0 + 8 * stride;
   Samples s = LoadVertical(q0, second, stride);
-  FilterLines<true>(s, e);
+  if (!FilterLines<true>(s, e)) return;
   if (e.anyStrong)
     StoreVerticalAll(q0, second, stride, s);
   else
@@ -305,7 +307,7 @@ void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], i
   const EdgeSetup e = SetupOf<true>(pieces, limits);
   Samples s{Load16(q0 - 4 * stride), Load16(q0 - 3 * stride), Load16(q0 - 2 * stride), Load16(q0 - stride), Load16(q0),
             Load16(q0 + stride),     Load16(q0 + 2 * stride), Load16(q0 + 3 * stride)};
-  FilterLines<true>(s, e);
+  if (!FilterLines<true>(s, e)) return;
   if (e.anyStrong) {
     Store16(q0 - 3 * stride, s.p2);
     Store16(q0 + 2 * stride, s.q2);
@@ -322,8 +324,7 @@ void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t 
   if (pieces.strengths == 0 || limits.alpha == 0) return;
   const EdgeSetup e = SetupOf<false>(pieces, limits);
   Samples s = LoadVertical(q0U, q0V, stride);
-  FilterLines<false>(s, e);
-  StoreVerticalInner(q0U, q0V, stride, s);
+  if (FilterLines<false>(s, e)) StoreVerticalInner(q0U, q0V, stride, s);
 }
 
 void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
@@ -333,7 +334,7 @@ void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_
   const EdgeSetup e = SetupOf<false>(pieces, limits);
   const auto row = [&](int r) { return _mm_unpacklo_epi64(Load8(q0U + r * stride), Load8(q0V + r * stride)); };
   Samples s{row(-4), row(-3), row(-2), row(-1), row(0), row(1), row(2), row(3)};
-  FilterLines<false>(s, e);
+  if (!FilterLines<false>(s, e)) return;
   const auto store = [&](int r, __m128i v) {
     Store8(q0U + r * stride, v);
     Store8High(q0V + r * stride, v);

@@ -45,10 +45,22 @@ ZBQ1_DECLARE_KERNELS
 // `before` columns and rows before it to `after` after it: a pointer to (x, y) in the plane when
 // all of them lie inside it, else in `scratch` (rows kMotionScratchStride bytes apart, at least
 // (before + max(width, height) + after) rows) filled with the nearest picture samples. windowStride
-// receives the row distance of the result.
+// receives the row distance of the result. Internal linkage on purpose, like frame_rows.h: the
+// SSE2 sources are compiled with other instruction-set flags.
 inline constexpr int kMotionScratchStride = 32;
-const uint8_t* MotionWindow(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight, int64_t x,
-                            int64_t y, int width, int height, int before, int after, uint8_t* scratch,
-                            ptrdiff_t& windowStride);
+const uint8_t* MotionWindowCopy(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight, int64_t x,
+                                int64_t y, int width, int height, int before, int after, uint8_t* scratch,
+                                ptrdiff_t& windowStride);
+static inline const uint8_t* MotionWindow(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight,
+                                          int64_t x, int64_t y, int width, int height, int before, int after,
+                                          uint8_t* scratch, ptrdiff_t& windowStride) {
+  if (x - before >= 0 && x + width - 1 + after < planeWidth && y - before >= 0 &&
+      y + height - 1 + after < planeHeight) {
+    windowStride = stride;
+    return plane + y * stride + x;
+  }
+  return MotionWindowCopy(plane, stride, planeWidth, planeHeight, x, y, width, height, before, after, scratch,
+                          windowStride);
+}
 
 }  // namespace zbq1

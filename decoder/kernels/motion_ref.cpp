@@ -169,7 +169,6 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
   const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
   const int64_t x0 = px >> 3, y0 = py >> 3;
   const int fx = static_cast<int>(px & 7), fy = static_cast<int>(py & 7);
-  const int wA = (8 - fx) * (8 - fy), wB = fx * (8 - fy), wC = (8 - fx) * fy, wD = fx * fy;
   // The neighbour column (row) is read only when it has a weight.
   const ptrdiff_t right = fx != 0 ? 1 : 0;
   for (int plane = 0; plane < 2; ++plane) {
@@ -177,17 +176,22 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
     ptrdiff_t s = 0;
     const uint8_t* R = MotionWindow(plane == 0 ? ref.u : ref.v, ref.chromaStride, ref.width / 2, ref.height / 2, x0, y0,
                                     Size + (fx != 0), Size + (fy != 0), 0, 0, scratch, s);
-    const ptrdiff_t below = fy != 0 ? s : 0;
     uint8_t* dst = plane == 0 ? uDst : vDst;
     if (fx == 0 && fy == 0) {
       Copy<Size>({R, s}, {dst, stride});
       continue;
     }
-    for (int j = 0; j < Size; ++j) {
+    // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6, as a horizontal step
+    // h = (8 - fx) A + fx B on each row and then (8 - fy) h + fy h' between rows.
+    int h[9][Size];
+    for (int j = 0; j < Size + (fy != 0 ? 1 : 0); ++j) {
       const uint8_t* row = R + j * s;
+      for (int i = 0; i < Size; ++i) h[j][i] = (8 - fx) * row[i] + fx * row[i + right];
+    }
+    for (int j = 0; j < Size; ++j) {
+      const int* next = fy != 0 ? h[j + 1] : h[j];
       for (int i = 0; i < Size; ++i)
-        dst[j * stride + i] = static_cast<uint8_t>(
-            (wA * row[i] + wB * row[i + right] + wC * row[i + below] + wD * row[i + below + right] + 32) >> 6);
+        dst[j * stride + i] = static_cast<uint8_t>(((8 - fy) * h[j][i] + fy * next[i] + 32) >> 6);
     }
   }
 }

@@ -75,9 +75,16 @@ void Copy(const uint8_t* g, ptrdiff_t s, Out out) {
 // b of the block's rows.
 template <int Size, bool SixTap>
 void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
-  for (int r = 0; r < Size; ++r)
-    for (int c0 = 0; c0 < Size; c0 += 8)
-      Store8(out.p + r * out.stride + c0, Pack(RoundHalf<SixTap>(HorizontalTaps<SixTap>(g + r * s + c0))));
+  for (int r = 0; r < Size; ++r) {
+    const uint8_t* row = g + r * s;
+    const __m128i low = RoundHalf<SixTap>(HorizontalTaps<SixTap>(row));
+    if (Size == 8) {
+      Store8(out.p + r * out.stride, Pack(low));
+    } else {
+      const __m128i high = RoundHalf<SixTap>(HorizontalTaps<SixTap>(row + 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.p + r * out.stride), _mm_packus_epi16(low, high));
+    }
+  }
 }
 
 // h of the block's rows: each reference row is widened once and slides through the filter.
@@ -240,7 +247,6 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
       MotionWindow(ref.v, ref.chromaStride, width, height, x0, y0, areaWidth, areaHeight, 0, 0, scratchV, sv);
   // The neighbour column (row) is read only when it has a weight.
   const ptrdiff_t right = fx != 0 ? 1 : 0;
-  const ptrdiff_t belowU = fy != 0 ? su : 0, belowV = fy != 0 ? sv : 0;
   if (fx == 0 && fy == 0) {
     for (int j = 0; j < Size; ++j) {
       if (Size == 8) {
@@ -253,39 +259,49 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
     }
     return;
   }
-  const __m128i wA = _mm_set1_epi16(static_cast<int16_t>((8 - fx) * (8 - fy)));
-  const __m128i wB = _mm_set1_epi16(static_cast<int16_t>(fx * (8 - fy)));
-  const __m128i wC = _mm_set1_epi16(static_cast<int16_t>((8 - fx) * fy));
-  const __m128i wD = _mm_set1_epi16(static_cast<int16_t>(fx * fy));
+  // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6 as a horizontal step
+  // h = 8 A + fx (B - A) on each row, then (8 h + fy (h' - h) + 32) >> 6 between rows: the same
+  // sum, with two multiplies a row.
+  const __m128i wx = _mm_set1_epi16(static_cast<int16_t>(fx)), wy = _mm_set1_epi16(static_cast<int16_t>(fy));
   const __m128i rounding = _mm_set1_epi16(32);
-  const auto blend = [&](__m128i a, __m128i b, __m128i c, __m128i d) {
-    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, wA), _mm_mullo_epi16(b, wB));
-    sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_mullo_epi16(c, wC), _mm_mullo_epi16(d, wD)));
+  const auto across = [&](__m128i a, __m128i b) {
+    return _mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(_mm_sub_epi16(b, a), wx));
+  };
+  const auto down = [&](__m128i h0, __m128i h1) {
+    const __m128i sum = _mm_add_epi16(_mm_slli_epi16(h0, 3), _mm_mullo_epi16(_mm_sub_epi16(h1, h0), wy));
     return _mm_srli_epi16(_mm_add_epi16(sum, rounding), 6);
   };
+  // Rows of the area after the horizontal step; row Size is read only with a vertical fraction.
   if (Size == 8) {
+    const auto rowOf = [&](const uint8_t* plane, ptrdiff_t planeStride, int j) {
+      return across(Widen8(plane + j * planeStride), Widen8(plane + j * planeStride + right));
+    };
+    __m128i hu = rowOf(U, su, 0), hv = rowOf(V, sv, 0);
     for (int j = 0; j < Size; ++j) {
-      const uint8_t* u = U + j * su;
-      const uint8_t* v = V + j * sv;
-      const __m128i ru = blend(Widen8(u), Widen8(u + right), Widen8(u + belowU), Widen8(u + belowU + right));
-      const __m128i rv = blend(Widen8(v), Widen8(v + right), Widen8(v + belowV), Widen8(v + belowV + right));
-      const __m128i both = _mm_packus_epi16(ru, rv);
+      const __m128i nu = fy != 0 ? rowOf(U, su, j + 1) : hu, nv = fy != 0 ? rowOf(V, sv, j + 1) : hv;
+      const __m128i both = _mm_packus_epi16(down(hu, nu), down(hv, nv));
       Store8(uDst + j * stride, both);
       Store8(vDst + j * stride, _mm_unpackhi_epi64(both, both));
+      if (j + 1 < Size) {
+        hu = fy != 0 ? nu : rowOf(U, su, j + 1);
+        hv = fy != 0 ? nv : rowOf(V, sv, j + 1);
+      }
     }
     return;
   }
   const auto pair = [](const uint8_t* u, const uint8_t* v) {
     return _mm_unpacklo_epi8(_mm_unpacklo_epi32(Load4(u), Load4(v)), Zero());
   };
+  const auto rowAt = [&](int j) {
+    return across(pair(U + j * su, V + j * sv), pair(U + j * su + right, V + j * sv + right));
+  };
+  __m128i h = rowAt(0);
   for (int j = 0; j < Size; ++j) {
-    const uint8_t* u = U + j * su;
-    const uint8_t* v = V + j * sv;
-    const __m128i r = blend(pair(u, v), pair(u + right, v + right), pair(u + belowU, v + belowV),
-                            pair(u + belowU + right, v + belowV + right));
-    const __m128i bytes = Pack(r);
+    const __m128i next = fy != 0 ? rowAt(j + 1) : h;
+    const __m128i bytes = Pack(down(h, next));
     Store4(uDst + j * stride, bytes);
     Store4(vDst + j * stride, _mm_srli_si128(bytes, 4));
+    if (j + 1 < Size) h = fy != 0 ? next : rowAt(j + 1);
   }
 }
 }  // namespace

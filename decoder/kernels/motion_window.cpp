@@ -8,14 +8,9 @@ namespace {
 int64_t Clamp(int64_t v, int64_t high) { return v < 0 ? 0 : v > high ? high : v; }
 }  // namespace
 
-const uint8_t* MotionWindow(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight, int64_t x,
-                            int64_t y, int width, int height, int before, int after, uint8_t* scratch,
-                            ptrdiff_t& windowStride) {
-  if (x - before >= 0 && x + width - 1 + after < planeWidth && y - before >= 0 &&
-      y + height - 1 + after < planeHeight) {
-    windowStride = stride;
-    return plane + y * stride + x;
-  }
+const uint8_t* MotionWindowCopy(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight, int64_t x,
+                                int64_t y, int width, int height, int before, int after, uint8_t* scratch,
+                                ptrdiff_t& windowStride) {
   const int columns = before + width + after, rows = before + height + after;
   for (int r = 0; r < rows; ++r) {
     const uint8_t* source = plane + Clamp(y - before + r, planeHeight - 1) * stride;
