@@ -9,16 +9,16 @@ namespace {
 // The longest Exp-Golomb suffix a valid picture uses.
 constexpr int kMaxExpGolombSuffix = 16;
 
-int Bin(Zbq1DecoderContext& context, PackedContext& bins) { return DecodeDecision(context.arith, bins); }
 PackedContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
 PackedContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
 
 }  // namespace
 
 int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, PackedContext& rest, int cMax) {
-  if (Bin(context, first) == 0) return 0;
+  ArithEngine engine(context.arith);
+  if (engine.Decision(first) == 0) return 0;
   int value = 1;
-  while (value < cMax && Bin(context, rest) == 1) ++value;
+  while (value < cMax && engine.Decision(rest) == 1) ++value;
   return value;
 }
 
@@ -46,29 +46,37 @@ int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins) {
   return DecodeUnaryEg0(engine, bins);
 }
 
-int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins) {
+int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins) {
   int value = 0;
   for (int bin = 0; bin < 8; ++bin) {
-    if (Bin(context, bins[bin < 3 ? bin : 3]) == 0) return value;
+    if (engine.Decision(bins[bin < 3 ? bin : 3]) == 0) return value;
     ++value;
   }
-  return value + DecodeExpGolombBypass(context, 3);  // 8 ones
+  return value + DecodeExpGolombBypass(engine, 3);  // 8 ones
+}
+
+int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins) {
+  ArithEngine engine(context.arith);
+  return DecodeUnaryEg3(engine, bins);
 }
 
 int DecodeSkipFlag(Zbq1DecoderContext& context) {
   const int above = context.mbY > 0 && context.aboveMbType[context.mbX] != 0 ? 1 : 0;
   const int left = context.mbX > 0 && context.leftMbType != 0 ? 1 : 0;
-  return Bin(context, Header(context, 11 + above + left));
+  return DecodeDecision(context.arith, Header(context, 11 + above + left));
 }
 
 int DecodeMbType(Zbq1DecoderContext& context) {
   int type;
-  if (Bin(context, Header(context, 15)) == 1)
-    type = 1;
-  else if (Bin(context, Header(context, 16)) == 1)
-    type = Bin(context, Header(context, 18)) == 1 ? 2 : 3;
-  else
-    type = Bin(context, Header(context, 17)) == 1 ? 4 : 5;
+  {
+    ArithEngine engine(context.arith);
+    if (engine.Decision(Header(context, 15)) == 1)
+      type = 1;
+    else if (engine.Decision(Header(context, 16)) == 1)
+      type = engine.Decision(Header(context, 18)) == 1 ? 2 : 3;
+    else
+      type = engine.Decision(Header(context, 17)) == 1 ? 4 : 5;
+  }
   context.leftMbType = type;
   context.aboveMbType[context.mbX] = type;
   return type;
@@ -88,10 +96,13 @@ int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int compon
   const int sum = above + left;
   const int first = sum < 3 ? 0 : sum > 32 ? 3 : 2;
   int difference = 0;
-  if (Bin(context, Header(context, 22 + 5 * component + first)) == 1) {
-    const bool negative = DecodeBypass(context.arith) == 1;
-    const int magnitude = 1 + DecodeUnaryEg3(context, &Header(context, 32 + 5 * component));
-    difference = negative ? -magnitude : magnitude;
+  {
+    ArithEngine engine(context.arith);
+    if (engine.Decision(Header(context, 22 + 5 * component + first)) == 1) {
+      const bool negative = engine.Bypass() == 1;
+      const int magnitude = 1 + DecodeUnaryEg3(engine, &Header(context, 32 + 5 * component));
+      difference = negative ? -magnitude : magnitude;
+    }
   }
   for (int j = 0; j < width; ++j) context.aboveMvd[context.blockX + x4 + j][component] = difference;
   context.lastMvd[component] = difference;
@@ -123,6 +134,7 @@ void RecordSkippedArith(Zbq1DecoderContext& context) {
 }
 
 int DecodeCbp(Zbq1DecoderContext& context) {
+  ArithEngine engine(context.arith);
   const bool hasAbove = context.mbY > 0, hasLeft = context.mbX > 0;
   const int aboveCbp = context.aboveCbp[context.mbX], leftCbp = context.leftCbp;
   int cbp = 0;
@@ -138,15 +150,15 @@ int DecodeCbp(Zbq1DecoderContext& context) {
       b = hasLeft && !(leftCbp & (1 << (2 * row + 1))) ? 1 : 0;
     else
       b = !(cbp & (1 << (2 * row))) ? 1 : 0;
-    if (Bin(context, Residual(context, 18 + 2 * a + b)) == 1) cbp |= 1 << quadrant;
+    if (engine.Decision(Residual(context, 18 + 2 * a + b)) == 1) cbp |= 1 << quadrant;
   }
   {
     const int a = hasAbove && aboveCbp > 15 ? 1 : 0;
     const int b = hasLeft && leftCbp > 15 ? 1 : 0;
-    if (Bin(context, Residual(context, 22 + 2 * a + b)) == 1) {
+    if (engine.Decision(Residual(context, 22 + 2 * a + b)) == 1) {
       const int a2 = hasAbove && (aboveCbp >> 4) == 2 ? 1 : 0;
       const int b2 = hasLeft && (leftCbp >> 4) == 2 ? 1 : 0;
-      cbp |= Bin(context, Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
+      cbp |= engine.Decision(Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
     }
   }
   context.aboveCbp[context.mbX] = cbp;
@@ -154,6 +166,8 @@ int DecodeCbp(Zbq1DecoderContext& context) {
   return cbp;
 }
 
-int DecodeMbQpArith(Zbq1DecoderContext& context) { return Bin(context, Header(context, kMbQpContext)); }
+int DecodeMbQpArith(Zbq1DecoderContext& context) {
+  return DecodeDecision(context.arith, Header(context, kMbQpContext));
+}
 
 }  // namespace zbq1

@@ -22,6 +22,7 @@ int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, Pack
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k);
 int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins);
 int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins);  // bins[0..3]
+int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins);
 
 // P pictures: 0 skipped, 1 a macroblock type follows.
 int DecodeSkipFlag(Zbq1DecoderContext& context);

@@ -8,34 +8,36 @@
 namespace zbq1 {
 namespace {
 
-// Reads the per-block arrays of one macroblock and its left and upper neighbours.
-class BlockView {
- public:
-  BlockView(const DeblockInputs& inputs, int mbX, int mbY) : in_(inputs), column0_(mbX * 4), row0_(mbY * 4) {}
+// The codes (at most 4) and vectors of one macroblock's blocks and of the blocks left of and above
+// it, at [column + 1][row + 1] (column and row -1 reach into the neighbours).
+struct Blocks {
+  int code[5][5] = {};
+  int32_t mvX[5][5] = {}, mvY[5][5] = {};
 
-  // (i, j) is the block column and row relative to the macroblock; -1 reaches into a neighbour.
-  int Code(int i, int j) const {
-    return std::min<int>(in_.edgeStrength[Column(i) * in_.edgeStrengthColumnStride + Row(j)], 4);
+  Blocks(const DeblockInputs& in, int mbX, int mbY) {
+    for (int i = mbX > 0 ? -1 : 0; i < 4; ++i) {
+      const ptrdiff_t column = mbX * 4 + i;
+      const uint8_t* codes = in.edgeStrength + column * in.edgeStrengthColumnStride + mbY * 4;
+      const int32_t* x = in.mvX + column * in.mvColumnStride + mbY * 4;
+      const int32_t* y = in.mvY + column * in.mvColumnStride + mbY * 4;
+      // The row above only for the macroblock's own columns; the corner is never read.
+      for (int j = (mbY > 0 && i >= 0) ? -1 : 0; j < 4; ++j) {
+        code[i + 1][j + 1] = std::min<int>(codes[j], 4);
+        mvX[i + 1][j + 1] = x[j];
+        mvY[i + 1][j + 1] = y[j];
+      }
+    }
   }
+
+  int Code(int i, int j) const { return code[i + 1][j + 1]; }
 
   // Vectors at least a whole sample apart in either component (dx * dx >= 16 or dy * dy >= 16,
   // compared without the squares: 32-bit vectors may differ by up to 2^32).
   bool MotionDiffers(int i1, int j1, int i2, int j2) const {
-    const ptrdiff_t a = Column(i1) * in_.mvColumnStride + Row(j1);
-    const ptrdiff_t b = Column(i2) * in_.mvColumnStride + Row(j2);
-    const int64_t dx = int64_t{in_.mvX[a]} - in_.mvX[b];
-    const int64_t dy = int64_t{in_.mvY[a]} - in_.mvY[b];
-    return AtLeastFour(dx) || AtLeastFour(dy);
+    const int64_t dx = int64_t{mvX[i1 + 1][j1 + 1]} - mvX[i2 + 1][j2 + 1];
+    const int64_t dy = int64_t{mvY[i1 + 1][j1 + 1]} - mvY[i2 + 1][j2 + 1];
+    return dx >= 4 || dx <= -4 || dy >= 4 || dy <= -4;
   }
-
- private:
-  static bool AtLeastFour(int64_t d) { return d >= 4 || d <= -4; }
-  ptrdiff_t Column(int i) const { return column0_ + i; }
-  ptrdiff_t Row(int j) const { return row0_ + j; }
-
-  const DeblockInputs& in_;
-  ptrdiff_t column0_;
-  ptrdiff_t row0_;
 };
 
 // Strength of a piece between block a (left or above) and block b (this macroblock's side).
@@ -43,14 +45,14 @@ class BlockView {
 // differ. Inner edge: the vector test only between two blocks without codes; a block's code then
 // raises its own left and top edges to the code, and its right and bottom edges to 2 (code 2) or
 // 3 (codes 3 and 4).
-uint8_t EdgeStrength(const BlockView& view, bool macroblockEdge, int ai, int aj, int bi, int bj) {
-  const int a = view.Code(ai, aj), b = view.Code(bi, bj);
+uint8_t EdgeStrength(const Blocks& blocks, bool macroblockEdge, int ai, int aj, int bi, int bj) {
+  const int a = blocks.Code(ai, aj), b = blocks.Code(bi, bj);
   if (macroblockEdge) {
     if (a > 2 || b > 2) return 4;
     if (a != 0 || b != 0) return 2;
-    return view.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
+    return blocks.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
   }
-  int s = a == 0 && b == 0 && view.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
+  int s = a == 0 && b == 0 && blocks.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
   s = std::max(s, b);
   if (a >= 2) s = std::max(s, a == 2 ? 2 : 3);
   return static_cast<uint8_t>(s);
@@ -59,21 +61,21 @@ uint8_t EdgeStrength(const BlockView& view, bool macroblockEdge, int ai, int aj,
 }  // namespace
 
 void ReferenceBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& s) {
-  const BlockView view(inputs, mbX, mbY);
+  const Blocks blocks(inputs, mbX, mbY);
   for (int k = 0; k < 4; ++k) {
     // Without a neighbour the macroblock edge is not filtered; it keeps the block's own code.
-    s.vertical[k] = static_cast<uint8_t>(mbX > 0 ? EdgeStrength(view, true, -1, k, 0, k) : view.Code(0, k));
-    s.horizontal[k] = static_cast<uint8_t>(mbY > 0 ? EdgeStrength(view, true, k, -1, k, 0) : view.Code(k, 0));
+    s.vertical[k] = static_cast<uint8_t>(mbX > 0 ? EdgeStrength(blocks, true, -1, k, 0, k) : blocks.Code(0, k));
+    s.horizontal[k] = static_cast<uint8_t>(mbY > 0 ? EdgeStrength(blocks, true, k, -1, k, 0) : blocks.Code(k, 0));
   }
   int intraBlocks = 0;
   for (int edge = 1; edge < 4; ++edge) {
     for (int k = 0; k < 4; ++k) {
-      s.vertical[edge * 4 + k] = EdgeStrength(view, false, edge - 1, k, edge, k);
-      s.horizontal[edge * 4 + k] = EdgeStrength(view, false, k, edge - 1, k, edge);
+      s.vertical[edge * 4 + k] = EdgeStrength(blocks, false, edge - 1, k, edge, k);
+      s.horizontal[edge * 4 + k] = EdgeStrength(blocks, false, k, edge - 1, k, edge);
     }
   }
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) intraBlocks += view.Code(i, j) > 2 ? 1 : 0;
+    for (int j = 0; j < 4; ++j) intraBlocks += blocks.Code(i, j) > 2 ? 1 : 0;
   s.intraMacroblock = intraBlocks == 16;
 }
 

@@ -5,5 +5,6 @@
 namespace zbq1 {
 
 void ReferenceBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& out);
+extern const DeblockEdgeKernels kPlainDeblockKernels;
 
 }  // namespace zbq1

@@ -2,7 +2,6 @@
 
 #include "deblock_internal.h"
 #include "kernel_table.h"
-#include "line_filters.h"
 
 namespace zbq1 {
 
@@ -13,24 +12,6 @@ extern const DeblockEdgeKernels kDeblockKernels;
 #endif
 
 namespace {
-
-void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  FilterLumaEdgeBs(q0, 1, stride, strengths, qp);
-}
-void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  FilterLumaEdgeBs(q0, stride, 1, strengths, qp);
-}
-void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
-  FilterEdgeBs(q0U, 1, stride, strengths, chromaQp);
-  FilterEdgeBs(q0V, 1, stride, strengths, chromaQp);
-}
-void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
-  FilterEdgeBs(q0U, stride, 1, strengths, chromaQp);
-  FilterEdgeBs(q0V, stride, 1, strengths, chromaQp);
-}
-
-const DeblockEdgeKernels kReference = {
-    "reference", ReferenceBoundaryStrengths, LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal};
 
 #if ZBQ1_DEBLOCK_HAVE_SSE2
 bool CpuHasSse2() {
@@ -45,7 +26,7 @@ bool CpuHasSse2() {
 
 }  // namespace
 
-const DeblockEdgeKernels& ReferenceDeblockKernels() { return kReference; }
+const DeblockEdgeKernels& ReferenceDeblockKernels() { return kPlainDeblockKernels; }
 
 const DeblockEdgeKernels* Sse2DeblockKernels() {
 #if ZBQ1_DEBLOCK_HAVE_SSE2
@@ -57,11 +38,12 @@ const DeblockEdgeKernels* Sse2DeblockKernels() {
 }
 
 const DeblockEdgeKernels& DeblockKernelsForNewDecoder() {
-  return PlainKernelsOnly() ? kReference : BestDeblockKernels();
+  return PlainKernelsOnly() ? kPlainDeblockKernels : BestDeblockKernels();
 }
 
 const DeblockEdgeKernels& BestDeblockKernels() {
-  static const DeblockEdgeKernels& chosen = Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels() : kReference;
+  static const DeblockEdgeKernels& chosen =
+      Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels() : kPlainDeblockKernels;
   return chosen;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "deblock.h"
+#include "line_filters.h"
 #include "test_picture.h"
 
 namespace zbq1 {
@@ -22,43 +23,58 @@ uint8_t Near(std::mt19937& random, int level, int spread) {
       std::clamp(level + static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread, 0, 255));
 }
 
-TEST(DeblockEdgeKernels, Sse2EdgesEqualTheReference) {
-  const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
-  if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
-  const DeblockEdgeKernels& ref = ReferenceDeblockKernels();
+// Every table's edges against the line filters, one line after the other.
+TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
+  std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
+  if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
   std::mt19937 random(99);
   constexpr int kStride = 40, kRows = 40;
   for (int round = 0; round < 4000; ++round) {
-    std::vector<uint8_t> a(kStride * kRows), u(a.size()), v(a.size());
+    std::vector<uint8_t> luma(kStride * kRows), u(luma.size()), v(luma.size());
     const int level = static_cast<int>(random() % 256),
               spread = 1 + static_cast<int>(random() % (round % 3 == 0 ? 128 : 12));
-    for (auto* plane : {&a, &u, &v})
+    for (auto* plane : {&luma, &u, &v})
       for (auto& s : *plane) s = Near(random, level, spread);
     uint8_t strengths[4];
     for (auto& s : strengths) s = static_cast<uint8_t>(random() % 6);  // 5 counts as 4
     const int qp = static_cast<int>(random() % 64);
-    std::vector<uint8_t> b = a, u2 = u, v2 = v;
-    uint8_t* at = a.data() + 12 * kStride + 12;
-    uint8_t* bt = b.data() + 12 * kStride + 12;
     const ptrdiff_t offset = 12 * kStride + 12;
-    switch (round % 4) {
+    const int kind = round % 4;
+    std::vector<uint8_t> expectedLuma = luma, expectedU = u, expectedV = v;
+    switch (kind) {
       case 0:
-        ref.lumaVertical(at, kStride, strengths, qp), sse2->lumaVertical(bt, kStride, strengths, qp);
+        FilterLumaEdgeBs(expectedLuma.data() + offset, 1, kStride, strengths, qp);
         break;
       case 1:
-        ref.lumaHorizontal(at, kStride, strengths, qp), sse2->lumaHorizontal(bt, kStride, strengths, qp);
+        FilterLumaEdgeBs(expectedLuma.data() + offset, kStride, 1, strengths, qp);
         break;
       case 2:
-        ref.chromaVertical(u.data() + offset, v.data() + offset, kStride, strengths, qp);
-        sse2->chromaVertical(u2.data() + offset, v2.data() + offset, kStride, strengths, qp);
+        FilterEdgeBs(expectedU.data() + offset, 1, kStride, strengths, qp);
+        FilterEdgeBs(expectedV.data() + offset, 1, kStride, strengths, qp);
         break;
       default:
-        ref.chromaHorizontal(u.data() + offset, v.data() + offset, kStride, strengths, qp);
-        sse2->chromaHorizontal(u2.data() + offset, v2.data() + offset, kStride, strengths, qp);
+        FilterEdgeBs(expectedU.data() + offset, kStride, 1, strengths, qp);
+        FilterEdgeBs(expectedV.data() + offset, kStride, 1, strengths, qp);
     }
-    ASSERT_EQ(a, b) << "round " << round;
-    ASSERT_EQ(u, u2) << "round " << round;
-    ASSERT_EQ(v, v2) << "round " << round;
+    for (const DeblockEdgeKernels* k : tables) {
+      std::vector<uint8_t> a = luma, b = u, c = v;
+      switch (kind) {
+        case 0:
+          k->lumaVertical(a.data() + offset, kStride, strengths, qp);
+          break;
+        case 1:
+          k->lumaHorizontal(a.data() + offset, kStride, strengths, qp);
+          break;
+        case 2:
+          k->chromaVertical(b.data() + offset, c.data() + offset, kStride, strengths, qp);
+          break;
+        default:
+          k->chromaHorizontal(b.data() + offset, c.data() + offset, kStride, strengths, qp);
+      }
+      ASSERT_EQ(a, expectedLuma) << k->name << " round " << round;
+      ASSERT_EQ(b, expectedU) << k->name << " round " << round;
+      ASSERT_EQ(c, expectedV) << k->name << " round " << round;
+    }
   }
 }
 
