@@ -112,7 +112,7 @@ class ArithEngine {
     s ^= static_cast<unsigned>(lps) & 0xFFu;
     context = transitions_[s];
     // The range lies in 0x4001..0x8000 again after this many doublings.
-    Renormalise(std::countl_zero(range_ - 1) - 17);
+    Renormalise(__builtin_clz(range_ - 1) - 17);  // range_ - 1 is at least 0x17F
     return static_cast<int>(s & 1u);
   }
 

@@ -71,7 +71,6 @@ struct Zbq1DecoderState {
   std::int32_t aboveCbp[kZbq1MaxMbColumns], leftCbp;
   std::int32_t aboveMvd[kMaxBlockColumns][2], leftMvd[4][2], lastMvd[2];
   std::uint32_t codedBits, aboveCodedBits[kZbq1MaxMbColumns], leftCodedBits;
-  std::int32_t cbfX, cbfY, cbfPlane;
 
   // Entropy decoders.
   Zbq1BitReader reader;

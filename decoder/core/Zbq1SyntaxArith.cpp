@@ -134,32 +134,26 @@ void RecordSkippedArith(Zbq1DecoderContext& context) {
 }
 
 int DecodeCbp(Zbq1DecoderContext& context) {
-  ArithEngine engine(context.arith);
   const bool hasAbove = context.mbY > 0, hasLeft = context.mbX > 0;
   const int aboveCbp = context.aboveCbp[context.mbX], leftCbp = context.leftCbp;
-  int cbp = 0;
-  for (int quadrant = 0; quadrant < 4; ++quadrant) {
-    const int column = quadrant & 1, row = quadrant >> 1;
-    // 1 where the neighbouring quadrant (above, left) has no coefficients.
-    int a = 0, b = 0;
-    if (row == 0)
-      a = hasAbove && !(aboveCbp & (1 << (2 + column))) ? 1 : 0;
-    else
-      a = !(cbp & (1 << column)) ? 1 : 0;
-    if (column == 0)
-      b = hasLeft && !(leftCbp & (1 << (2 * row + 1))) ? 1 : 0;
-    else
-      b = !(cbp & (1 << (2 * row))) ? 1 : 0;
-    if (engine.Decision(Residual(context, 18 + 2 * a + b)) == 1) cbp |= 1 << quadrant;
-  }
-  {
-    const int a = hasAbove && aboveCbp > 15 ? 1 : 0;
-    const int b = hasLeft && leftCbp > 15 ? 1 : 0;
-    if (engine.Decision(Residual(context, 22 + 2 * a + b)) == 1) {
-      const int a2 = hasAbove && (aboveCbp >> 4) == 2 ? 1 : 0;
-      const int b2 = hasLeft && (leftCbp >> 4) == 2 ? 1 : 0;
-      cbp |= engine.Decision(Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
-    }
+  // Bits set where the neighbouring quadrant (above: bits 2 and 3, left: bits 1 and 3) has no
+  // coefficients; a missing neighbour counts as having them.
+  const unsigned above = hasAbove ? ~static_cast<unsigned>(aboveCbp) : 0u;
+  const unsigned left = hasLeft ? ~static_cast<unsigned>(leftCbp) : 0u;
+  PackedContext* luma = &Residual(context, 18);
+  ArithEngine engine(context.arith);
+  // Quadrants top left, top right, bottom left, bottom right, each on context 18 + 2a + b.
+  const int q0 = engine.Decision(luma[2 * ((above >> 2) & 1) + ((left >> 1) & 1)]);
+  const int q1 = engine.Decision(luma[2 * ((above >> 3) & 1) + (q0 ^ 1)]);
+  const int q2 = engine.Decision(luma[2 * (q0 ^ 1) + ((left >> 3) & 1)]);
+  const int q3 = engine.Decision(luma[2 * (q1 ^ 1) + (q2 ^ 1)]);
+  int cbp = q0 | q1 << 1 | q2 << 2 | q3 << 3;
+  const int a = hasAbove && aboveCbp > 15 ? 1 : 0;
+  const int b = hasLeft && leftCbp > 15 ? 1 : 0;
+  if (engine.Decision(Residual(context, 22 + 2 * a + b)) == 1) {
+    const int a2 = hasAbove && (aboveCbp >> 4) == 2 ? 1 : 0;
+    const int b2 = hasLeft && (leftCbp >> 4) == 2 ? 1 : 0;
+    cbp |= engine.Decision(Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
   }
   context.aboveCbp[context.mbX] = cbp;
   context.leftCbp = cbp;

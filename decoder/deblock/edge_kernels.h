@@ -22,6 +22,9 @@ struct DeblockEdgeKernels {
   // 8 lines of U and 8 of V at the same place.
   void (*chromaVertical)(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp);
   void (*chromaHorizontal)(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp);
+  // A whole macroblock row of an I picture / of a P picture, macroblocks left to right.
+  void (*intraRow)(const DeblockInputs& inputs, int mbY);
+  void (*interRow)(const DeblockInputs& inputs, int mbY);
 };
 
 const DeblockEdgeKernels& ReferenceDeblockKernels();

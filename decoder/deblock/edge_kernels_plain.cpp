@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "deblock_internal.h"
+#include "deblock_rows.h"
 #include "deblock_tables.h"
 
 namespace zbq1 {
@@ -97,9 +98,18 @@ void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_
   }
 }
 
+using Edges = deblock_rows::FixedEdges<LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal,
+                                       ReferenceBoundaryStrengths>;
+
 }  // namespace
 
-const DeblockEdgeKernels kPlainDeblockKernels = {
-    "reference", ReferenceBoundaryStrengths, LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal};
+const DeblockEdgeKernels kPlainDeblockKernels = {"reference",
+                                                 ReferenceBoundaryStrengths,
+                                                 LumaVertical,
+                                                 LumaHorizontal,
+                                                 ChromaVertical,
+                                                 ChromaHorizontal,
+                                                 deblock_rows::IntraRow<Edges>,
+                                                 deblock_rows::InterRow<Edges>};
 
 }  // namespace zbq1

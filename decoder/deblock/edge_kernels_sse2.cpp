@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "deblock.h"
+#include "deblock_rows.h"
 #include "deblock_tables.h"
 #include "edge_kernels.h"
 
@@ -449,10 +450,19 @@ void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::Boundary
   out.intraMacroblock = _mm_movemask_epi8(_mm_cmpgt_epi8(own, Bytes(2))) == 0xFFFF;
 }
 
+using Edges =
+    deblock_rows::FixedEdges<LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal, BoundaryStrengths>;
+
 }  // namespace
 
 extern const DeblockEdgeKernels kDeblockKernels;
-const DeblockEdgeKernels kDeblockKernels = {"sse2",         BoundaryStrengths, LumaVertical,
-                                            LumaHorizontal, ChromaVertical,    ChromaHorizontal};
+const DeblockEdgeKernels kDeblockKernels = {"sse2",
+                                            BoundaryStrengths,
+                                            LumaVertical,
+                                            LumaHorizontal,
+                                            ChromaVertical,
+                                            ChromaHorizontal,
+                                            deblock_rows::IntraRow<Edges>,
+                                            deblock_rows::InterRow<Edges>};
 
 }  // namespace zbq1::sse2
