@@ -50,13 +50,19 @@ struct ArithDecoderState {
 
 extern const std::uint16_t RangeLpsTable[64][4];
 extern const std::uint16_t LpsNextState[64];
-// RangeLpsTable by packed context and (range - 1) >> 12 instead of the cell: ranges
-// 0x4000..0x5000 (0x4000 being the cell-0 case after a bypass) share the first cell, so no
-// decision needs a branch for it.
-struct RangeLpsEighths {
-  std::uint16_t values[128][8];
+// What an LPS does, by packed context and (range - 1) >> 12 instead of the range cell: ranges
+// 0x4001..0x5000 and 0x4000 (the cell-0 case after a bypass) share the first cell, so no decision
+// needs a branch for it. The range after the LPS and its doublings are ready with the table
+// entry, so only the MPS side waits for the subtraction.
+struct LpsStep {
+  std::uint16_t range;         // RangeLpsTable entry
+  std::uint16_t renormalised;  // range << shift, in 0x4001..0x8000
+  std::uint32_t shift;
 };
-extern const RangeLpsEighths RangeLpsByEighth;
+struct LpsStepTable {
+  LpsStep steps[128][8];
+};
+extern const LpsStepTable LpsStepsByEighth;
 extern const std::uint16_t MpsNextStateIntra[64];
 extern const std::uint16_t MpsNextStatePredicted[64];
 
@@ -102,17 +108,24 @@ class ArithEngine {
   // is where damage is noted.
   int Decision(PackedContext& context) {
     unsigned s = context;
-    const std::uint32_t lpsRange = RangeLpsByEighth.values[s & 127u][(range_ - 1) >> 12];
-    const std::uint32_t mpsRange = range_ - lpsRange;
+    const LpsStep& step = LpsStepsByEighth.steps[s & 127u][(range_ - 1) >> 12];
+    const std::uint32_t mpsRange = range_ - step.range;
     const std::uint64_t scaled = static_cast<std::uint64_t>(mpsRange) << 32;
     // All ones when the value lies in the LPS part (window and scaled stay below 2^49).
-    const std::uint64_t lps = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled - 1 - window_) >> 63);
+    const std::uint64_t lps = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + ~window_) >> 63);
+    // The MPS part is at least 0x1C00 (the largest LPS range is 0x2400 up to 0x5000, 0x3C00 above),
+    // so at most two doublings bring it back to 0x4001..0x8000. Sign bits rather than compares:
+    // compilers branch on those.
+    const std::uint32_t mpsShift = ((mpsRange - 0x4001u) >> 31) + ((mpsRange - 0x2001u) >> 31);
+    const auto lps32 = static_cast<std::uint32_t>(lps);
     window_ -= scaled & lps;
-    range_ = lps ? lpsRange : mpsRange;
-    s ^= static_cast<unsigned>(lps) & 0xFFu;
+    range_ = (step.renormalised & lps32) | ((mpsRange << mpsShift) & ~lps32);
+    const std::uint32_t n = (step.shift & lps32) | (mpsShift & ~lps32);
+    s ^= lps32 & 0xFFu;
     context = transitions_[s];
-    // The range lies in 0x4001..0x8000 again after this many doublings.
-    Renormalise(__builtin_clz(range_ - 1) - 17);  // range_ - 1 is at least 0x17F
+    if (waiting_ < static_cast<int>(n)) Fetch();
+    window_ <<= n;
+    waiting_ -= static_cast<int>(n);
     return static_cast<int>(s & 1u);
   }
 

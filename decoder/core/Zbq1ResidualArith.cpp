@@ -120,12 +120,6 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
 
 }  // namespace
 
-int CodedBlockBitNumber(int category, int plane, int cbfX, int cbfY) {
-  if (category == kCategoryLuma) return 1 + cbfX + 4 * cbfY;
-  if (category == kCategoryChromaDc) return 17 + plane;
-  return (plane == 0 ? 19 : 23) + cbfX + 2 * cbfY;
-}
-
 int DecodeLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma(context, cbp, false); }
 
 int DecodeIntraLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma(context, cbp, true); }

@@ -6,9 +6,6 @@ namespace zbq1 {
 
 namespace {
 
-// The longest Exp-Golomb suffix a valid picture uses.
-constexpr int kMaxExpGolombSuffix = 16;
-
 PackedContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
 PackedContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
 
@@ -20,20 +17,6 @@ int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, Pack
   int value = 1;
   while (value < cMax && engine.Decision(rest) == 1) ++value;
   return value;
-}
-
-int DecodeExpGolombBypass(ArithEngine& engine, int k) {
-  int value = 0;
-  while (engine.Bypass() == 1) {
-    value += 1 << k;
-    if (++k > kMaxExpGolombSuffix) {
-      engine.MarkDamaged();
-      return 0;
-    }
-  }
-  int suffix = 0;
-  for (int i = 0; i < k; ++i) suffix = (suffix << 1) | engine.Bypass();
-  return value + suffix;
 }
 
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k) {

@@ -7,8 +7,23 @@
 
 namespace zbq1 {
 
-// Binarisations. The engine forms serve runs of decisions that one ArithEngine holds.
-int DecodeExpGolombBypass(ArithEngine& engine, int k);
+// Binarisations. The engine forms serve runs of decisions that one ArithEngine holds; they are
+// inline so that the engine never leaves registers (an engine passed to a call lives in memory).
+inline int DecodeExpGolombBypass(ArithEngine& engine, int k) {
+  // The longest Exp-Golomb suffix a valid picture uses.
+  constexpr int kMaxExpGolombSuffix = 16;
+  int value = 0;
+  while (engine.Bypass() == 1) {
+    value += 1 << k;
+    if (++k > kMaxExpGolombSuffix) {
+      engine.MarkDamaged();
+      return 0;
+    }
+  }
+  int suffix = 0;
+  for (int i = 0; i < k; ++i) suffix = (suffix << 1) | engine.Bypass();
+  return value + suffix;
+}
 inline int DecodeUnaryEg0(ArithEngine& engine, PackedContext& bins) {
   if (engine.Decision(bins) == 0) return 0;
   int value = 1;
