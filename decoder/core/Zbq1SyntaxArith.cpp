@@ -29,15 +29,6 @@ int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins) {
   return DecodeUnaryEg0(engine, bins);
 }
 
-int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins) {
-  int value = 0;
-  for (int bin = 0; bin < 8; ++bin) {
-    if (engine.Decision(bins[bin < 3 ? bin : 3]) == 0) return value;
-    ++value;
-  }
-  return value + DecodeExpGolombBypass(engine, 3);  // 8 ones
-}
-
 int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins) {
   ArithEngine engine(context.arith);
   return DecodeUnaryEg3(engine, bins);

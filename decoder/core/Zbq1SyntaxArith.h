@@ -37,7 +37,14 @@ int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, Pack
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k);
 int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins);
 int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins);  // bins[0..3]
-int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins);
+inline int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins) {
+  int value = 0;
+  for (int bin = 0; bin < 8; ++bin) {
+    if (engine.Decision(bins[bin < 3 ? bin : 3]) == 0) return value;
+    ++value;
+  }
+  return value + DecodeExpGolombBypass(engine, 3);  // 8 ones
+}
 
 // P pictures: 0 skipped, 1 a macroblock type follows.
 int DecodeSkipFlag(Zbq1DecoderContext& context);
