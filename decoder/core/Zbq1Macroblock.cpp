@@ -36,12 +36,11 @@ int DecodeSkipAndType(Zbq1DecoderContext& context) {
     context.mbType = static_cast<std::int32_t>(codeNumber) + 1;
     return kMbCoded;
   }
-  if (DecodeSkipFlag(context) == 0) {
-    context.mbType = kMbTypeSkipped;
+  context.mbType = DecodeSkipAndMbType(context);
+  if (context.mbType == kMbTypeSkipped) {
     RecordSkippedArith(context);
     return kMbSkipped;
   }
-  context.mbType = DecodeMbType(context);
   return kMbCoded;
 }
 
@@ -58,13 +57,17 @@ int PredictedIntraMode(const Zbq1DecoderContext& context, int bx, int by) {
 // Variable-length mode: a 1 bit, or a 0 bit and 3 bits of rem; arithmetic mode: a truncated unary
 // value, 0 or rem + 1.
 void DecodeIntraModes(Zbq1DecoderContext& context) {
+  // Arithmetic mode: the codes do not depend on the predictions, so all are decoded in one run.
+  int arithRems[16];
+  if (context.arithmeticMode) DecodeIntraPredModes(context, arithRems);
+  const int* nextArithRem = arithRems;
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int bx = context.blockX + block.column;
     const int by = context.blockY + block.row;
     const int predicted = PredictedIntraMode(context, bx, by);
     int rem = -1;
     if (context.arithmeticMode)
-      rem = DecodeIntraPredMode(context);
+      rem = *nextArithRem++;
     else if (ReadBit(context.reader) == 0)
       rem = static_cast<int>(ReadBits(context.reader, 3));
     int mode = predicted;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/Zbq1MacroblockTables.h"
+
 namespace zbq1 {
 
 namespace {
@@ -11,13 +13,16 @@ PackedContext& Residual(Zbq1DecoderContext& context, int index) { return context
 
 }  // namespace
 
-int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, PackedContext& rest, int cMax) {
-  ArithEngine engine(context.arith);
+namespace {
+
+int DecodeTruncatedUnary(ArithEngine& engine, PackedContext& first, PackedContext& rest, int cMax) {
   if (engine.Decision(first) == 0) return 0;
   int value = 1;
   while (value < cMax && engine.Decision(rest) == 1) ++value;
   return value;
 }
+
+}  // namespace
 
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k) {
   ArithEngine engine(context.arith);
@@ -34,16 +39,13 @@ int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins) {
   return DecodeUnaryEg3(engine, bins);
 }
 
-int DecodeSkipFlag(Zbq1DecoderContext& context) {
+int DecodeSkipAndMbType(Zbq1DecoderContext& context) {
   const int above = context.mbY > 0 && context.aboveMbType[context.mbX] != 0 ? 1 : 0;
   const int left = context.mbX > 0 && context.leftMbType != 0 ? 1 : 0;
-  return DecodeDecision(context.arith, Header(context, 11 + above + left));
-}
-
-int DecodeMbType(Zbq1DecoderContext& context) {
   int type;
   {
     ArithEngine engine(context.arith);
+    if (engine.Decision(Header(context, 11 + above + left)) == 0) return kMbTypeSkipped;
     if (engine.Decision(Header(context, 15)) == 1)
       type = 1;
     else if (engine.Decision(Header(context, 16)) == 1)
@@ -56,8 +58,9 @@ int DecodeMbType(Zbq1DecoderContext& context) {
   return type;
 }
 
-int DecodeIntraPredMode(Zbq1DecoderContext& context) {
-  return DecodeTruncatedUnary(context, Residual(context, 0), Residual(context, 1), 8) - 1;
+void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]) {
+  ArithEngine engine(context.arith);
+  for (int& rem : rems) rem = DecodeTruncatedUnary(engine, Residual(context, 0), Residual(context, 1), 8) - 1;
 }
 
 int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component) {

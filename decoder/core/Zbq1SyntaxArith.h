@@ -33,7 +33,6 @@ inline int DecodeUnaryEg0(ArithEngine& engine, PackedContext& bins) {
   }
   return value + DecodeExpGolombBypass(engine, 0);  // 13 ones
 }
-int DecodeTruncatedUnary(Zbq1DecoderContext& context, PackedContext& first, PackedContext& rest, int cMax);
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k);
 int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins);
 int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins);  // bins[0..3]
@@ -46,12 +45,12 @@ inline int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins) {
   return value + DecodeExpGolombBypass(engine, 3);  // 8 ones
 }
 
-// P pictures: 0 skipped, 1 a macroblock type follows.
-int DecodeSkipFlag(Zbq1DecoderContext& context);
-// Type 1 to 5, recorded for the neighbours.
-int DecodeMbType(Zbq1DecoderContext& context);
-// -1: the predicted mode; else rem 0 to 7.
-int DecodeIntraPredMode(Zbq1DecoderContext& context);
+// P pictures: the skip flag and, unless it says skipped (0), the macroblock type 1 to 5, which
+// is recorded for the neighbours.
+int DecodeSkipAndMbType(Zbq1DecoderContext& context);
+// The sixteen intra 4x4 mode codes of a macroblock in decoding order: -1 the predicted mode, else
+// rem 0 to 7.
+void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]);
 // Difference of component (0 horizontal, 1 vertical) of the partition at (x4, y4) of width w;
 // updates aboveMvd and lastMvd. RecordLeftMvd after each row of partitions of height h.
 int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component);
