@@ -135,8 +135,7 @@ bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
       const MotionVector predictor = PredictMotionVector(context, x4, y4);
       std::int32_t dx = 0, dy = 0;
       if (context.arithmeticMode) {
-        dx = DecodeMvd(context, x4, y4, width, 0);
-        dy = DecodeMvd(context, x4, y4, width, 1);
+        DecodeMvds(context, x4, y4, width, dx, dy);
       } else if (!ReadMvdUvlc(context, dx) || !ReadMvdUvlc(context, dy)) {
         return false;
       }

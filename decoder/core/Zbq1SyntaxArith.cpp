@@ -63,7 +63,10 @@ void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]) {
   for (int& rem : rems) rem = DecodeTruncatedUnary(engine, Residual(context, 0), Residual(context, 1), 8) - 1;
 }
 
-int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component) {
+namespace {
+
+// One component of a vector difference on an engine of the caller, recorded as DecodeMvds says.
+int DecodeMvdComponent(Zbq1DecoderContext& context, ArithEngine& engine, int x4, int y4, int width, int component) {
   const int above = y4 > 0 || context.mbY > 0 ? std::abs(context.aboveMvd[context.blockX + x4][component]) : 0;
   int left = 0;
   if (x4 > 0)
@@ -73,17 +76,22 @@ int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int compon
   const int sum = above + left;
   const int first = sum < 3 ? 0 : sum > 32 ? 3 : 2;
   int difference = 0;
-  {
-    ArithEngine engine(context.arith);
-    if (engine.Decision(Header(context, 22 + 5 * component + first)) == 1) {
-      const bool negative = engine.Bypass() == 1;
-      const int magnitude = 1 + DecodeUnaryEg3(engine, &Header(context, 32 + 5 * component));
-      difference = negative ? -magnitude : magnitude;
-    }
+  if (engine.Decision(Header(context, 22 + 5 * component + first)) == 1) {
+    const bool negative = engine.Bypass() == 1;
+    const int magnitude = 1 + DecodeUnaryEg3(engine, &Header(context, 32 + 5 * component));
+    difference = negative ? -magnitude : magnitude;
   }
   for (int j = 0; j < width; ++j) context.aboveMvd[context.blockX + x4 + j][component] = difference;
   context.lastMvd[component] = difference;
   return difference;
+}
+
+}  // namespace
+
+void DecodeMvds(Zbq1DecoderContext& context, int x4, int y4, int width, std::int32_t& dx, std::int32_t& dy) {
+  ArithEngine engine(context.arith);
+  dx = DecodeMvdComponent(context, engine, x4, y4, width, 0);
+  dy = DecodeMvdComponent(context, engine, x4, y4, width, 1);
 }
 
 void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height) {

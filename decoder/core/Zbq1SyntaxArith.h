@@ -51,9 +51,9 @@ int DecodeSkipAndMbType(Zbq1DecoderContext& context);
 // The sixteen intra 4x4 mode codes of a macroblock in decoding order: -1 the predicted mode, else
 // rem 0 to 7.
 void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]);
-// Difference of component (0 horizontal, 1 vertical) of the partition at (x4, y4) of width w;
-// updates aboveMvd and lastMvd. RecordLeftMvd after each row of partitions of height h.
-int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component);
+// Difference (horizontal, then vertical component) of the vector of the partition at (x4, y4) of
+// width w; updates aboveMvd and lastMvd. RecordLeftMvd after each row of partitions of height h.
+void DecodeMvds(Zbq1DecoderContext& context, int x4, int y4, int width, std::int32_t& dx, std::int32_t& dy);
 void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height);
 // Arithmetic-mode records of a skipped macroblock, and the cleared difference records of an intra one.
 void RecordSkippedArith(Zbq1DecoderContext& context);
