@@ -35,11 +35,13 @@ class Random {
 void AddResidual(MacroblockSpec& mb, Random& random, bool intra) {
   for (auto& block : mb.luma) {
     if (random.Range(0, 2) != 0) continue;
-    for (int i = 0; i < 5; ++i) block[static_cast<std::size_t>(random.Range(0, intra ? 15 : 9))] = random.Range(-12, 12);
+    for (int i = 0; i < 5; ++i)
+      block[static_cast<std::size_t>(random.Range(0, intra ? 15 : 9))] = random.Range(-12, 12);
   }
   for (int plane = 0; plane < 2; ++plane) {
     for (int& level : plane == 0 ? mb.chromaDc[0] : mb.chromaDc[1]) level = random.Range(-4, 4);
-    if (random.Range(0, 3) == 0) mb.chromaAc[plane][static_cast<std::size_t>(random.Range(0, 3))][2] = random.Range(-3, 3);
+    if (random.Range(0, 3) == 0)
+      mb.chromaAc[plane][static_cast<std::size_t>(random.Range(0, 3))][2] = random.Range(-3, 3);
   }
 }
 
@@ -131,7 +133,8 @@ BENCHMARK(BM_DecodePredictedPicture)
 // The command-line decoder's whole path (I420 output included) over one I and eight P pictures.
 void BM_Zbq1DecStream(benchmark::State& state) {
   std::vector<WrittenPicture> pictures{IntraPicture(1, 0)};
-  for (int i = 0; i < kPredictedPictures; ++i) pictures.push_back(PredictedPicture(10u + static_cast<unsigned>(i), 0, 0));
+  for (int i = 0; i < kPredictedPictures; ++i)
+    pictures.push_back(PredictedPicture(10u + static_cast<unsigned>(i), 0, 0));
   const std::vector<std::uint8_t> stream = LengthPrefixedStream(pictures);
   const std::string bytes(stream.begin(), stream.end());
   struct Discard : std::streambuf {

@@ -8,8 +8,8 @@
 // A ratio at or below 1.0 means ZBQ1 decodes at least as fast. Meaningful in a Release tree only:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_vs_h264_bench && build/bench/decoder/zbq1_vs_h264_bench
-// Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith, --profile plain|fast
-// (decodes only the ZBQ1 streams, passes times, for a profiler).
+// Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith, --qp 28|16,
+// --profile plain|fast (decodes only the ZBQ1 streams, passes times, for a profiler).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -254,7 +254,7 @@ Row Measure(const std::string& name, const std::vector<SourcePicture>& pictures,
 }  // namespace
 
 int main(int argc, char** argv) {
-  int pictureCount = 30, passes = 9;
+  int pictureCount = 30, passes = 9, onlyQp = 0;
   std::string only, profile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -264,6 +264,8 @@ int main(int argc, char** argv) {
       passes = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--only")
       only = argv[i + 1];
+    else if (option == "--qp")
+      onlyQp = std::atoi(argv[i + 1]);
     else if (option == "--profile")
       profile = argv[i + 1];
   }
@@ -287,6 +289,7 @@ int main(int argc, char** argv) {
                           {"arith/CABAC qp16", 1, 16}};
     for (const Kind& kind : kinds) {
       if (!only.empty() && (only == "vlc") != (kind.arithmetic == 0)) continue;
+      if (onlyQp != 0 && onlyQp != kind.qp) continue;
       if (!profile.empty()) {
         const Packets stream = EncodeZbq1(pictures, kind.arithmetic, kind.qp, intraPeriod);
         Zbq1Decoding decoding(profile == "plain", stream);

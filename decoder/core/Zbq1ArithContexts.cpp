@@ -105,16 +105,39 @@ ArithContext InitContextFromQp(int pictureQp, int pictureType, int m, int n) {
   return context;
 }
 
-void InitMbHeaderContexts(int pictureQp, int pictureType, ArithContext (&headerContexts)[kHeaderContextCount]) {
+namespace {
+
+PackedContext AsContext(PackedContext, ArithContext context) { return PackContext(context); }
+ArithContext AsContext(ArithContext, ArithContext context) { return context; }
+
+template <typename Context>
+void InitHeader(int pictureQp, int pictureType, Context (&headerContexts)[kHeaderContextCount]) {
   for (int i = 0; i < kMbQpContext; ++i)
-    headerContexts[i] = InitContextFromQp(pictureQp, pictureType, kHeaderPairs[i].m, kHeaderPairs[i].n);
-  headerContexts[kMbQpContext] = ArithContext{63, 0};
+    headerContexts[i] =
+        AsContext(Context{}, InitContextFromQp(pictureQp, pictureType, kHeaderPairs[i].m, kHeaderPairs[i].n));
+  headerContexts[kMbQpContext] = AsContext(Context{}, ArithContext{63, 0});
 }
 
-void InitResidualContexts(int pictureQp, int pictureType, ArithContext (&residualContexts)[kResidualContextCount]) {
+template <typename Context>
+void InitResidual(int pictureQp, int pictureType, Context (&residualContexts)[kResidualContextCount]) {
   const InitPair* pairs = pictureType == 0 ? kResidualPairsIntra : kResidualPairsPredicted;
   for (int i = 0; i < kResidualContextCount; ++i)
-    residualContexts[i] = InitContextFromQp(pictureQp, pictureType, pairs[i].m, pairs[i].n);
+    residualContexts[i] = AsContext(Context{}, InitContextFromQp(pictureQp, pictureType, pairs[i].m, pairs[i].n));
+}
+
+}  // namespace
+
+void InitMbHeaderContexts(int pictureQp, int pictureType, ArithContext (&headerContexts)[kHeaderContextCount]) {
+  InitHeader(pictureQp, pictureType, headerContexts);
+}
+void InitResidualContexts(int pictureQp, int pictureType, ArithContext (&residualContexts)[kResidualContextCount]) {
+  InitResidual(pictureQp, pictureType, residualContexts);
+}
+void InitMbHeaderContexts(int pictureQp, int pictureType, PackedContext (&headerContexts)[kHeaderContextCount]) {
+  InitHeader(pictureQp, pictureType, headerContexts);
+}
+void InitResidualContexts(int pictureQp, int pictureType, PackedContext (&residualContexts)[kResidualContextCount]) {
+  InitResidual(pictureQp, pictureType, residualContexts);
 }
 
 }  // namespace zbq1

@@ -16,5 +16,8 @@ ArithContext InitContextFromQp(int pictureQp, int pictureType, int m, int n);
 
 void InitMbHeaderContexts(int pictureQp, int pictureType, ArithContext (&headerContexts)[kHeaderContextCount]);
 void InitResidualContexts(int pictureQp, int pictureType, ArithContext (&residualContexts)[kResidualContextCount]);
+// The same in the decoder's packed form.
+void InitMbHeaderContexts(int pictureQp, int pictureType, PackedContext (&headerContexts)[kHeaderContextCount]);
+void InitResidualContexts(int pictureQp, int pictureType, PackedContext (&residualContexts)[kResidualContextCount]);
 
 }  // namespace zbq1

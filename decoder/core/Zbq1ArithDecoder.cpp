@@ -50,31 +50,48 @@ const std::uint16_t MpsNextStatePredicted[64] = {
 };
 // clang-format on
 
-const RangeLpsEighths RangeLpsByEighth = [] {
-  RangeLpsEighths table{};
-  for (int state = 0; state < 64; ++state)
-    for (int eighth = 3; eighth < 8; ++eighth)
-      table.values[state][eighth] = RangeLpsTable[state][eighth < 4 ? 0 : eighth - 4];
+const LpsStepTable LpsStepsByEighth = [] {
+  LpsStepTable table{};
+  for (int packed = 0; packed < 128; ++packed) {
+    for (int eighth = 3; eighth < 8; ++eighth) {
+      LpsStep& step = table.steps[packed][eighth];
+      step.range = RangeLpsTable[packed >> 1][eighth < 4 ? 0 : eighth - 4];
+      step.shift = static_cast<std::uint32_t>(std::countl_zero(static_cast<std::uint32_t>(step.range) - 1) - 17);
+      step.renormalised = static_cast<std::uint16_t>(step.range << step.shift);
+    }
+  }
   return table;
 }();
 
-void FetchArithBits(ArithDecoderState& state) {
-  const Zbq1BitReader& reader = *state.reader;
-  while (state.waiting <= 24) {
-    state.window |= static_cast<std::uint64_t>(PictureByte(reader, state.nextByte++)) << (24 - state.waiting);
-    state.waiting += 8;
+namespace {
+ArithTransitions TransitionsOf(const std::uint16_t (&mpsNextState)[64]) {
+  ArithTransitions t{};
+  for (int state = 0; state < 64; ++state) {
+    for (int mps = 0; mps < 2; ++mps) {
+      const int packed = state << 1 | mps;
+      t.next[packed] = PackContext({mpsNextState[state], static_cast<std::uint8_t>(mps)});
+      // An LPS in state 0 flips the MPS.
+      const int lpsMps = state == 0 ? 1 - mps : mps;
+      t.next[255 - packed] = PackContext({LpsNextState[state], static_cast<std::uint8_t>(lpsMps)});
+    }
   }
+  return t;
 }
+}  // namespace
+
+const ArithTransitions ArithTransitionsIntra = TransitionsOf(MpsNextStateIntra);
+const ArithTransitions ArithTransitionsPredicted = TransitionsOf(MpsNextStatePredicted);
 
 void StartArithDecoder(ArithDecoderState& state, Zbq1BitReader& reader, int pictureType) {
   state.reader = &reader;
   state.nextByte = reader.position >> 3;
   state.window = 0;
   state.waiting = 0;
-  state.range = 1;  // takes the first 16 bits as the value
-  Renormalise(state, 16);
+  // The first 16 bits are the value.
+  for (int i = 0; i < 2; ++i) state.window = state.window << 8 | PictureByte(reader, state.nextByte++);
+  state.window <<= 32;
   state.range = 0x8000;
-  state.mpsNextState = pictureType == 0 ? MpsNextStateIntra : MpsNextStatePredicted;
+  state.transitions = pictureType == 0 ? ArithTransitionsIntra.next : ArithTransitionsPredicted.next;
   if (ArithValue(state) >= state.range) reader.corrupt = true;
 }
 

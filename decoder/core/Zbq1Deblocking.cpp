@@ -30,12 +30,12 @@ DeblockInputs InputsOf(Zbq1DecoderContext& context, bool interPicture) {
 
 }  // namespace
 
-void DeblockIntraPicture(Zbq1DecoderContext& context) {
-  zbq1::DeblockIntraPicture(InputsOf(context, false), *context.deblockKernels);
+void DeblockIntraRow(Zbq1DecoderContext& context, int mbY) {
+  zbq1::DeblockIntraRow(InputsOf(context, false), mbY, *context.deblockKernels);
 }
 
-void DeblockInterPicture(Zbq1DecoderContext& context) {
-  zbq1::DeblockInterPicture(InputsOf(context, true), *context.deblockKernels);
+void DeblockInterRow(Zbq1DecoderContext& context, int mbY) {
+  zbq1::DeblockInterRow(InputsOf(context, true), mbY, *context.deblockKernels);
 }
 
 }  // namespace zbq1

@@ -61,20 +61,16 @@ struct Zbq1DecoderState {
   std::int32_t mvX[kMaxBlockColumns + 4][kMaxBlockRows];  // quarter luma samples
   std::int32_t mvY[kMaxBlockColumns + 4][kMaxBlockRows];
   std::int32_t intraModes[kMaxBlockColumns + 2][kMaxBlockRows + 2];
-  // Prediction and reconstruction of one macroblock: rows 0-15 luma, rows 16-23 chroma with U in
-  // columns 0-7 and V in columns 8-15.
-  std::int16_t mbWork[24][16];
   std::int32_t skipRun;  // variable-length mode: skips still to come; -1 = read a new run
 
-  ArithContext headerContexts[kHeaderContextCount];
-  ArithContext residualContexts[kResidualContextCount];
+  PackedContext headerContexts[kHeaderContextCount];
+  PackedContext residualContexts[kResidualContextCount];
 
   // Arithmetic-mode neighbour records (row above per column, left neighbour).
   std::int32_t aboveMbType[kZbq1MaxMbColumns], leftMbType;
   std::int32_t aboveCbp[kZbq1MaxMbColumns], leftCbp;
   std::int32_t aboveMvd[kMaxBlockColumns][2], leftMvd[4][2], lastMvd[2];
   std::uint32_t codedBits, aboveCodedBits[kZbq1MaxMbColumns], leftCodedBits;
-  std::int32_t cbfX, cbfY, cbfPlane;
 
   // Entropy decoders.
   Zbq1BitReader reader;

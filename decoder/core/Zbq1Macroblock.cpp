@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/Zbq1MacroblockTables.h"
-#include "core/Zbq1MbWork.h"
 #include "core/Zbq1MotionVectors.h"
 #include "core/Zbq1PictureHeader.h"
+#include "core/Zbq1Prediction.h"
 #include "core/Zbq1ResidualArith.h"
 #include "core/Zbq1ResidualVlc.h"
 #include "core/Zbq1SyntaxArith.h"
@@ -36,12 +36,11 @@ int DecodeSkipAndType(Zbq1DecoderContext& context) {
     context.mbType = static_cast<std::int32_t>(codeNumber) + 1;
     return kMbCoded;
   }
-  if (DecodeSkipFlag(context) == 0) {
-    context.mbType = kMbTypeSkipped;
+  context.mbType = DecodeSkipAndMbType(context);
+  if (context.mbType == kMbTypeSkipped) {
     RecordSkippedArith(context);
     return kMbSkipped;
   }
-  context.mbType = DecodeMbType(context);
   return kMbCoded;
 }
 
@@ -58,13 +57,17 @@ int PredictedIntraMode(const Zbq1DecoderContext& context, int bx, int by) {
 // Variable-length mode: a 1 bit, or a 0 bit and 3 bits of rem; arithmetic mode: a truncated unary
 // value, 0 or rem + 1.
 void DecodeIntraModes(Zbq1DecoderContext& context) {
+  // Arithmetic mode: the codes do not depend on the predictions, so all are decoded in one run.
+  int arithRems[16];
+  if (context.arithmeticMode) DecodeIntraPredModes(context, arithRems);
+  const int* nextArithRem = arithRems;
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int bx = context.blockX + block.column;
     const int by = context.blockY + block.row;
     const int predicted = PredictedIntraMode(context, bx, by);
     int rem = -1;
     if (context.arithmeticMode)
-      rem = DecodeIntraPredMode(context);
+      rem = *nextArithRem++;
     else if (ReadBit(context.reader) == 0)
       rem = static_cast<int>(ReadBits(context.reader, 3));
     int mode = predicted;
@@ -132,8 +135,7 @@ bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
       const MotionVector predictor = PredictMotionVector(context, x4, y4);
       std::int32_t dx = 0, dy = 0;
       if (context.arithmeticMode) {
-        dx = DecodeMvd(context, x4, y4, width, 0);
-        dy = DecodeMvd(context, x4, y4, width, 1);
+        DecodeMvds(context, x4, y4, width, dx, dy);
       } else if (!ReadMvdUvlc(context, dx) || !ReadMvdUvlc(context, dy)) {
         return false;
       }

@@ -3,8 +3,8 @@
 // 51 (either fails the picture with "decoder corrupt"), then store mbQp in mbQpMap.
 //
 // A macroblock decoder reads its syntax through context.reader (variable-length mode) or
-// context.arith with context.headerContexts / residualContexts (arithmetic mode), reconstructs into
-// context.mbWork, writes the finished samples at pictureOrigin / curU / curV, and updates the
+// context.arith with context.headerContexts / residualContexts (arithmetic mode), reconstructs its
+// samples in place at pictureOrigin / curU / curV (prediction, then residual), and updates the
 // per-block records (mvX, mvY, intraModes, *blockKindCurrent, edgeStrength, the arithmetic-mode
 // neighbour records) and mbQp / mbChromaQp. It must not index any array before checking the
 // position it reads, and it must not read the reference picture outside its buffer.

@@ -9,7 +9,7 @@
 
 namespace zbq1 {
 
-const Zbq1PictureStages kZbq1PictureStages = {DecodeIntraMb, DecodeInterMb, DeblockIntraPicture, DeblockInterPicture};
+const Zbq1PictureStages kZbq1PictureStages = {DecodeIntraMb, DecodeInterMb, DeblockIntraRow, DeblockInterRow};
 
 namespace {
 
@@ -32,6 +32,7 @@ bool FinishMacroblock(Zbq1DecoderContext& context) {
 }  // namespace
 
 bool DecodeIntraPicture(Zbq1DecoderContext& context) {
+  const bool deblock = context.pictureQp >= kDeblockingMinQp;
   for (int mbY = 0; mbY < context.mbRows; ++mbY) {
     for (int mbX = 0; mbX < context.mbColumns; ++mbX) {
       SetMacroblockPosition(context, mbX, mbY);
@@ -39,13 +40,15 @@ bool DecodeIntraPicture(Zbq1DecoderContext& context) {
       if (context.stages->decodeIntraMb(context, cbp) != kMbCoded) return false;
       if (!FinishMacroblock(context)) return false;
     }
+    if (deblock && mbY > 0) context.stages->deblockIntraRow(context, mbY - 1);
   }
-  if (context.pictureQp >= kDeblockingMinQp) context.stages->deblockIntraPicture(context);
+  if (deblock && context.mbRows > 0) context.stages->deblockIntraRow(context, context.mbRows - 1);
   PadReferenceBorder(context);
   return true;
 }
 
 bool DecodePredictedPicture(Zbq1DecoderContext& context) {
+  const bool deblock = context.pictureQp >= kDeblockingMinQp;
   context.skipRun = -1;
   std::memset(context.edgeStrength, 0, sizeof context.edgeStrength);
   std::memset(context.blockKindRowStore, 0, sizeof context.blockKindRowStore);
@@ -62,37 +65,41 @@ bool DecodePredictedPicture(Zbq1DecoderContext& context) {
       }
       if (!FinishMacroblock(context)) return false;
     }
+    if (deblock && mbY > 0) context.stages->deblockInterRow(context, mbY - 1);
   }
-  if (context.pictureQp >= kDeblockingMinQp) context.stages->deblockInterPicture(context);
+  if (deblock && context.mbRows > 0) context.stages->deblockInterRow(context, context.mbRows - 1);
   PadReferenceBorder(context);
   return true;
 }
 
 void SkipMacroblock(Zbq1DecoderContext& context) {
-  const int stride = context.lumaStride;
-  const std::ptrdiff_t lumaOffset = static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
-  const std::ptrdiff_t refOriginOffset = context.pictureOrigin - context.curLuma;
-  for (int row = 0; row < 16; ++row) {
-    const std::ptrdiff_t offset = refOriginOffset + lumaOffset + static_cast<std::ptrdiff_t>(row) * stride;
-    std::memcpy(context.curLuma + offset, context.refLuma + offset, 16);
-  }
+  const std::ptrdiff_t stride = context.lumaStride;
+  const std::ptrdiff_t lumaOffset = (context.pictureOrigin - context.curLuma) +
+                                    static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
+  const std::uint8_t* from = context.refLuma + lumaOffset;
+  std::uint8_t* to = context.curLuma + lumaOffset;
+  for (int row = 0; row < 16; ++row) std::memcpy(to + row * stride, from + row * stride, 16);
+  const std::ptrdiff_t chromaOffset =
+      static_cast<std::ptrdiff_t>(context.chromaY) * context.chromaWidth + context.chromaX;
   for (int row = 0; row < 8; ++row) {
-    const std::ptrdiff_t offset =
-        static_cast<std::ptrdiff_t>(context.chromaY + row) * context.chromaWidth + context.chromaX;
+    const std::ptrdiff_t offset = chromaOffset + row * context.chromaWidth;
     std::memcpy(context.curU + offset, context.refU + offset, 8);
     std::memcpy(context.curV + offset, context.refV + offset, 8);
   }
   for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      context.mvX[context.blockX + 4 + column][context.blockY + row] = 0;
-      context.mvY[context.blockX + 4 + column][context.blockY + row] = 0;
-      // The twelve edge blocks only: the four inner ones keep what they had.
-      if (row == 0 || row == 3 || column == 0 || column == 3) {
-        context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row] = 0;
-        (*context.blockKindCurrent)[row][context.blockX + column] = 1;
-      }
-    }
+    std::memset(&context.mvX[context.blockX + 4 + column][context.blockY], 0, 4 * sizeof(std::int32_t));
+    std::memset(&context.mvY[context.blockX + 4 + column][context.blockY], 0, 4 * sizeof(std::int32_t));
   }
+  // The twelve edge blocks only: the four inner ones keep what they had.
+  std::int32_t* firstModes = &context.intraModes[context.blockX + 1][context.blockY + 1];
+  std::int32_t* lastModes = &context.intraModes[context.blockX + 4][context.blockY + 1];
+  for (int row = 0; row < 4; ++row) firstModes[row] = lastModes[row] = 0;
+  for (int column = 1; column < 3; ++column)
+    context.intraModes[context.blockX + 1 + column][context.blockY + 1] =
+        context.intraModes[context.blockX + 1 + column][context.blockY + 4] = 0;
+  BlockKindRow& kinds = *context.blockKindCurrent;
+  for (int column = 0; column < 4; ++column) kinds[0][context.blockX + column] = kinds[3][context.blockX + column] = 1;
+  kinds[1][context.blockX] = kinds[2][context.blockX] = kinds[1][context.blockX + 3] = kinds[2][context.blockX + 3] = 1;
   context.mbQp = context.pictureQp;
 }
 

@@ -6,20 +6,21 @@
 
 namespace zbq1 {
 
-// The per-macroblock decoders and the deblocking filters, as the loops call them. Zbq1OpenDecoder
-// points every context at kZbq1PictureStages; tests may substitute their own.
+// The per-macroblock decoders and the deblocking filters of one macroblock row, as the loops call
+// them. Zbq1OpenDecoder points every context at kZbq1PictureStages; tests may substitute their own.
 struct Zbq1PictureStages {
   int (*decodeIntraMb)(Zbq1DecoderContext& context, int& cbp);
   int (*decodeInterMb)(Zbq1DecoderContext& context, int& cbp);
-  void (*deblockIntraPicture)(Zbq1DecoderContext& context);
-  void (*deblockInterPicture)(Zbq1DecoderContext& context);
+  void (*deblockIntraRow)(Zbq1DecoderContext& context, int mbY);
+  void (*deblockInterRow)(Zbq1DecoderContext& context, int mbY);
 };
 extern const Zbq1PictureStages kZbq1PictureStages;
 
 inline constexpr int kDeblockingMinQp = 20;
 
-// Decode every macroblock of the current picture (header parsed, plane pointers set). False when
-// a macroblock fails or the picture turns out damaged.
+// Decode every macroblock of the current picture (header parsed, plane pointers set), filtering
+// each macroblock row once the row below it is decoded. False when a macroblock fails or the
+// picture turns out damaged.
 bool DecodeIntraPicture(Zbq1DecoderContext& context);
 bool DecodePredictedPicture(Zbq1DecoderContext& context);
 

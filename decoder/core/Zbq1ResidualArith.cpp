@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Zbq1MacroblockTables.h"
-#include "core/Zbq1MbWork.h"
+#include "core/Zbq1Prediction.h"
 #include "core/Zbq1SyntaxArith.h"
 #include "kernels/dequant.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
-constexpr int kChromaWorkRow = 16;
 
 // Coded-block bit numbers wrap modulo 32: the V AC flags share bits 0 to 2 with the luma ones.
 constexpr std::uint32_t kBitNumberMask = 31;
@@ -27,96 +26,99 @@ struct CategoryShape {
 };
 constexpr CategoryShape kShapes[3] = {{0, 15}, {0, 3}, {1, 15}};
 
-struct BlockCoefficients {
-  int count = 0;
-  int position[16];
-  int level[16];
+// The coded-block flags of the macroblocks above and to the left, as the flags of this macroblock
+// read them: a neighbour that does not exist counts as coded for intra, not for inter.
+struct FlagNeighbours {
+  std::uint32_t above, left;
 };
-
-int DecodeCodedBlockFlag(Zbq1DecoderContext& context, int category) {
-  const int f = CodedBlockBitNumber(category, context.cbfPlane, context.cbfX, context.cbfY);
-  const int cbfX = category == kCategoryChromaDc ? 0 : context.cbfX;
-  const int cbfY = category == kCategoryChromaDc ? 0 : context.cbfY;
-  // A neighbouring macroblock that does not exist counts as coded for intra, not for inter.
-  const std::uint32_t missing = context.mbIsInter ? 0u : 1u;
-  std::uint32_t a, b;
-  if (cbfY > 0)
-    a = BitOf(context.codedBits, f - (category == kCategoryLuma ? 4 : 2));
-  else
-    a = context.mbY > 0 ? BitOf(context.aboveCodedBits[context.mbX], f) : missing;
-  if (cbfX > 0)
-    b = BitOf(context.codedBits, f - 1);
-  else
-    b = context.mbX > 0 ? BitOf(context.leftCodedBits, f) : missing;
-  const int flag = DecodeDecision(context.arith, context.residualContexts[30 + 4 * category + 2 * a + b]);
-  if (flag) context.codedBits |= 1u << (static_cast<std::uint32_t>(f) & kBitNumberMask);
-  return flag;
+FlagNeighbours NeighboursOf(const Zbq1DecoderContext& context) {
+  const std::uint32_t missing = context.mbIsInter ? 0u : ~0u;
+  return {context.mbY > 0 ? context.aboveCodedBits[context.mbX] : missing,
+          context.mbX > 0 ? context.leftCodedBits : missing};
 }
 
-// Coded-block flag, significance map and levels of one block, in scan order.
-BlockCoefficients DecodeBlock(Zbq1DecoderContext& context, int category) {
-  BlockCoefficients block;
-  if (!DecodeCodedBlockFlag(context, category)) return block;
-  const CategoryShape shape = kShapes[category];
+// The context of the coded-block flag of block (cbfX, cbfY) of a category and plane, from the flags
+// above and to the left of it; gives the flag's bit number.
+PackedContext& CodedBlockFlagContext(Zbq1DecoderContext& context, FlagNeighbours neighbours, int category, int plane,
+                                     int cbfX, int cbfY, int& f) {
+  f = CodedBlockBitNumber(category, plane, cbfX, cbfY);
+  if (category == kCategoryChromaDc) cbfX = cbfY = 0;
+  const std::uint32_t a =
+      cbfY > 0 ? BitOf(context.codedBits, f - (category == kCategoryLuma ? 4 : 2)) : BitOf(neighbours.above, f);
+  const std::uint32_t b = cbfX > 0 ? BitOf(context.codedBits, f - 1) : BitOf(neighbours.left, f);
+  return context.residualContexts[30 + 4 * category + 2 * a + b];
+}
+
+// Coded-block flag, significance map and levels of one block: calls store(position, level) for
+// each coefficient and returns the last scan position, or -1 for a block without coefficients.
+template <int Category, typename Store>
+int DecodeBlock(Zbq1DecoderContext& context, ArithEngine& engine, FlagNeighbours neighbours, int plane, int cbfX,
+                int cbfY, Store store) {
+  int f = 0;
+  if (!engine.Decision(CodedBlockFlagContext(context, neighbours, Category, plane, cbfX, cbfY, f))) return -1;
+  context.codedBits |= 1u << (static_cast<std::uint32_t>(f) & kBitNumberMask);
+  constexpr CategoryShape shape = kShapes[Category];
+  PackedContext* significant = &context.residualContexts[42 + 15 * Category];
+  PackedContext* last = &context.residualContexts[87 + 15 * Category];
+  int positions[16];
+  int count = 0;
   int position = shape.first;
   for (; position < shape.last; ++position) {
-    if (DecodeDecision(context.arith, context.residualContexts[42 + 15 * category + position]) == 0) continue;
-    block.position[block.count++] = position;
-    if (DecodeDecision(context.arith, context.residualContexts[87 + 15 * category + position]) == 1) break;
+    if (engine.Decision(significant[position]) == 0) continue;
+    positions[count++] = position;
+    if (engine.Decision(last[position]) == 1) break;
   }
-  if (position == shape.last) block.position[block.count++] = shape.last;
+  if (position == shape.last) positions[count++] = shape.last;
+  PackedContext* first = &context.residualContexts[132 + 5 * Category];
+  PackedContext* further = &context.residualContexts[147 + 5 * Category];
   int c1 = 1, c2 = 0;
-  for (int i = block.count - 1; i >= 0; --i) {
+  for (int i = count - 1; i >= 0; --i) {
     int magnitude = 1;
-    if (DecodeDecision(context.arith, context.residualContexts[132 + 5 * category + std::min(c1, 4)]) == 1)
-      magnitude = 2 + DecodeUnaryEg0(context, context.residualContexts[147 + 5 * category + std::min(c2, 4)]);
+    if (engine.Decision(first[c1 < 4 ? c1 : 4]) == 1) magnitude = 2 + DecodeUnaryEg0(engine, further[c2 < 4 ? c2 : 4]);
     if (magnitude > 1) {
       c1 = 0;
       ++c2;
     } else if (c1 != 0) {
       ++c1;
     }
-    block.level[i] = DecodeBypass(context.arith) ? -magnitude : magnitude;
+    store(positions[i], engine.Bypass() ? -magnitude : magnitude);
   }
-  return block;
+  return positions[count - 1];
 }
 
-std::int16_t* LumaBlock(Zbq1DecoderContext& context, int column, int row) {
-  return &context.mbWork[4 * row][4 * column];
-}
+// Stores dequantised levels at their zig-zag positions.
+struct ZigZagStore {
+  CoefficientBlock& coefficients;
+  const DequantRow& dequant;
+  void operator()(int position, int level) const {
+    const ScanPosition p = ZigZagScan[position];
+    coefficients.value[4 * p.x + p.y] = Dequantise(dequant, 4 * p.x + p.y, level);
+  }
+};
 
 // Luma blocks of both macroblock kinds; intra ones are predicted first, every one in decoding order.
 int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
   const KernelTable& kernels = MbKernels(context);
   context.codedBits = 0;
+  const FlagNeighbours neighbours = NeighboursOf(context);
+  ArithEngine engine(context.arith);
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
     if (intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
     if (!(cbp & (1 << quadrant))) continue;
-    context.cbfX = block.column;
-    context.cbfY = block.row;
-    const BlockCoefficients coded = DecodeBlock(context, kCategoryLuma);
-    if (coded.count == 0) continue;
     CoefficientBlock coefficients{};
-    for (int i = 0; i < coded.count; ++i) {
-      const ScanPosition p = ZigZagScan[coded.position[i]];
-      coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, coded.level[i]);
-    }
-    if (!intra) context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
-    kernels.inverseTransformAdd4x4(LumaBlock(context, block.column, block.row), 16, coefficients,
-                                   coded.position[coded.count - 1]);
+    const int last = DecodeBlock<kCategoryLuma>(context, engine, neighbours, 0, block.column, block.row,
+                                                ZigZagStore{coefficients, context.lumaDequant});
+    if (last < 0) continue;
+    if (!intra)
+      context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
+    kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
+                                   last);
   }
-  StoreLumaWork(context);
   return kOk;
 }
 
 }  // namespace
-
-int CodedBlockBitNumber(int category, int plane, int cbfX, int cbfY) {
-  if (category == kCategoryLuma) return 1 + cbfX + 4 * cbfY;
-  if (category == kCategoryChromaDc) return 17 + plane;
-  return (plane == 0 ? 19 : 23) + cbfX + 2 * cbfY;
-}
 
 int DecodeLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma(context, cbp, false); }
 
@@ -126,45 +128,39 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
   const KernelTable& kernels = MbKernels(context);
   const int chromaPart = cbp >> 4;
   const int chromaQp = context.mbChromaQp;
+  const FlagNeighbours neighbours = NeighboursOf(context);
+  ArithEngine engine(context.arith);
   std::int16_t dc[2][4] = {};
   for (int plane = 0; chromaPart >= 1 && plane < 2; ++plane) {
-    context.cbfPlane = plane;
-    context.cbfX = context.cbfY = 0;
-    const BlockCoefficients coded = DecodeBlock(context, kCategoryChromaDc);
-    if (coded.count == 0) continue;
     std::int32_t levels[4] = {};
-    for (int i = 0; i < coded.count; ++i) levels[coded.position[i]] = coded.level[i];
+    const int last = DecodeBlock<kCategoryChromaDc>(context, engine, neighbours, plane, 0, 0,
+                                                    [&levels](int position, int level) { levels[position] = level; });
+    if (last < 0) continue;
     const auto terms = DequantiseChromaDc(context.dequant, levels, chromaQp);
     std::memcpy(dc[plane], terms.data(), sizeof dc[plane]);
     if (chromaPart == 1) {
       for (int block = 0; block < 4; ++block)
-        kernels.addDcOnly4x4(&context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)], 16,
+        kernels.addDcOnly4x4(ChromaBlockSamples(context, plane, block & 1, block >> 1), context.chromaWidth,
                              dc[plane][block]);
     }
   }
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
-    context.cbfPlane = plane;
     for (int block = 0; block < 4; ++block) {
-      std::int16_t* samples = &context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)];
-      context.cbfX = block & 1;
-      context.cbfY = (block >> 1) + 4;
-      const BlockCoefficients coded = DecodeBlock(context, kCategoryChromaAc);
-      if (coded.count == 0) {
-        kernels.addDcOnly4x4(samples, 16, dc[plane][block]);
+      std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
+      // The flags of the AC blocks count rows from 4.
+      CoefficientBlock coefficients{};
+      const int last = DecodeBlock<kCategoryChromaAc>(context, engine, neighbours, plane, block & 1, (block >> 1) + 4,
+                                                      ZigZagStore{coefficients, context.chromaDequant});
+      if (last < 0) {
+        kernels.addDcOnly4x4(samples, context.chromaWidth, dc[plane][block]);
         continue;
       }
-      CoefficientBlock coefficients{};
-      for (int i = 0; i < coded.count; ++i) {
-        const ScanPosition p = ZigZagScan[coded.position[i]];
-        coefficients.value[4 * p.x + p.y] = Dequantise(context.chromaDequant, 4 * p.x + p.y, coded.level[i]);
-      }
       coefficients.value[0] = dc[plane][block];
-      kernels.inverseTransformAdd4x4(samples, 16, coefficients, coded.position[coded.count - 1]);
+      kernels.inverseTransformAdd4x4(samples, context.chromaWidth, coefficients, last);
     }
   }
   context.leftCodedBits = context.codedBits;
   context.aboveCodedBits[context.mbX] = context.codedBits;
-  StoreChromaWork(context);
   return kOk;
 }
 

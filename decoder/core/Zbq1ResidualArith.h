@@ -13,7 +13,11 @@ inline constexpr int kCategoryChromaDc = 1;
 inline constexpr int kCategoryChromaAc = 2;
 
 // Bit number of a block's coded-block flag in codedBits, as the format numbers it (not wrapped).
-int CodedBlockBitNumber(int category, int plane, int cbfX, int cbfY);
+constexpr int CodedBlockBitNumber(int category, int plane, int cbfX, int cbfY) {
+  if (category == kCategoryLuma) return 1 + cbfX + 4 * cbfY;
+  if (category == kCategoryChromaDc) return 17 + plane;
+  return (plane == 0 ? 19 : 23) + cbfX + 2 * cbfY;
+}
 
 int DecodeLumaResidualArith(Zbq1DecoderContext& context, int cbp);
 int DecodeIntraLumaResidualArith(Zbq1DecoderContext& context, int cbp);

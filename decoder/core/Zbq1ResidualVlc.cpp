@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/Zbq1MacroblockTables.h"
-#include "core/Zbq1MbWork.h"
 #include "core/Zbq1PictureHeader.h"
+#include "core/Zbq1Prediction.h"
 #include "kernels/dequant.h"
 
 namespace zbq1 {
@@ -15,7 +15,6 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kMaxResidualCodeLength = 14;
 constexpr int kNoCoefficient = -1;
-constexpr int kChromaWorkRow = 16;
 
 using LevelRunMap = LevelRun (*)(int len, std::uint32_t info);
 
@@ -50,10 +49,6 @@ bool ReadRunLevelList(Zbq1DecoderContext& context, int start, int lastPosition, 
   return false;
 }
 
-std::int16_t* LumaBlock(Zbq1DecoderContext& context, int column, int row) {
-  return &context.mbWork[4 * row][4 * column];
-}
-
 // Transform mode of an intra block from the last positions of its two halves; -1: no transform.
 int IntraTransformMode(int first, int second) {
   if (second == kNoCoefficient) {
@@ -81,9 +76,9 @@ int DecodeLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
     if (!ok) return kFailed;
     if (last == kNoCoefficient) continue;
     context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
-    kernels.inverseTransformAdd4x4(LumaBlock(context, block.column, block.row), 16, coefficients, last);
+    kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
+                                   last);
   }
-  StoreLumaWork(context);
   return kOk;
 }
 
@@ -108,9 +103,10 @@ int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
       return kFailed;
     if (!PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
     const int mode = IntraTransformMode(first, second);
-    if (mode >= 0) kernels.inverseTransformAdd4x4(LumaBlock(context, block.column, block.row), 16, coefficients, mode);
+    if (mode >= 0)
+      kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride,
+                                     coefficients, mode);
   }
-  StoreLumaWork(context);
   return kOk;
 }
 
@@ -130,13 +126,13 @@ int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
     std::memcpy(dc[plane], terms.data(), sizeof dc[plane]);
     if (chromaPart == 1) {
       for (int block = 0; block < 4; ++block)
-        kernels.addDcOnly4x4(&context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)], 16,
+        kernels.addDcOnly4x4(ChromaBlockSamples(context, plane, block & 1, block >> 1), context.chromaWidth,
                              dc[plane][block]);
     }
   }
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
     for (int block = 0; block < 4; ++block) {
-      std::int16_t* samples = &context.mbWork[kChromaWorkRow + 4 * (block >> 1)][8 * plane + 4 * (block & 1)];
+      std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
       CoefficientBlock coefficients{};
       int last = kNoCoefficient;
       if (!ReadRunLevelList<MapLevelRunLuma>(context, 0, 15, 16, last, [&](int position, int level) {
@@ -145,14 +141,13 @@ int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
           }))
         return kFailed;
       if (last == kNoCoefficient) {
-        kernels.addDcOnly4x4(samples, 16, dc[plane][block]);
+        kernels.addDcOnly4x4(samples, context.chromaWidth, dc[plane][block]);
       } else {
         coefficients.value[0] = dc[plane][block];
-        kernels.inverseTransformAdd4x4(samples, 16, coefficients, last);
+        kernels.inverseTransformAdd4x4(samples, context.chromaWidth, coefficients, last);
       }
     }
   }
-  StoreChromaWork(context);
   return kOk;
 }
 

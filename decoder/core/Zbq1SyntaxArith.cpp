@@ -2,83 +2,71 @@
 
 #include <cstdlib>
 
+#include "core/Zbq1MacroblockTables.h"
+
 namespace zbq1 {
 
 namespace {
 
-// The longest Exp-Golomb suffix a valid picture uses.
-constexpr int kMaxExpGolombSuffix = 16;
-
-int Bin(Zbq1DecoderContext& context, ArithContext& bins) { return DecodeDecision(context.arith, bins); }
-ArithContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
-ArithContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
+PackedContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
+PackedContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
 
 }  // namespace
 
-int DecodeTruncatedUnary(Zbq1DecoderContext& context, ArithContext& first, ArithContext& rest, int cMax) {
-  if (Bin(context, first) == 0) return 0;
+namespace {
+
+int DecodeTruncatedUnary(ArithEngine& engine, PackedContext& first, PackedContext& rest, int cMax) {
+  if (engine.Decision(first) == 0) return 0;
   int value = 1;
-  while (value < cMax && Bin(context, rest) == 1) ++value;
+  while (value < cMax && engine.Decision(rest) == 1) ++value;
   return value;
 }
 
+}  // namespace
+
 int DecodeExpGolombBypass(Zbq1DecoderContext& context, int k) {
-  int value = 0;
-  while (DecodeBypass(context.arith) == 1) {
-    value += 1 << k;
-    if (++k > kMaxExpGolombSuffix) {
-      context.reader.corrupt = true;
-      return 0;
-    }
-  }
-  int suffix = 0;
-  for (int i = 0; i < k; ++i) suffix = (suffix << 1) | DecodeBypass(context.arith);
-  return value + suffix;
+  ArithEngine engine(context.arith);
+  return DecodeExpGolombBypass(engine, k);
 }
 
-int DecodeUnaryEg0(Zbq1DecoderContext& context, ArithContext& bins) {
-  if (Bin(context, bins) == 0) return 0;
-  int value = 1;
-  for (int further = 0; further < 12; ++further) {
-    if (Bin(context, bins) == 0) return value;
-    ++value;
-  }
-  return value + DecodeExpGolombBypass(context, 0);  // 13 ones
+int DecodeUnaryEg0(Zbq1DecoderContext& context, PackedContext& bins) {
+  ArithEngine engine(context.arith);
+  return DecodeUnaryEg0(engine, bins);
 }
 
-int DecodeUnaryEg3(Zbq1DecoderContext& context, ArithContext* bins) {
-  int value = 0;
-  for (int bin = 0; bin < 8; ++bin) {
-    if (Bin(context, bins[bin < 3 ? bin : 3]) == 0) return value;
-    ++value;
-  }
-  return value + DecodeExpGolombBypass(context, 3);  // 8 ones
+int DecodeUnaryEg3(Zbq1DecoderContext& context, PackedContext* bins) {
+  ArithEngine engine(context.arith);
+  return DecodeUnaryEg3(engine, bins);
 }
 
-int DecodeSkipFlag(Zbq1DecoderContext& context) {
+int DecodeSkipAndMbType(Zbq1DecoderContext& context) {
   const int above = context.mbY > 0 && context.aboveMbType[context.mbX] != 0 ? 1 : 0;
   const int left = context.mbX > 0 && context.leftMbType != 0 ? 1 : 0;
-  return Bin(context, Header(context, 11 + above + left));
-}
-
-int DecodeMbType(Zbq1DecoderContext& context) {
   int type;
-  if (Bin(context, Header(context, 15)) == 1)
-    type = 1;
-  else if (Bin(context, Header(context, 16)) == 1)
-    type = Bin(context, Header(context, 18)) == 1 ? 2 : 3;
-  else
-    type = Bin(context, Header(context, 17)) == 1 ? 4 : 5;
+  {
+    ArithEngine engine(context.arith);
+    if (engine.Decision(Header(context, 11 + above + left)) == 0) return kMbTypeSkipped;
+    if (engine.Decision(Header(context, 15)) == 1)
+      type = 1;
+    else if (engine.Decision(Header(context, 16)) == 1)
+      type = engine.Decision(Header(context, 18)) == 1 ? 2 : 3;
+    else
+      type = engine.Decision(Header(context, 17)) == 1 ? 4 : 5;
+  }
   context.leftMbType = type;
   context.aboveMbType[context.mbX] = type;
   return type;
 }
 
-int DecodeIntraPredMode(Zbq1DecoderContext& context) {
-  return DecodeTruncatedUnary(context, Residual(context, 0), Residual(context, 1), 8) - 1;
+void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]) {
+  ArithEngine engine(context.arith);
+  for (int& rem : rems) rem = DecodeTruncatedUnary(engine, Residual(context, 0), Residual(context, 1), 8) - 1;
 }
 
-int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int component) {
+namespace {
+
+// One component of a vector difference on an engine of the caller, recorded as DecodeMvds says.
+int DecodeMvdComponent(Zbq1DecoderContext& context, ArithEngine& engine, int x4, int y4, int width, int component) {
   const int above = y4 > 0 || context.mbY > 0 ? std::abs(context.aboveMvd[context.blockX + x4][component]) : 0;
   int left = 0;
   if (x4 > 0)
@@ -88,14 +76,22 @@ int DecodeMvd(Zbq1DecoderContext& context, int x4, int y4, int width, int compon
   const int sum = above + left;
   const int first = sum < 3 ? 0 : sum > 32 ? 3 : 2;
   int difference = 0;
-  if (Bin(context, Header(context, 22 + 5 * component + first)) == 1) {
-    const bool negative = DecodeBypass(context.arith) == 1;
-    const int magnitude = 1 + DecodeUnaryEg3(context, &Header(context, 32 + 5 * component));
+  if (engine.Decision(Header(context, 22 + 5 * component + first)) == 1) {
+    const bool negative = engine.Bypass() == 1;
+    const int magnitude = 1 + DecodeUnaryEg3(engine, &Header(context, 32 + 5 * component));
     difference = negative ? -magnitude : magnitude;
   }
   for (int j = 0; j < width; ++j) context.aboveMvd[context.blockX + x4 + j][component] = difference;
   context.lastMvd[component] = difference;
   return difference;
+}
+
+}  // namespace
+
+void DecodeMvds(Zbq1DecoderContext& context, int x4, int y4, int width, std::int32_t& dx, std::int32_t& dy) {
+  ArithEngine engine(context.arith);
+  dx = DecodeMvdComponent(context, engine, x4, y4, width, 0);
+  dy = DecodeMvdComponent(context, engine, x4, y4, width, 1);
 }
 
 void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height) {
@@ -125,35 +121,32 @@ void RecordSkippedArith(Zbq1DecoderContext& context) {
 int DecodeCbp(Zbq1DecoderContext& context) {
   const bool hasAbove = context.mbY > 0, hasLeft = context.mbX > 0;
   const int aboveCbp = context.aboveCbp[context.mbX], leftCbp = context.leftCbp;
-  int cbp = 0;
-  for (int quadrant = 0; quadrant < 4; ++quadrant) {
-    const int column = quadrant & 1, row = quadrant >> 1;
-    // 1 where the neighbouring quadrant (above, left) has no coefficients.
-    int a = 0, b = 0;
-    if (row == 0)
-      a = hasAbove && !(aboveCbp & (1 << (2 + column))) ? 1 : 0;
-    else
-      a = !(cbp & (1 << column)) ? 1 : 0;
-    if (column == 0)
-      b = hasLeft && !(leftCbp & (1 << (2 * row + 1))) ? 1 : 0;
-    else
-      b = !(cbp & (1 << (2 * row))) ? 1 : 0;
-    if (Bin(context, Residual(context, 18 + 2 * a + b)) == 1) cbp |= 1 << quadrant;
-  }
-  {
-    const int a = hasAbove && aboveCbp > 15 ? 1 : 0;
-    const int b = hasLeft && leftCbp > 15 ? 1 : 0;
-    if (Bin(context, Residual(context, 22 + 2 * a + b)) == 1) {
-      const int a2 = hasAbove && (aboveCbp >> 4) == 2 ? 1 : 0;
-      const int b2 = hasLeft && (leftCbp >> 4) == 2 ? 1 : 0;
-      cbp |= Bin(context, Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
-    }
+  // Bits set where the neighbouring quadrant (above: bits 2 and 3, left: bits 1 and 3) has no
+  // coefficients; a missing neighbour counts as having them.
+  const unsigned above = hasAbove ? ~static_cast<unsigned>(aboveCbp) : 0u;
+  const unsigned left = hasLeft ? ~static_cast<unsigned>(leftCbp) : 0u;
+  PackedContext* luma = &Residual(context, 18);
+  ArithEngine engine(context.arith);
+  // Quadrants top left, top right, bottom left, bottom right, each on context 18 + 2a + b.
+  const int q0 = engine.Decision(luma[2 * ((above >> 2) & 1) + ((left >> 1) & 1)]);
+  const int q1 = engine.Decision(luma[2 * ((above >> 3) & 1) + (q0 ^ 1)]);
+  const int q2 = engine.Decision(luma[2 * (q0 ^ 1) + ((left >> 3) & 1)]);
+  const int q3 = engine.Decision(luma[2 * (q1 ^ 1) + (q2 ^ 1)]);
+  int cbp = q0 | q1 << 1 | q2 << 2 | q3 << 3;
+  const int a = hasAbove && aboveCbp > 15 ? 1 : 0;
+  const int b = hasLeft && leftCbp > 15 ? 1 : 0;
+  if (engine.Decision(Residual(context, 22 + 2 * a + b)) == 1) {
+    const int a2 = hasAbove && (aboveCbp >> 4) == 2 ? 1 : 0;
+    const int b2 = hasLeft && (leftCbp >> 4) == 2 ? 1 : 0;
+    cbp |= engine.Decision(Residual(context, 26 + 2 * a2 + b2)) == 1 ? 32 : 16;
   }
   context.aboveCbp[context.mbX] = cbp;
   context.leftCbp = cbp;
   return cbp;
 }
 
-int DecodeMbQpArith(Zbq1DecoderContext& context) { return Bin(context, Header(context, kMbQpContext)); }
+int DecodeMbQpArith(Zbq1DecoderContext& context) {
+  return DecodeDecision(context.arith, Header(context, kMbQpContext));
+}
 
 }  // namespace zbq1

@@ -1,92 +1,82 @@
+// Boundary strengths of one macroblock of a P picture, block by block: the plain reference.
 #include <algorithm>
 #include <cstdint>
 
 #include "deblock.h"
+#include "deblock_internal.h"
 
 namespace zbq1 {
 namespace {
 
-// Reads the per-block arrays of one macroblock and its left and upper neighbours.
-class BlockView {
-public:
-    BlockView(const DeblockInputs& inputs, int mbX, int mbY) : in_(inputs), column0_(mbX * 4), row0_(mbY * 4) {}
+// The codes (at most 4) and vectors of one macroblock's blocks and of the blocks left of and above
+// it, at [column + 1][row + 1] (column and row -1 reach into the neighbours).
+struct Blocks {
+  int code[5][5] = {};
+  int32_t mvX[5][5] = {}, mvY[5][5] = {};
 
-    // (i, j) is the block column and row relative to the macroblock; -1 reaches into a neighbour.
-    int Code(int i, int j) const {
-        return std::min<int>(in_.edgeStrength[Column(i) * in_.edgeStrengthColumnStride + Row(j)], 4);
+  Blocks(const DeblockInputs& in, int mbX, int mbY) {
+    for (int i = mbX > 0 ? -1 : 0; i < 4; ++i) {
+      const ptrdiff_t column = mbX * 4 + i;
+      const uint8_t* codes = in.edgeStrength + column * in.edgeStrengthColumnStride + mbY * 4;
+      const int32_t* x = in.mvX + column * in.mvColumnStride + mbY * 4;
+      const int32_t* y = in.mvY + column * in.mvColumnStride + mbY * 4;
+      // The row above only for the macroblock's own columns; the corner is never read.
+      for (int j = (mbY > 0 && i >= 0) ? -1 : 0; j < 4; ++j) {
+        code[i + 1][j + 1] = std::min<int>(codes[j], 4);
+        mvX[i + 1][j + 1] = x[j];
+        mvY[i + 1][j + 1] = y[j];
+      }
     }
+  }
 
-    // Vectors at least a whole sample apart in either component (dx * dx >= 16 or dy * dy >= 16,
-    // compared without the squares: 32-bit vectors may differ by up to 2^32).
-    bool MotionDiffers(int i1, int j1, int i2, int j2) const {
-        const ptrdiff_t a = Column(i1) * in_.mvColumnStride + Row(j1);
-        const ptrdiff_t b = Column(i2) * in_.mvColumnStride + Row(j2);
-        const int64_t dx = int64_t{in_.mvX[a]} - in_.mvX[b];
-        const int64_t dy = int64_t{in_.mvY[a]} - in_.mvY[b];
-        return AtLeastFour(dx) || AtLeastFour(dy);
-    }
+  int Code(int i, int j) const { return code[i + 1][j + 1]; }
 
-private:
-    static bool AtLeastFour(int64_t d) { return d >= 4 || d <= -4; }
-    ptrdiff_t Column(int i) const { return column0_ + i; }
-    ptrdiff_t Row(int j) const { return row0_ + j; }
-
-    const DeblockInputs& in_;
-    int column0_;
-    int row0_;
+  // Vectors at least a whole sample apart in either component (dx * dx >= 16 or dy * dy >= 16,
+  // compared without the squares: 32-bit vectors may differ by up to 2^32).
+  bool MotionDiffers(int i1, int j1, int i2, int j2) const {
+    const int64_t dx = int64_t{mvX[i1 + 1][j1 + 1]} - mvX[i2 + 1][j2 + 1];
+    const int64_t dy = int64_t{mvY[i1 + 1][j1 + 1]} - mvY[i2 + 1][j2 + 1];
+    return dx >= 4 || dx <= -4 || dy >= 4 || dy <= -4;
+  }
 };
 
-// Strength of a macroblock edge piece between block a (neighbour) and block b (this macroblock).
-int16_t MacroblockEdgeStrength(const BlockView& view, int ai, int aj, int bi, int bj) {
-    const int a = view.Code(ai, aj), b = view.Code(bi, bj);
+// Strength of a piece between block a (left or above) and block b (this macroblock's side).
+// Macroblock edge: 4 beside an intra block, else 2 beside coefficients, else 1 where the vectors
+// differ. Inner edge: the vector test only between two blocks without codes; a block's code then
+// raises its own left and top edges to the code, and its right and bottom edges to 2 (code 2) or
+// 3 (codes 3 and 4).
+uint8_t EdgeStrength(const Blocks& blocks, bool macroblockEdge, int ai, int aj, int bi, int bj) {
+  const int a = blocks.Code(ai, aj), b = blocks.Code(bi, bj);
+  if (macroblockEdge) {
     if (a > 2 || b > 2) return 4;
     if (a != 0 || b != 0) return 2;
-    return view.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
+    return blocks.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
+  }
+  int s = a == 0 && b == 0 && blocks.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
+  s = std::max(s, b);
+  if (a >= 2) s = std::max(s, a == 2 ? 2 : 3);
+  return static_cast<uint8_t>(s);
 }
-
-int16_t InnerEdgeStrength(const BlockView& view, int ai, int aj, int bi, int bj) {
-    if (view.Code(ai, aj) != 0 || view.Code(bi, bj) != 0) return 0;
-    return view.MotionDiffers(ai, aj, bi, bj) ? 1 : 0;
-}
-
-void RaiseTo(int16_t& strength, int atLeast) { strength = static_cast<int16_t>(std::max<int>(strength, atLeast)); }
 
 }  // namespace
 
-BoundaryStrengths ComputeBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY) {
-    BoundaryStrengths s;
-    const BlockView view(inputs, mbX, mbY);
-    int16_t* vertical = s.vertical;
-    int16_t* horizontal = s.horizontal;
-
+void ReferenceBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& s) {
+  const Blocks blocks(inputs, mbX, mbY);
+  for (int k = 0; k < 4; ++k) {
+    // Without a neighbour the macroblock edge is not filtered; it keeps the block's own code.
+    s.vertical[k] = static_cast<uint8_t>(mbX > 0 ? EdgeStrength(blocks, true, -1, k, 0, k) : blocks.Code(0, k));
+    s.horizontal[k] = static_cast<uint8_t>(mbY > 0 ? EdgeStrength(blocks, true, k, -1, k, 0) : blocks.Code(k, 0));
+  }
+  int intraBlocks = 0;
+  for (int edge = 1; edge < 4; ++edge) {
     for (int k = 0; k < 4; ++k) {
-        if (mbX > 0) vertical[k] = MacroblockEdgeStrength(view, -1, k, 0, k);
-        if (mbY > 0) horizontal[k] = MacroblockEdgeStrength(view, k, -1, k, 0);
+      s.vertical[edge * 4 + k] = EdgeStrength(blocks, false, edge - 1, k, edge, k);
+      s.horizontal[edge * 4 + k] = EdgeStrength(blocks, false, k, edge - 1, k, edge);
     }
-    for (int edge = 1; edge < 4; ++edge) {
-        for (int k = 0; k < 4; ++k) {
-            vertical[edge * 4 + k] = InnerEdgeStrength(view, edge - 1, k, edge, k);
-            horizontal[edge * 4 + k] = InnerEdgeStrength(view, k, edge - 1, k, edge);
-        }
-    }
-
-    // Blocks with coefficients or intra prediction raise the edges around them.
-    int intraBlocks = 0;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const int code = view.Code(i, j);
-            if (code > 2) ++intraBlocks;
-            if (code <= 0) continue;
-            RaiseTo(vertical[i * 4 + j], code);
-            RaiseTo(horizontal[j * 4 + i], code);
-            if (code < 2) continue;
-            const int inner = code == 2 ? 2 : 3;
-            if (i < 3) RaiseTo(vertical[(i + 1) * 4 + j], inner);
-            if (j < 3) RaiseTo(horizontal[(j + 1) * 4 + i], inner);
-        }
-    }
-    s.intraMacroblock = intraBlocks == 16;
-    return s;
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) intraBlocks += blocks.Code(i, j) > 2 ? 1 : 0;
+  s.intraMacroblock = intraBlocks == 16;
 }
 
 }  // namespace zbq1

@@ -1,96 +1,69 @@
 #include "deblock.h"
 
-#include "deblock_tables.h"
-#include "dequant.h"
+#include "deblock_rows.h"
 
 namespace zbq1 {
 namespace {
 
-
-
-int QpAt(const DeblockInputs& in, int mbX, int mbY) {
-    return ClampDeblockQp(in.qpMap[mbY * in.qpRowStride + mbX]);
-}
-
-// Strengths of every piece of every edge of an intra macroblock: the macroblock edges strong, the
-// inner ones normal with the strength-3 clipping.
-constexpr BoundaryStrengths IntraStrengths() {
-    BoundaryStrengths s;
-    for (int i = 0; i < 16; ++i) {
-        s.vertical[i] = s.horizontal[i] = i < 4 ? 4 : 3;
-    }
-    s.intraMacroblock = true;
-    return s;
-}
+// The edge functions of a table, called through it.
+struct TableEdges {
+  const DeblockEdgeKernels& k;
+  void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) const {
+    k.lumaVertical(q0, stride, strengths, qp);
+  }
+  void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) const {
+    k.lumaHorizontal(q0, stride, strengths, qp);
+  }
+  void ChromaVertical(uint8_t* u, uint8_t* v, ptrdiff_t stride, const uint8_t strengths[4], int qp) const {
+    k.chromaVertical(u, v, stride, strengths, qp);
+  }
+  void ChromaHorizontal(uint8_t* u, uint8_t* v, ptrdiff_t stride, const uint8_t strengths[4], int qp) const {
+    k.chromaHorizontal(u, v, stride, strengths, qp);
+  }
+};
 
 }  // namespace
 
 MacroblockSite SiteOf(const DeblockInputs& in, int mbX, int mbY) {
-    MacroblockSite site;
-    site.luma = in.luma + mbY * 16 * in.lumaStride + mbX * 16;
-    site.lumaStride = in.lumaStride;
-    const ptrdiff_t chromaOffset = mbY * 8 * in.chromaStride + mbX * 8;
-    site.u = in.u + chromaOffset;
-    site.v = in.v + chromaOffset;
-    site.chromaStride = in.chromaStride;
-    site.hasLeft = mbX > 0;
-    site.hasAbove = mbY > 0;
-    return site;
+  MacroblockSite site;
+  site.luma = in.luma + mbY * 16 * in.lumaStride + mbX * 16;
+  site.lumaStride = in.lumaStride;
+  const ptrdiff_t chromaOffset = mbY * 8 * in.chromaStride + mbX * 8;
+  site.u = in.u + chromaOffset;
+  site.v = in.v + chromaOffset;
+  site.chromaStride = in.chromaStride;
+  site.hasLeft = mbX > 0;
+  site.hasAbove = mbY > 0;
+  return site;
 }
 
-void DeblockInterMb(const MacroblockSite& site, const int16_t horizontal[16], const int16_t vertical[16], int qp,
-                    int qpAbove, int qpLeft, const DeblockEdgeKernels& k) {
-    qp = ClampDeblockQp(qp);
-    const int chromaQp = ChromaQpTable[qp];
-    const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
-    // Inner edges first, luma then chroma; the one inner chroma edge takes the strengths of the
-    // luma edge at 8 samples.
-    for (int edge = 1; edge < 4; ++edge) k.lumaVertical(site.luma + edge * 4, ls, vertical + edge * 4, qp);
-    k.chromaVertical(site.u + 4, site.v + 4, cs, vertical + 8, chromaQp);
-    for (int edge = 1; edge < 4; ++edge) k.lumaHorizontal(site.luma + edge * 4 * ls, ls, horizontal + edge * 4, qp);
-    k.chromaHorizontal(site.u + 4 * cs, site.v + 4 * cs, cs, horizontal + 8, chromaQp);
-    // Then the macroblock edges, after the inner ones (unlike the common order), at the mean QP
-    // of both sides.
-    if (site.hasLeft) {
-        const int edgeQp = (qp + ClampDeblockQp(qpLeft)) >> 1;
-        k.lumaVertical(site.luma, ls, vertical, edgeQp);
-        k.chromaVertical(site.u, site.v, cs, vertical, ChromaQpTable[edgeQp]);
-    }
-    if (site.hasAbove) {
-        const int edgeQp = (qp + ClampDeblockQp(qpAbove)) >> 1;
-        k.lumaHorizontal(site.luma, ls, horizontal, edgeQp);
-        k.chromaHorizontal(site.u, site.v, cs, horizontal, ChromaQpTable[edgeQp]);
-    }
+BoundaryStrengths ComputeBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY,
+                                           const DeblockEdgeKernels& kernels) {
+  BoundaryStrengths s;
+  kernels.boundaryStrengths(inputs, mbX, mbY, s);
+  return s;
+}
+
+void DeblockInterMb(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
+                    int qpAbove, int qpLeft, const DeblockEdgeKernels& kernels) {
+  deblock_rows::FilterMacroblock(TableEdges{kernels}, site, horizontal, vertical, qp, qpAbove, qpLeft);
 }
 
 void DeblockIntraMb(const MacroblockSite& site, int qp, int qpAbove, int qpLeft, const DeblockEdgeKernels& kernels) {
-    static constexpr BoundaryStrengths kIntra = IntraStrengths();
-    DeblockInterMb(site, kIntra.horizontal, kIntra.vertical, qp, qpAbove, qpLeft, kernels);
+  const deblock_rows::IntraStrengths& s = deblock_rows::kIntraStrengths;
+  DeblockInterMb(site, s.horizontal, s.vertical, qp, qpAbove, qpLeft, kernels);
 }
 
+void DeblockIntraRow(const DeblockInputs& in, int mbY, const DeblockEdgeKernels& kernels) { kernels.intraRow(in, mbY); }
+
+void DeblockInterRow(const DeblockInputs& in, int mbY, const DeblockEdgeKernels& kernels) { kernels.interRow(in, mbY); }
+
 void DeblockIntraPicture(const DeblockInputs& in, const DeblockEdgeKernels& kernels) {
-    for (int mbY = 0; mbY < in.mbRows; ++mbY) {
-        for (int mbX = 0; mbX < in.mbColumns; ++mbX) {
-            const int qpAbove = mbY > 0 ? QpAt(in, mbX, mbY - 1) : 0;
-            const int qpLeft = mbX > 0 ? QpAt(in, mbX - 1, mbY) : 0;
-            DeblockIntraMb(SiteOf(in, mbX, mbY), QpAt(in, mbX, mbY), qpAbove, qpLeft, kernels);
-        }
-    }
+  for (int mbY = 0; mbY < in.mbRows; ++mbY) DeblockIntraRow(in, mbY, kernels);
 }
 
 void DeblockInterPicture(const DeblockInputs& in, const DeblockEdgeKernels& kernels) {
-    for (int mbY = 0; mbY < in.mbRows; ++mbY) {
-        for (int mbX = 0; mbX < in.mbColumns; ++mbX) {
-            const int qpAbove = mbY > 0 ? QpAt(in, mbX, mbY - 1) : 0;
-            const int qpLeft = mbX > 0 ? QpAt(in, mbX - 1, mbY) : 0;
-            const MacroblockSite site = SiteOf(in, mbX, mbY);
-            const BoundaryStrengths s = ComputeBoundaryStrengths(in, mbX, mbY);
-            if (s.intraMacroblock)
-                DeblockIntraMb(site, QpAt(in, mbX, mbY), qpAbove, qpLeft, kernels);
-            else
-                DeblockInterMb(site, s.horizontal, s.vertical, QpAt(in, mbX, mbY), qpAbove, qpLeft, kernels);
-        }
-    }
+  for (int mbY = 0; mbY < in.mbRows; ++mbY) DeblockInterRow(in, mbY, kernels);
 }
 
 }  // namespace zbq1

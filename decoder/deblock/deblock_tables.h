@@ -13,6 +13,18 @@ extern const uint8_t BetaTable[kDeblockQpCount];
 // Clipping bound of the normal filters by boundary strength 0..3.
 extern const uint8_t Tc0Table[4][kDeblockQpCount];
 
+// The thresholds of one QP together: alpha, beta, and tc0 by strength 0..4 (0 for 0 and for 4,
+// which takes the strong filter).
+struct DeblockLimits {
+  uint8_t alpha;
+  uint8_t beta;
+  uint8_t tc0[5];
+};
+struct DeblockLimitTable {
+  DeblockLimits qp[kDeblockQpCount];
+};
+extern const DeblockLimitTable DeblockLimitsByQp;
+
 // QPs come from a 6-bit field; anything above the tables' last entry filters as the last entry.
 // Out of line so that the SSE2 file, built with other code generation flags, defines no copy.
 int ClampDeblockQp(int qp);

@@ -1,222 +1,468 @@
-// SSE2 edge filters: eight lines at a time in 16-bit lanes, giving the bytes of the reference.
-// Lines across a vertical edge are rows, turned into lanes by an 8x8 transpose.
+// SSE2 deblocking: sixteen lines per register in 8-bit lanes, giving the bytes of the reference.
+// A luma edge is 16 lines; a chroma edge is 8 lines of U and 8 of V, filtered together. Lines
+// across a vertical edge are rows, turned into lanes by a 16x8 byte transpose. The normal filters
+// work on bytes with averaging tricks whose results equal the reference's arithmetic exactly (see
+// NormalDelta); the strong filter, which only macroblock edges beside intra blocks take, widens
+// to 16 bits. Boundary strengths of a macroblock come from whole columns of codes and vectors.
 #include <emmintrin.h>
 
+#include <cstring>
+
+#include "deblock.h"
+#include "deblock_rows.h"
 #include "deblock_tables.h"
 #include "edge_kernels.h"
-#include "line_filters.h"
 
 namespace zbq1::sse2 {
 namespace {
 
-// The eight samples across the edge of eight lines, one line per 16-bit lane.
-struct Lines {
-    __m128i p3, p2, p1, p0, q0, q1, q2, q3;
+// ---- lanes and masks ----------------------------------------------------------------------------
+
+inline __m128i Zero() { return _mm_setzero_si128(); }
+inline __m128i Bytes(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
+inline __m128i AbsDiff(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
+// All ones where x < limit, given limitMinus1 = limit - 1 (limit at least 1).
+inline __m128i Below(__m128i x, __m128i limitMinus1) { return _mm_cmpeq_epi8(_mm_subs_epu8(x, limitMinus1), Zero()); }
+// (a + b) >> 1 rounded down.
+inline __m128i AverageDown(__m128i a, __m128i b) {
+  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), Bytes(1)));
+}
+inline __m128i Blend(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+int ClampQp(int qp) { return qp < 0 ? 0 : qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp; }
+
+// The four piece strengths (clamped to 0..4) and their tc0, one byte each, piece 0 lowest.
+struct Pieces {
+  uint32_t strengths = 0;
+  uint32_t tc0 = 0;
+  bool anyStrong = false;
 };
 
-// Per-lane choice of filter for eight lines.
-struct LaneControl {
-    __m128i tc0;     // normal filter bound
-    __m128i normal;  // all ones on lines of strength 1..3
-    __m128i strong;  // all ones on lines of strength 4
+inline Pieces PiecesOf(const uint8_t strengths[4], const DeblockLimits& limits) {
+  Pieces p;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned s = strengths[k] >= 4 ? 4u : strengths[k];
+    p.strengths |= s << (8 * k);
+    p.tc0 |= static_cast<uint32_t>(limits.tc0[s]) << (8 * k);
+    p.anyStrong |= s == 4;
+  }
+  return p;
+}
+
+// Piece bytes spread over the 16 lanes: luma pieces are 4 lines, chroma pieces 2 lines of U
+// (lanes 0-7) and the same 2 lines of V (lanes 8-15).
+inline __m128i LumaLanes(uint32_t bytes) {
+  const __m128i v = _mm_cvtsi32_si128(static_cast<int>(bytes));
+  const __m128i twice = _mm_unpacklo_epi8(v, v);
+  return _mm_unpacklo_epi16(twice, twice);
+}
+inline __m128i ChromaLanes(uint32_t bytes) {
+  const __m128i v = _mm_cvtsi32_si128(static_cast<int>(bytes));
+  const __m128i twice = _mm_unpacklo_epi8(v, v);
+  return _mm_unpacklo_epi64(twice, twice);
+}
+
+// What one edge call filters and how.
+struct EdgeSetup {
+  __m128i alpha1, beta1;  // alpha - 1, beta - 1
+  __m128i tc0;
+  __m128i normal;  // lanes of strength 1..3
+  __m128i strong;  // lanes of strength 4
+  bool anyStrong;
 };
 
-__m128i AbsDiff(__m128i a, __m128i b) { return _mm_max_epi16(_mm_sub_epi16(a, b), _mm_sub_epi16(b, a)); }
-__m128i Select(__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
-__m128i Clamp(__m128i v, __m128i lo, __m128i hi) { return _mm_min_epi16(_mm_max_epi16(v, lo), hi); }
-__m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
-__m128i Twice(__m128i a) { return _mm_add_epi16(a, a); }
-__m128i Round(__m128i sum, int bits) { return _mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(static_cast<short>(1 << (bits - 1)))), bits); }
-
-void Filter(Lines& s, __m128i alpha, __m128i beta, const LaneControl& control, bool luma) {
-    const __m128i artefact = _mm_and_si128(_mm_cmplt_epi16(AbsDiff(s.q0, s.p0), alpha),
-                                           _mm_and_si128(_mm_cmplt_epi16(AbsDiff(s.p1, s.p0), beta),
-                                                         _mm_cmplt_epi16(AbsDiff(s.q1, s.q0), beta)));
-    const __m128i normal = _mm_and_si128(artefact, control.normal);
-    const __m128i strong = _mm_and_si128(artefact, control.strong);
-    const __m128i ap = _mm_cmplt_epi16(AbsDiff(s.p2, s.p0), beta);  // all ones when true, i.e. -1
-    const __m128i aq = _mm_cmplt_epi16(AbsDiff(s.q2, s.q0), beta);
-
-    // Normal filter.
-    const __m128i tc0 = control.tc0, minusTc0 = _mm_sub_epi16(_mm_setzero_si128(), tc0);
-    const __m128i tc = _mm_sub_epi16(_mm_sub_epi16(tc0, ap), aq);
-    const __m128i step = Add(_mm_slli_epi16(_mm_sub_epi16(s.q0, s.p0), 2), _mm_sub_epi16(s.p1, s.q1));
-    const __m128i d = Clamp(Round(step, 3), _mm_sub_epi16(_mm_setzero_si128(), tc), tc);
-    const __m128i normalP0 = Add(s.p0, d), normalQ0 = _mm_sub_epi16(s.q0, d);
-    __m128i normalP1 = s.p1, normalQ1 = s.q1;
-    if (luma) {
-        const __m128i mean = _mm_srai_epi16(Add(s.p0, s.q0), 1);
-        const __m128i dp = Clamp(_mm_srai_epi16(_mm_sub_epi16(Add(mean, s.p2), Twice(s.p1)), 1), minusTc0, tc0);
-        const __m128i dq = Clamp(_mm_srai_epi16(_mm_sub_epi16(Add(mean, s.q2), Twice(s.q1)), 1), minusTc0, tc0);
-        normalP1 = Add(s.p1, _mm_and_si128(ap, dp));
-        normalQ1 = Add(s.q1, _mm_and_si128(aq, dq));
-    }
-
-    // Strong filter.
-    const __m128i sum0 = Add(Twice(Add(Add(s.p1, s.p0), s.q0)), Add(s.p2, s.q1));  // p2 + 2p1 + 2p0 + 2q0 + q1
-    const __m128i strongP0 = Select(ap, Round(sum0, 3), Round(Add(Add(Twice(s.p1), s.p0), s.q1), 2));
-    const __m128i strongP1 = Select(ap, Round(Add(Twice(Add(Add(s.p2, s.p1), s.p0)), Add(s.p3, s.q0)), 3), s.p1);
-    const __m128i sumQ0 = Add(Twice(Add(Add(s.p0, s.q0), s.q1)), Add(s.p1, s.q2));
-    const __m128i strongQ0 = Select(aq, Round(sumQ0, 3), Round(Add(Add(Twice(s.q1), s.q0), s.p1), 2));
-    const __m128i strongQ1 = Select(aq, Round(Add(Twice(Add(Add(s.q0, s.q1), s.q2)), Add(s.p0, s.q3)), 3), s.q1);
-    __m128i strongP2 = s.p2, strongQ2 = s.q2;
-    if (luma) {
-        const __m128i tail = Add(Add(s.p1, s.p0), s.q0);
-        strongP2 = Select(ap, Round(Add(Add(Twice(s.p3), Add(Twice(s.p2), s.p2)), tail), 3), s.p2);
-        const __m128i tailQ = Add(Add(s.q1, s.q0), s.p0);
-        strongQ2 = Select(aq, Round(Add(Add(Twice(s.q3), Add(Twice(s.q2), s.q2)), tailQ), 3), s.q2);
-    }
-
-    s.p2 = Select(strong, strongP2, s.p2);
-    s.q2 = Select(strong, strongQ2, s.q2);
-    s.p1 = Select(strong, strongP1, Select(normal, normalP1, s.p1));
-    s.q1 = Select(strong, strongQ1, Select(normal, normalQ1, s.q1));
-    s.p0 = Select(strong, strongP0, Select(normal, normalP0, s.p0));
-    s.q0 = Select(strong, strongQ0, Select(normal, normalQ0, s.q0));
+template <bool Luma>
+inline EdgeSetup SetupOf(const Pieces& p, const DeblockLimits& limits) {
+  const __m128i strengths = Luma ? LumaLanes(p.strengths) : ChromaLanes(p.strengths);
+  EdgeSetup e;
+  e.alpha1 = Bytes(limits.alpha - 1);
+  e.beta1 = Bytes(limits.beta - 1);
+  e.tc0 = Luma ? LumaLanes(p.tc0) : ChromaLanes(p.tc0);
+  e.strong = _mm_cmpgt_epi8(strengths, Bytes(3));
+  e.normal = _mm_andnot_si128(e.strong, _mm_cmpgt_epi8(strengths, Zero()));
+  e.anyStrong = p.anyStrong;
+  return e;
 }
 
-// Controls of two groups of eight lines; piece k covers linesPerPiece lines of each group
-// (luma: 4, so the first group holds pieces 0-1 and the second 2-3; chroma: 2, U then V).
-void Controls(const int16_t strengths[4], int qp, bool luma, LaneControl out[2]) {
-    // Bound and filter choice by strength 0..4 (codes above 4 count as 4).
-    int16_t tc0Of[5], normalOf[5], strongOf[5];
-    for (int s = 0; s <= 4; ++s) {
-        tc0Of[s] = static_cast<int16_t>(s >= 1 && s <= 3 ? Tc0Table[s][qp] : 0);
-        normalOf[s] = static_cast<int16_t>(s >= 1 && s <= 3 ? -1 : 0);
-        strongOf[s] = static_cast<int16_t>(s >= 4 ? -1 : 0);
-    }
-    int s[4];
-    for (int k = 0; k < 4; ++k) s[k] = strengths[k] <= 0 ? 0 : strengths[k] >= 4 ? 4 : strengths[k];
-    for (int group = 0; group < 2; ++group) {
-        // Lane pairs (chroma) or quads (luma) of one piece.
-        const auto lanes = [&](const int16_t* of) {
-            if (luma) {
-                const int16_t a = of[s[2 * group]], b = of[s[2 * group + 1]];
-                return _mm_setr_epi16(a, a, a, a, b, b, b, b);
-            }
-            return _mm_setr_epi16(of[s[0]], of[s[0]], of[s[1]], of[s[1]], of[s[2]], of[s[2]], of[s[3]], of[s[3]]);
-        };
-        out[group].tc0 = lanes(tc0Of);
-        out[group].normal = lanes(normalOf);
-        out[group].strong = lanes(strongOf);
-    }
-}
+// ---- the filters --------------------------------------------------------------------------------
 
-bool AnyFiltered(const int16_t strengths[4]) {
-    return strengths[0] > 0 || strengths[1] > 0 || strengths[2] > 0 || strengths[3] > 0;
-}
-
-void Transpose(__m128i r[8]) {
-    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    r[0] = _mm_unpacklo_epi64(b0, b4), r[1] = _mm_unpackhi_epi64(b0, b4);
-    r[2] = _mm_unpacklo_epi64(b1, b5), r[3] = _mm_unpackhi_epi64(b1, b5);
-    r[4] = _mm_unpacklo_epi64(b2, b6), r[5] = _mm_unpackhi_epi64(b2, b6);
-    r[6] = _mm_unpacklo_epi64(b3, b7), r[7] = _mm_unpackhi_epi64(b3, b7);
-}
-
-Lines FromSamples(const __m128i v[8]) { return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]}; }
-void ToSamples(const Lines& s, __m128i v[8]) {
-    v[0] = s.p3, v[1] = s.p2, v[2] = s.p1, v[3] = s.p0, v[4] = s.q0, v[5] = s.q1, v[6] = s.q2, v[7] = s.q3;
-}
-
-__m128i Load8(const uint8_t* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
-void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v)); }
-
-// Eight rows of eight samples starting four before a vertical edge, filtered as eight lines.
-void FilterRows(uint8_t* q0, ptrdiff_t stride, __m128i alpha, __m128i beta, const LaneControl& control, bool luma) {
-    __m128i v[8];
-    for (int row = 0; row < 8; ++row) v[row] = Load8(q0 - 4 + row * stride);
-    Transpose(v);
-    Lines s = FromSamples(v);
-    Filter(s, alpha, beta, control, luma);
-    ToSamples(s, v);
-    Transpose(v);
-    for (int row = 0; row < 8; ++row) Store8(q0 - 4 + row * stride, v[row]);
-}
-
-struct EdgeThresholds {
-    __m128i alpha, beta;
-    explicit EdgeThresholds(int qp)
-        : alpha(_mm_set1_epi16(AlphaTable[qp])), beta(_mm_set1_epi16(BetaTable[qp])) {}
+// The samples across the edge, one line per lane.
+struct Samples {
+  __m128i p3, p2, p1, p0, q0, q1, q2, q3;
 };
 
-void LumaVertical(uint8_t* q0, ptrdiff_t stride, const int16_t strengths[4], int qp) {
-    if (!AnyFiltered(strengths)) return;
-    qp = ClampDeblockQp(qp);
-    LaneControl control[2];
-    Controls(strengths, qp, true, control);
-    const EdgeThresholds t(qp);
-    // Eight lines whose two pieces both have strength 0 stay as they are.
-    if (strengths[0] > 0 || strengths[1] > 0) FilterRows(q0, stride, t.alpha, t.beta, control[0], true);
-    if (strengths[2] > 0 || strengths[3] > 0) FilterRows(q0 + 8 * stride, stride, t.alpha, t.beta, control[1], true);
+// The clipped step of the normal filters, added to p0 and taken from q0:
+//   d = clip((4 (q0 - p0) + (p1 - q1) + 4) >> 3, -tc, tc).
+// With u = q0 - p0 = 2a + e (e its lowest bit) and v = p1 - q1:
+//   avg(~q1, p1)          = 128 + floor(v / 2)
+//   avg(that, 3)          =  66 + floor(v / 4)
+//   avg(that, e)          =  33 + floor((floor(v / 4) + e + 1) / 2)
+//   + avg(~p0, q0)        = 161 + a + floor((floor(v / 4) + e + 1) / 2) = 161 + floor((4u + v + 4) / 8)
+// which saturates only for steps above 93, far beyond any tc (at most 27).
+inline void ApplyNormalDelta(Samples& out, const Samples& s, __m128i tc) {
+  const __m128i ones = Bytes(-1);
+  __m128i t = _mm_avg_epu8(_mm_xor_si128(s.q1, ones), s.p1);
+  t = _mm_avg_epu8(t, Bytes(3));
+  t = _mm_avg_epu8(t, _mm_and_si128(_mm_xor_si128(s.p0, s.q0), Bytes(1)));
+  t = _mm_adds_epu8(t, _mm_avg_epu8(_mm_xor_si128(s.p0, ones), s.q0));
+  const __m128i bias = Bytes(161);
+  const __m128i up = _mm_min_epu8(_mm_subs_epu8(t, bias), tc);
+  const __m128i down = _mm_min_epu8(_mm_subs_epu8(bias, t), tc);
+  out.p0 = _mm_adds_epu8(_mm_subs_epu8(s.p0, down), up);
+  out.q0 = _mm_adds_epu8(_mm_subs_epu8(s.q0, up), down);
 }
 
-void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const int16_t strengths[4], int qp) {
-    if (!AnyFiltered(strengths)) return;
-    qp = ClampDeblockQp(qp);
-    LaneControl control[2];
-    Controls(strengths, qp, true, control);
-    const EdgeThresholds t(qp);
-    __m128i rows[8], lo[8], hi[8];
-    const __m128i zero = _mm_setzero_si128();
-    for (int r = 0; r < 8; ++r) {
-        rows[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q0 + (r - 4) * stride));
-        lo[r] = _mm_unpacklo_epi8(rows[r], zero);
-        hi[r] = _mm_unpackhi_epi8(rows[r], zero);
-    }
-    Lines left = FromSamples(lo), right = FromSamples(hi);
-    Filter(left, t.alpha, t.beta, control[0], true);
-    Filter(right, t.alpha, t.beta, control[1], true);
-    ToSamples(left, lo);
-    ToSamples(right, hi);
-    for (int r = 1; r < 7; ++r)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q0 + (r - 4) * stride), _mm_packus_epi16(lo[r], hi[r]));
+// Strong filter in 16-bit lanes for one half of the lines.
+struct Wide {
+  __m128i p3, p2, p1, p0, q0, q1, q2, q3;
+};
+inline __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+inline __m128i Round3(__m128i sum) { return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(4)), 3); }
+inline __m128i Round2(__m128i sum) { return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2); }
+
+struct StrongHalf {
+  __m128i p2, p1, p0, q0, q1, q2;  // with the side's sum condition
+  __m128i p0Flat, q0Flat;          // without it
+};
+
+template <bool Luma>
+inline StrongHalf StrongOf(const Wide& w) {
+  StrongHalf r;
+  const __m128i pq = Add(w.p0, w.q0);
+  // p0 = (p2 + 2 p1 + 2 p0 + 2 q0 + q1 + 4) >> 3 and its mirror.
+  r.p0 = Round3(Add(Add(w.p2, w.q1), _mm_slli_epi16(Add(w.p1, pq), 1)));
+  r.q0 = Round3(Add(Add(w.q2, w.p1), _mm_slli_epi16(Add(w.q1, pq), 1)));
+  // p1 = (p3 + 2 p2 + 2 p1 + 2 p0 + q0 + 4) >> 3 and its mirror.
+  r.p1 = Round3(Add(Add(w.p3, w.q0), _mm_slli_epi16(Add(Add(w.p2, w.p1), w.p0), 1)));
+  r.q1 = Round3(Add(Add(w.q3, w.p0), _mm_slli_epi16(Add(Add(w.q2, w.q1), w.q0), 1)));
+  if (Luma) {
+    // p2 = (2 p3 + 3 p2 + p1 + p0 + q0 + 4) >> 3 and its mirror.
+    r.p2 = Round3(Add(Add(_mm_slli_epi16(w.p3, 1), Add(_mm_slli_epi16(w.p2, 1), w.p2)), Add(w.p1, pq)));
+    r.q2 = Round3(Add(Add(_mm_slli_epi16(w.q3, 1), Add(_mm_slli_epi16(w.q2, 1), w.q2)), Add(w.q1, pq)));
+  } else {
+    r.p2 = w.p2;
+    r.q2 = w.q2;
+  }
+  // p0 = (2 p1 + p0 + q1 + 2) >> 2 and its mirror.
+  r.p0Flat = Round2(Add(Add(_mm_slli_epi16(w.p1, 1), w.p0), w.q1));
+  r.q0Flat = Round2(Add(Add(_mm_slli_epi16(w.q1, 1), w.q0), w.p1));
+  return r;
 }
 
-void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const int16_t strengths[4], int chromaQp) {
-    if (!AnyFiltered(strengths)) return;
-    chromaQp = ClampDeblockQp(chromaQp);
-    LaneControl control[2];
-    Controls(strengths, chromaQp, false, control);
-    const EdgeThresholds t(chromaQp);
-    FilterRows(q0U, stride, t.alpha, t.beta, control[0], false);
-    FilterRows(q0V, stride, t.alpha, t.beta, control[1], false);
+template <bool Luma>
+inline void ApplyStrong(Samples& out, const Samples& s, __m128i strong, __m128i ap, __m128i aq) {
+  const __m128i z = Zero();
+  const auto widen = [&](bool high) {
+    const auto w = [&](__m128i v) { return high ? _mm_unpackhi_epi8(v, z) : _mm_unpacklo_epi8(v, z); };
+    return Wide{w(s.p3), w(s.p2), w(s.p1), w(s.p0), w(s.q0), w(s.q1), w(s.q2), w(s.q3)};
+  };
+  const StrongHalf lo = StrongOf<Luma>(widen(false)), hi = StrongOf<Luma>(widen(true));
+  const auto pack = [](__m128i a, __m128i b) { return _mm_packus_epi16(a, b); };
+  const __m128i strongP = _mm_and_si128(strong, ap), strongQ = _mm_and_si128(strong, aq);
+  out.p0 = Blend(strong, Blend(ap, pack(lo.p0, hi.p0), pack(lo.p0Flat, hi.p0Flat)), out.p0);
+  out.q0 = Blend(strong, Blend(aq, pack(lo.q0, hi.q0), pack(lo.q0Flat, hi.q0Flat)), out.q0);
+  out.p1 = Blend(strongP, pack(lo.p1, hi.p1), out.p1);
+  out.q1 = Blend(strongQ, pack(lo.q1, hi.q1), out.q1);
+  if (Luma) {
+    out.p2 = Blend(strongP, pack(lo.p2, hi.p2), out.p2);
+    out.q2 = Blend(strongQ, pack(lo.q2, hi.q2), out.q2);
+  }
 }
 
-void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const int16_t strengths[4], int chromaQp) {
-    if (!AnyFiltered(strengths)) return;
-    chromaQp = ClampDeblockQp(chromaQp);
-    LaneControl control[2];
-    Controls(strengths, chromaQp, false, control);
-    const EdgeThresholds t(chromaQp);
-    __m128i u[8], v[8];
-    for (int r = 0; r < 8; ++r) {
-        u[r] = Load8(q0U + (r - 4) * stride);
-        v[r] = Load8(q0V + (r - 4) * stride);
-    }
-    Lines su = FromSamples(u), sv = FromSamples(v);
-    Filter(su, t.alpha, t.beta, control[0], false);
-    Filter(sv, t.alpha, t.beta, control[1], false);
-    ToSamples(su, u);
-    ToSamples(sv, v);
-    for (int r = 2; r < 6; ++r) {
-        Store8(q0U + (r - 4) * stride, u[r]);
-        Store8(q0V + (r - 4) * stride, v[r]);
-    }
+// Filters the 16 lines in s by the lanes' strengths; false when no line passes the thresholds (none changes).
+template <bool Luma>
+inline bool FilterLines(Samples& s, const EdgeSetup& e) {
+  const __m128i artefact =
+      _mm_and_si128(Below(AbsDiff(s.p0, s.q0), e.alpha1),
+                    _mm_and_si128(Below(AbsDiff(s.p1, s.p0), e.beta1), Below(AbsDiff(s.q1, s.q0), e.beta1)));
+  if (_mm_movemask_epi8(_mm_and_si128(artefact, _mm_or_si128(e.normal, e.strong))) == 0) return false;
+  const __m128i ap = Below(AbsDiff(s.p2, s.p0), e.beta1);
+  const __m128i aq = Below(AbsDiff(s.q2, s.q0), e.beta1);
+  const __m128i normal = _mm_and_si128(artefact, e.normal);
+  Samples out = s;
+
+  // Normal filter: tc = tc0 + 1 for each flat side (the masks are -1 there).
+  const __m128i tc = _mm_and_si128(_mm_sub_epi8(_mm_sub_epi8(e.tc0, ap), aq), normal);
+  ApplyNormalDelta(out, s, tc);
+  if (Luma) {
+    // p1 + clip((((p0 + q0) >> 1) + p2 - 2 p1) >> 1, -tc0, tc0) is the mean of ((p0 + q0) >> 1)
+    // and p2, rounded down, held within tc0 of p1.
+    const __m128i mean = AverageDown(s.p0, s.q0);
+    const __m128i p1 =
+        _mm_min_epu8(_mm_max_epu8(AverageDown(mean, s.p2), _mm_subs_epu8(s.p1, e.tc0)), _mm_adds_epu8(s.p1, e.tc0));
+    const __m128i q1 =
+        _mm_min_epu8(_mm_max_epu8(AverageDown(mean, s.q2), _mm_subs_epu8(s.q1, e.tc0)), _mm_adds_epu8(s.q1, e.tc0));
+    out.p1 = Blend(_mm_and_si128(normal, ap), p1, s.p1);
+    out.q1 = Blend(_mm_and_si128(normal, aq), q1, s.q1);
+  }
+  if (e.anyStrong) ApplyStrong<Luma>(out, s, _mm_and_si128(artefact, e.strong), ap, aq);
+  s = out;
+  return true;
 }
+
+// ---- moving lines in and out --------------------------------------------------------------------
+
+inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline void Store8High(uint8_t* p, __m128i v) { Store8(p, _mm_unpackhi_epi64(v, v)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store4(uint8_t* p, __m128i v) {
+  const int32_t word = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &word, sizeof word);
+}
+
+// Rows r[0..15] of 8 bytes (in the low halves) to 8 columns of 16 bytes, s.p3 the first column.
+inline Samples Transpose16x8(const __m128i r[16]) {
+  __m128i a[8], b[8], c[8];
+  for (int i = 0; i < 8; ++i) a[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);  // rows 2i, 2i+1
+  for (int i = 0; i < 4; ++i) {
+    b[2 * i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);      // rows 4i..4i+3, columns 0-3
+    b[2 * i + 1] = _mm_unpackhi_epi16(a[2 * i], a[2 * i + 1]);  // columns 4-7
+  }
+  for (int i = 0; i < 2; ++i) {
+    // rows 8i..8i+7: columns 0-1, 2-3, 4-5, 6-7
+    c[4 * i] = _mm_unpacklo_epi32(b[4 * i], b[4 * i + 2]);
+    c[4 * i + 1] = _mm_unpackhi_epi32(b[4 * i], b[4 * i + 2]);
+    c[4 * i + 2] = _mm_unpacklo_epi32(b[4 * i + 1], b[4 * i + 3]);
+    c[4 * i + 3] = _mm_unpackhi_epi32(b[4 * i + 1], b[4 * i + 3]);
+  }
+  return {_mm_unpacklo_epi64(c[0], c[4]), _mm_unpackhi_epi64(c[0], c[4]), _mm_unpacklo_epi64(c[1], c[5]),
+          _mm_unpackhi_epi64(c[1], c[5]), _mm_unpacklo_epi64(c[2], c[6]), _mm_unpackhi_epi64(c[2], c[6]),
+          _mm_unpacklo_epi64(c[3], c[7]), _mm_unpackhi_epi64(c[3], c[7])};
+}
+
+// The 16 lines of a vertical edge: rows 0-7 from first, rows 8-15 from second.
+inline Samples LoadVertical(const uint8_t* first, const uint8_t* second, ptrdiff_t stride) {
+  __m128i r[16];
+  for (int i = 0; i < 8; ++i) {
+    r[i] = Load8(first - 4 + i * stride);
+    r[8 + i] = Load8(second - 4 + i * stride);
+  }
+  return Transpose16x8(r);
+}
+
+// Writes p1..q1 of the 16 lines back as 4 bytes per row.
+inline void StoreVerticalInner(uint8_t* first, uint8_t* second, ptrdiff_t stride, const Samples& s) {
+  const __m128i p10Low = _mm_unpacklo_epi8(s.p1, s.p0), p10High = _mm_unpackhi_epi8(s.p1, s.p0);
+  const __m128i q01Low = _mm_unpacklo_epi8(s.q0, s.q1), q01High = _mm_unpackhi_epi8(s.q0, s.q1);
+  __m128i rows[4] = {_mm_unpacklo_epi16(p10Low, q01Low), _mm_unpackhi_epi16(p10Low, q01Low),
+                     _mm_unpacklo_epi16(p10High, q01High), _mm_unpackhi_epi16(p10High, q01High)};
+  for (int group = 0; group < 4; ++group) {
+    uint8_t* base = (group < 2 ? first : second) + (group % 2) * 4 * stride - 2;
+    __m128i v = rows[group];
+    for (int i = 0; i < 4; ++i, v = _mm_srli_si128(v, 4)) Store4(base + i * stride, v);
+  }
+}
+
+// Writes all 8 samples of the 16 lines back.
+inline void StoreVerticalAll(uint8_t* first, uint8_t* second, ptrdiff_t stride, const Samples& s) {
+  const __m128i columns[8] = {s.p3, s.p2, s.p1, s.p0, s.q0, s.q1, s.q2, s.q3};
+  __m128i a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[i] = _mm_unpacklo_epi8(columns[2 * i], columns[2 * i + 1]);      // rows 0-7, columns 2i, 2i+1
+    a[4 + i] = _mm_unpackhi_epi8(columns[2 * i], columns[2 * i + 1]);  // rows 8-15
+  }
+  for (int h = 0; h < 2; ++h) {
+    b[4 * h] = _mm_unpacklo_epi16(a[4 * h], a[4 * h + 1]);          // rows 8h+0..3, columns 0-3
+    b[4 * h + 1] = _mm_unpackhi_epi16(a[4 * h], a[4 * h + 1]);      // rows 8h+4..7, columns 0-3
+    b[4 * h + 2] = _mm_unpacklo_epi16(a[4 * h + 2], a[4 * h + 3]);  // rows 8h+0..3, columns 4-7
+    b[4 * h + 3] = _mm_unpackhi_epi16(a[4 * h + 2], a[4 * h + 3]);  // rows 8h+4..7, columns 4-7
+  }
+  for (int h = 0; h < 2; ++h) {
+    uint8_t* base = (h == 0 ? first : second) - 4;
+    for (int quarter = 0; quarter < 2; ++quarter) {
+      const __m128i low = b[4 * h + quarter], high = b[4 * h + 2 + quarter];
+      const __m128i rows01 = _mm_unpacklo_epi32(low, high), rows23 = _mm_unpackhi_epi32(low, high);
+      uint8_t* row = base + 4 * quarter * stride;
+      Store8(row, rows01);
+      Store8High(row + stride, rows01);
+      Store8(row + 2 * stride, rows23);
+      Store8High(row + 3 * stride, rows23);
+    }
+  }
+}
+
+// ---- edges --------------------------------------------------------------------------------------
+
+void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
+  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(qp)];
+  const Pieces pieces = PiecesOf(strengths, limits);
+  if (pieces.strengths == 0 || limits.alpha == 0) return;
+  const EdgeSetup e = SetupOf<true>(pieces, limits);
+  uint8_t* second = q0 + 8 * stride;
+  Samples s = LoadVertical(q0, second, stride);
+  if (!FilterLines<true>(s, e)) return;
+  if (e.anyStrong)
+    StoreVerticalAll(q0, second, stride, s);
+  else
+    StoreVerticalInner(q0, second, stride, s);
+}
+
+void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
+  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(qp)];
+  const Pieces pieces = PiecesOf(strengths, limits);
+  if (pieces.strengths == 0 || limits.alpha == 0) return;
+  const EdgeSetup e = SetupOf<true>(pieces, limits);
+  Samples s{Load16(q0 - 4 * stride), Load16(q0 - 3 * stride), Load16(q0 - 2 * stride), Load16(q0 - stride), Load16(q0),
+            Load16(q0 + stride),     Load16(q0 + 2 * stride), Load16(q0 + 3 * stride)};
+  if (!FilterLines<true>(s, e)) return;
+  if (e.anyStrong) {
+    Store16(q0 - 3 * stride, s.p2);
+    Store16(q0 + 2 * stride, s.q2);
+  }
+  Store16(q0 - 2 * stride, s.p1);
+  Store16(q0 - stride, s.p0);
+  Store16(q0, s.q0);
+  Store16(q0 + stride, s.q1);
+}
+
+void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
+  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(chromaQp)];
+  const Pieces pieces = PiecesOf(strengths, limits);
+  if (pieces.strengths == 0 || limits.alpha == 0) return;
+  const EdgeSetup e = SetupOf<false>(pieces, limits);
+  Samples s = LoadVertical(q0U, q0V, stride);
+  if (FilterLines<false>(s, e)) StoreVerticalInner(q0U, q0V, stride, s);
+}
+
+void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
+  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(chromaQp)];
+  const Pieces pieces = PiecesOf(strengths, limits);
+  if (pieces.strengths == 0 || limits.alpha == 0) return;
+  const EdgeSetup e = SetupOf<false>(pieces, limits);
+  const auto row = [&](int r) { return _mm_unpacklo_epi64(Load8(q0U + r * stride), Load8(q0V + r * stride)); };
+  Samples s{row(-4), row(-3), row(-2), row(-1), row(0), row(1), row(2), row(3)};
+  if (!FilterLines<false>(s, e)) return;
+  const auto store = [&](int r, __m128i v) {
+    Store8(q0U + r * stride, v);
+    Store8High(q0V + r * stride, v);
+  };
+  store(-2, s.p1);
+  store(-1, s.p0);
+  store(0, s.q0);
+  store(1, s.q1);
+}
+
+// ---- boundary strengths -------------------------------------------------------------------------
+
+inline uint32_t Load4Bytes(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline __m128i LoadInts(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// All ones in 32-bit lanes where a and b are 4 or more apart; the difference may need 33 bits.
+inline __m128i FarApart(__m128i a, __m128i b) {
+  const __m128i d = _mm_sub_epi32(a, b);
+  const __m128i overflow = _mm_srai_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_xor_si128(a, d)), 31);
+  const __m128i bias = _mm_set1_epi32(INT32_MIN);
+  const __m128i outside =
+      _mm_cmpgt_epi32(_mm_xor_si128(_mm_add_epi32(d, _mm_set1_epi32(3)), bias), _mm_xor_si128(_mm_set1_epi32(6), bias));
+  return _mm_or_si128(overflow, outside);
+}
+
+// Bytes of 4 x 4 blocks are kept column by column: byte c * 4 + r is block column c, row r.
+inline __m128i PackMasks(__m128i c0, __m128i c1, __m128i c2, __m128i c3) {
+  return _mm_packs_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+}
+
+// Column-by-column bytes to row-by-row bytes.
+inline __m128i TransposeBlocks(__m128i v) {
+  const __m128i t = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+  return _mm_unpacklo_epi8(t, _mm_srli_si128(t, 8));
+}
+
+// Strengths of pieces between blocks a (left or above) and b, lanes as the codes.
+inline __m128i MacroblockEdgeStrengths(__m128i a, __m128i b, __m128i moved) {
+  const __m128i intra = _mm_or_si128(_mm_cmpgt_epi8(a, Bytes(2)), _mm_cmpgt_epi8(b, Bytes(2)));
+  const __m128i coded = _mm_xor_si128(_mm_cmpeq_epi8(_mm_or_si128(a, b), Zero()), Bytes(-1));
+  const __m128i base = _mm_and_si128(moved, Bytes(1));
+  return Blend(intra, Bytes(4), Blend(coded, Bytes(2), base));
+}
+inline __m128i InnerEdgeStrengths(__m128i a, __m128i b, __m128i moved) {
+  const __m128i bothPlain = _mm_cmpeq_epi8(_mm_or_si128(a, b), Zero());
+  __m128i s = _mm_and_si128(_mm_and_si128(moved, bothPlain), Bytes(1));
+  s = _mm_max_epu8(s, b);
+  // Codes 2 raise to 2, codes 3 and 4 to 3.
+  const __m128i fromA = _mm_and_si128(_mm_min_epu8(a, Bytes(3)), _mm_cmpgt_epi8(a, Bytes(1)));
+  return _mm_max_epu8(s, fromA);
+}
+
+void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::BoundaryStrengths& out) {
+  const ptrdiff_t codeStride = in.edgeStrengthColumnStride, mvStride = in.mvColumnStride;
+  const uint8_t* codes = in.edgeStrength + (4 * mbX) * codeStride + 4 * mbY;
+  const int32_t* mvX = in.mvX + (4 * mbX) * mvStride + 4 * mbY;
+  const int32_t* mvY = in.mvY + (4 * mbX) * mvStride + 4 * mbY;
+  const bool hasLeft = mbX > 0, hasAbove = mbY > 0;
+
+  // Codes (at most 4) of the macroblock and of the blocks left of and above each of its blocks.
+  const __m128i four = Bytes(4);
+  const __m128i own =
+      _mm_min_epu8(_mm_setr_epi32(static_cast<int>(Load4Bytes(codes)), static_cast<int>(Load4Bytes(codes + codeStride)),
+                                  static_cast<int>(Load4Bytes(codes + 2 * codeStride)),
+                                  static_cast<int>(Load4Bytes(codes + 3 * codeStride))),
+                   four);
+  __m128i left = _mm_slli_si128(own, 4);
+  if (hasLeft)
+    left = _mm_or_si128(left, _mm_min_epu8(_mm_cvtsi32_si128(static_cast<int>(Load4Bytes(codes - codeStride))), four));
+  __m128i above = _mm_slli_epi32(own, 8);
+  if (hasAbove)
+    above = _mm_or_si128(above, _mm_min_epu8(_mm_setr_epi32(codes[-1], codes[codeStride - 1], codes[2 * codeStride - 1],
+                                                            codes[3 * codeStride - 1]),
+                                             four));
+
+  // Vectors 4 or more apart from the block to the left and the block above.
+  __m128i x[4], y[4];
+  for (int c = 0; c < 4; ++c) {
+    x[c] = LoadInts(mvX + c * mvStride);
+    y[c] = LoadInts(mvY + c * mvStride);
+  }
+  __m128i movedLeft[4], movedUp[4];
+  const __m128i leftX = hasLeft ? LoadInts(mvX - mvStride) : x[0];
+  const __m128i leftY = hasLeft ? LoadInts(mvY - mvStride) : y[0];
+  for (int c = 0; c < 4; ++c) {
+    const __m128i px = c == 0 ? leftX : x[c - 1], py = c == 0 ? leftY : y[c - 1];
+    movedLeft[c] = _mm_or_si128(FarApart(px, x[c]), FarApart(py, y[c]));
+    __m128i ux = _mm_slli_si128(x[c], 4), uy = _mm_slli_si128(y[c], 4);
+    if (hasAbove) {
+      ux = _mm_or_si128(ux, _mm_cvtsi32_si128(mvX[c * mvStride - 1]));
+      uy = _mm_or_si128(uy, _mm_cvtsi32_si128(mvY[c * mvStride - 1]));
+    }
+    movedUp[c] = _mm_or_si128(FarApart(ux, x[c]), FarApart(uy, y[c]));
+  }
+  const __m128i movedV = PackMasks(movedLeft[0], movedLeft[1], movedLeft[2], movedLeft[3]);
+  const __m128i movedH = PackMasks(movedUp[0], movedUp[1], movedUp[2], movedUp[3]);
+
+  // Lanes of the macroblock edges: column 0 for vertical edges, row 0 for horizontal ones.
+  const __m128i firstColumn = _mm_setr_epi32(-1, 0, 0, 0);
+  const __m128i firstRow = _mm_set1_epi32(0xFF);
+  // Without the neighbour the macroblock edge is not filtered and keeps the block's own code.
+  const __m128i vEdge = hasLeft ? MacroblockEdgeStrengths(left, own, movedV) : own;
+  const __m128i hEdge = hasAbove ? MacroblockEdgeStrengths(above, own, movedH) : own;
+  const __m128i vertical = Blend(firstColumn, vEdge, InnerEdgeStrengths(left, own, movedV));
+  const __m128i horizontal = Blend(firstRow, hEdge, InnerEdgeStrengths(above, own, movedH));
+  Store16(out.vertical, vertical);
+  Store16(out.horizontal, TransposeBlocks(horizontal));
+  out.intraMacroblock = _mm_movemask_epi8(_mm_cmpgt_epi8(own, Bytes(2))) == 0xFFFF;
+}
+
+using Edges =
+    deblock_rows::FixedEdges<LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal, BoundaryStrengths>;
 
 }  // namespace
 
 extern const DeblockEdgeKernels kDeblockKernels;
-const DeblockEdgeKernels kDeblockKernels = {"sse2", LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal};
+const DeblockEdgeKernels kDeblockKernels = {"sse2",
+                                            BoundaryStrengths,
+                                            LumaVertical,
+                                            LumaHorizontal,
+                                            ChromaVertical,
+                                            ChromaHorizontal,
+                                            deblock_rows::IntraRow<Edges>,
+                                            deblock_rows::InterRow<Edges>};
 
 }  // namespace zbq1::sse2

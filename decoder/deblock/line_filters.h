@@ -9,9 +9,9 @@
 namespace zbq1 {
 
 struct EdgeLimits {
-    int alpha = 0;
-    int beta = 0;
-    int tc0 = 0;
+  int alpha = 0;
+  int beta = 0;
+  int tc0 = 0;
 };
 
 // Thresholds of an edge at a QP (0..51) and boundary strength (0..3; a strong edge uses none).
@@ -29,7 +29,7 @@ void FilterChromaEdgeStrong(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, cons
 // A whole edge in four pieces, piece k by strengths[k]: 0 leaves it, 1..3 the normal filter with
 // Tc0Table[strength][qp], 4 the strong filter. Luma pieces are 4 lines, chroma pieces 2 lines;
 // qp is the edge's luma QP for luma and its chroma QP for chroma.
-void FilterLumaEdgeBs(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, const int16_t strengths[4], int qp);
-void FilterEdgeBs(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, const int16_t strengths[4], int qp);
+void FilterLumaEdgeBs(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, const uint8_t strengths[4], int qp);
+void FilterEdgeBs(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, const uint8_t strengths[4], int qp);
 
 }  // namespace zbq1

@@ -7,7 +7,7 @@
 namespace zbq1 {
 
 struct Bgr {
-    uint8_t b, g, r;
+  uint8_t b, g, r;
 };
 
 // Converters to 32, 24 and 15 bits: luma below 16 counts as 16; factors 9576 (luma, on 8y),

@@ -13,16 +13,16 @@ namespace zbq1 {
 // rows destStride bytes apart (at least one row of pixels); topDown false writes the bottom picture
 // row first. Returns false, writing nothing, when the arguments do not fit; a 0x0 picture writes
 // nothing and succeeds.
-bool ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
-                         size_t destCapacity, ptrdiff_t destStride, bool topDown);
-bool ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
-                          size_t destCapacity, ptrdiff_t destStride, bool topDown);
-bool ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
-                          size_t destCapacity, ptrdiff_t destStride, bool topDown);
-bool ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
-                           size_t destCapacity, ptrdiff_t destStride, bool topDown);
-bool ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
-                           size_t destCapacity, ptrdiff_t destStride, bool topDown);
+bool ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, size_t destCapacity,
+                         ptrdiff_t destStride, bool topDown);
+bool ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, size_t destCapacity,
+                          ptrdiff_t destStride, bool topDown);
+bool ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, size_t destCapacity,
+                          ptrdiff_t destStride, bool topDown);
+bool ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, size_t destCapacity,
+                           ptrdiff_t destStride, bool topDown);
+bool ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, size_t destCapacity,
+                           ptrdiff_t destStride, bool topDown);
 
 // Whether a picture of width x height fits a destination of that capacity and stride.
 bool DestinationFits(int width, int height, int bytesPerPixel, size_t destCapacity, ptrdiff_t destStride);

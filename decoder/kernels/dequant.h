@@ -15,8 +15,8 @@ extern const uint8_t ChromaQpTable[52];
 
 // Built once when the decoder opens, from the first picture's frequency-weighted flag.
 struct DequantTables {
-    int32_t dequantTable[6][16];
-    int32_t dequantQpOffset[16];
+  int32_t dequantTable[6][16];
+  int32_t dequantQpOffset[16];
 };
 
 DequantTables BuildDequantTables(bool weightedDequant);
@@ -32,8 +32,8 @@ int16_t DequantiseChromaAc(const DequantTables& tables, int32_t level, int chrom
 // The scales and shifts of one QP by position, built when a macroblock's QP changes so that
 // dequantising a level is one multiply and one shift.
 struct DequantRow {
-    int16_t scale[16];
-    uint8_t shift[16];
+  int16_t scale[16];
+  uint8_t shift[16];
 };
 // Luma at qp (0..51); chroma AC at chromaQp.
 void BuildLumaDequantRow(const DequantTables& tables, int qp, DequantRow& row);
@@ -41,8 +41,8 @@ void BuildChromaAcDequantRow(const DequantTables& tables, int chromaQp, DequantR
 
 // The same value as DequantiseLuma / DequantiseChromaAc at position p = 4x + y.
 inline int16_t Dequantise(const DequantRow& row, int p, int32_t level) {
-    const auto product = static_cast<uint32_t>(int32_t{row.scale[p]} * int32_t{static_cast<int16_t>(level)});
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(product) << row.shift[p]));
+  const auto product = static_cast<uint32_t>(int32_t{row.scale[p]} * int32_t{static_cast<int16_t>(level)});
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(product) << row.shift[p]));
 }
 
 // Scale of the chroma DC levels: dequantTable[c mod 6][0] << (c / 6).

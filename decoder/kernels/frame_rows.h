@@ -8,24 +8,24 @@
 namespace zbq1 {
 
 struct FrameRows {
-    const uint8_t* luma;  // first visible sample
-    const uint8_t* u;
-    const uint8_t* v;
-    ptrdiff_t lumaStride;
-    ptrdiff_t chromaStride;
+  const uint8_t* luma;  // first visible sample
+  const uint8_t* u;
+  const uint8_t* v;
+  ptrdiff_t lumaStride;
+  ptrdiff_t chromaStride;
 };
 
 static inline FrameRows LocateFrameRows(const uint8_t* frame, int width, int height, int border) {
-    const ptrdiff_t lumaStride = static_cast<ptrdiff_t>(width) + 2 * border;
-    const uint8_t* u = frame + (static_cast<ptrdiff_t>(height) + 2 * border) * lumaStride;
-    const ptrdiff_t chromaStride = width / 2;
-    return {frame + border * lumaStride + border, u, u + static_cast<ptrdiff_t>(height / 2) * chromaStride,
-            lumaStride, chromaStride};
+  const ptrdiff_t lumaStride = static_cast<ptrdiff_t>(width) + 2 * border;
+  const uint8_t* u = frame + (static_cast<ptrdiff_t>(height) + 2 * border) * lumaStride;
+  const ptrdiff_t chromaStride = width / 2;
+  return {frame + border * lumaStride + border, u, u + static_cast<ptrdiff_t>(height / 2) * chromaStride, lumaStride,
+          chromaStride};
 }
 
 // Destination row of picture row y.
 static inline uint8_t* DestRow(uint8_t* dest, ptrdiff_t destStride, int height, int y, bool topDown) {
-    return dest + (topDown ? y : height - 1 - y) * destStride;
+  return dest + (topDown ? y : height - 1 - y) * destStride;
 }
 
 }  // namespace zbq1

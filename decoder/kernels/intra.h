@@ -1,6 +1,6 @@
 #pragma once
-// Intra 4x4 luma prediction: neighbours from the macroblock work buffer or the picture plane, then
-// the prediction of the block's mode.
+// Intra prediction of the decoder: 4x4 luma blocks by their mode, and the DC prediction of an
+// intra macroblock's chroma.
 #include <cstdint>
 
 #include "kernel_table.h"
@@ -8,24 +8,21 @@
 namespace zbq1 {
 
 struct Intra4x4Block {
-    int32_t modeEntry;       // the block's intraModes entry; only its low 8 bits count, unsigned
-    int blockColumn;         // position of the 4x4 block inside its macroblock, 0..3
-    int blockRow;
-    bool aboveAvailable;     // intraModes of the block above / to the left is non-negative
-    bool leftAvailable;
-    int16_t* work;           // macroblock work buffer, luma sample (0, 0)
-    ptrdiff_t workStride;    // in samples (16)
-    const uint8_t* plane;    // current picture's luma plane at the block's top-left sample; the
-    ptrdiff_t planeStride;   // row above and the column left of it must be readable (border)
+  int32_t modeEntry;    // the block's intraModes entry; only its low 8 bits count, unsigned
+  bool aboveAvailable;  // intraModes of the block above / to the left is non-negative
+  bool leftAvailable;
+  uint8_t* samples;  // the block's top-left sample in the picture being reconstructed: the row
+  ptrdiff_t stride;  // above and the column to the left of it hold its reconstructed neighbours
 };
 
-// Neighbours of the block as the mode fetches them: T from the work buffer unless the block is in
-// the macroblock's top row, L unless in its left column, Q only when in neither; mode 0 fetches T
-// and L only when available. Entries not fetched are 0.
-Intra4x4Neighbours GatherIntra4x4Neighbours(int mode, const Intra4x4Block& block);
-
-// Predicts the block into the work buffer and returns 0; for a mode outside 0..5 writes nothing
-// and returns 1.
+// Predicts the block in place and returns 0; for a mode outside 0..5 writes nothing and returns 1.
 int PredictIntra4x4(const KernelTable& kernels, const Intra4x4Block& block);
+
+// The DC prediction of one 8x8 chroma plane of an intra macroblock: its four 4x4 blocks from the
+// sums of the four samples above (when `above`) and to the left (when `left`) of each half, as
+// the reconstructed plane around `origin` (the macroblock's top-left sample) holds them; 128
+// without neighbours. Writes the 8x8 samples at dst (which may be origin itself).
+void PredictChromaDc8x8(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,
+                        ptrdiff_t dstStride);
 
 }  // namespace zbq1

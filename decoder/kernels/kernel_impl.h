@@ -4,43 +4,63 @@
 
 namespace zbq1 {
 
-#define ZBQ1_DECLARE_KERNELS                                                                              \
-    void InverseTransformAdd4x4(int16_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients,   \
-                                int mode);                                                                \
-    void AddDcOnly4x4(int16_t* block, ptrdiff_t stride, int16_t dc);                                      \
-    void StoreClamped(const int16_t* work, ptrdiff_t workStride, uint8_t* dst, ptrdiff_t dstStride, int width, \
-                      int rows);                                                                          \
-    void FillIntra4x4(int mode, const Intra4x4Neighbours& neighbours, int16_t* dst, ptrdiff_t stride);   \
-    void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my,           \
-                          int16_t* uDst, int16_t* vDst, ptrdiff_t stride);                               \
-    void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my,           \
-                          int16_t* uDst, int16_t* vDst, ptrdiff_t stride);                               \
-    void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my,          \
-                           int16_t* lumaDst, int16_t* uDst, int16_t* vDst, ptrdiff_t stride);            \
-    void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my,            \
-                         int16_t* lumaDst, int16_t* uDst, int16_t* vDst, ptrdiff_t stride);              \
-    void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my,       \
-                              int16_t* lumaDst, int16_t* uDst, int16_t* vDst, ptrdiff_t stride);         \
-    void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my,         \
-                            int16_t* lumaDst, int16_t* uDst, int16_t* vDst, ptrdiff_t stride);           \
-    void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,     \
-                             ptrdiff_t destStride, bool topDown);                                        \
-    void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest,    \
-                              ptrdiff_t destStride, bool topDown);                                       \
-    void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest,    \
-                              ptrdiff_t destStride, bool topDown);                                       \
-    void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest,   \
-                               ptrdiff_t destStride, bool topDown);                                      \
-    void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest,   \
-                               ptrdiff_t destStride, bool topDown);
+#define ZBQ1_DECLARE_KERNELS                                                                                       \
+  void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode);   \
+  void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc);                                                 \
+  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
+                        uint8_t* vDst, ptrdiff_t stride);                                                          \
+  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
+                        uint8_t* vDst, ptrdiff_t stride);                                                          \
+  void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,    \
+                         ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);              \
+  void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,      \
+                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);                \
+  void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst, \
+                            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);           \
+  void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,   \
+                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);             \
+  void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,                 \
+                           ptrdiff_t destStride, bool topDown);                                                    \
+  void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest,                \
+                            ptrdiff_t destStride, bool topDown);                                                   \
+  void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest,                \
+                            ptrdiff_t destStride, bool topDown);                                                   \
+  void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
+                             ptrdiff_t destStride, bool topDown);                                                  \
+  void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
+                             ptrdiff_t destStride, bool topDown);
 
 namespace reference {
 ZBQ1_DECLARE_KERNELS
-}
+// Scalar code serves both tables: a 4x4 prediction is too small for SIMD to pay.
+void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);
+}  // namespace reference
 namespace sse2 {
 ZBQ1_DECLARE_KERNELS
 }
 
 #undef ZBQ1_DECLARE_KERNELS
+
+// The reference samples a motion-compensated block of width x height at (x, y) reads, from
+// `before` columns and rows before it to `after` after it: a pointer to (x, y) in the plane when
+// all of them lie inside it, else in `scratch` (rows kMotionScratchStride bytes apart, at least
+// (before + max(width, height) + after) rows) filled with the nearest picture samples. windowStride
+// receives the row distance of the result. Internal linkage on purpose, like frame_rows.h: the
+// SSE2 sources are compiled with other instruction-set flags.
+inline constexpr int kMotionScratchStride = 32;
+const uint8_t* MotionWindowCopy(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight, int64_t x,
+                                int64_t y, int width, int height, int before, int after, uint8_t* scratch,
+                                ptrdiff_t& windowStride);
+static inline const uint8_t* MotionWindow(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight,
+                                          int64_t x, int64_t y, int width, int height, int before, int after,
+                                          uint8_t* scratch, ptrdiff_t& windowStride) {
+  if (x - before >= 0 && x + width - 1 + after < planeWidth && y - before >= 0 &&
+      y + height - 1 + after < planeHeight) {
+    windowStride = stride;
+    return plane + y * stride + x;
+  }
+  return MotionWindowCopy(plane, stride, planeWidth, planeHeight, x, y, width, height, before, after, scratch,
+                          windowStride);
+}
 
 }  // namespace zbq1

@@ -1,69 +1,64 @@
 #pragma once
-// The hot kernels of the decoder, one table per implementation: a plain reference that follows the
-// arithmetic step by step, and an SSE2 version that gives the same bytes. ActiveKernels() picks
-// the fastest one the CPU runs, once; callers keep the reference it returns.
+// The hot kernels of the decoder, one table per implementation: plain portable C++, and an SSE2
+// version that gives the same bytes. ActiveKernels() picks the fastest one the CPU runs, once;
+// callers keep the reference it returns.
 #include "kernel_types.h"
 
 namespace zbq1 {
 
-// Macroblock work buffer samples are 16-bit; `stride` is in samples (16 in the decoder's work
-// buffer). No pointer below needs any particular alignment.
+// Reconstruction works in the 8-bit picture itself: predictions are written there and residuals
+// added in place. `stride` is in bytes; no pointer needs any particular alignment.
 
-// Adds the residual of `coefficients` to the 4x4 block at `block` and clamps its 16 samples to
-// 0..255. mode 0: DC only; mode 1: (0,0) and (1,0) only; any other value: full transform.
-// `coefficients` is only read.
-using InverseTransformAdd4x4Fn = void (*)(int16_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients,
+// Adds the residual of `coefficients` to the 4x4 block of samples at `block`, each result clamped
+// to 0..255. The residual is computed in 16-bit saturating arithmetic; mode 0: DC only; mode 1:
+// (0,0) and (1,0) only; any other value: full transform. `coefficients` is only read.
+using InverseTransformAdd4x4Fn = void (*)(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients,
                                           int mode);
 
-// Chroma block whose only coefficient is its DC value: adds (dc + 32) >> 6 to its 16 samples with
-// plain wrapping 16-bit addition (no clamping); nothing for dc == 0.
-using AddDcOnly4x4Fn = void (*)(int16_t* block, ptrdiff_t stride, int16_t dc);
+// Chroma block whose only coefficient is its DC value: adds (dc + 32) >> 6 to its 16 samples,
+// clamped to 0..255; nothing for dc == 0.
+using AddDcOnly4x4Fn = void (*)(uint8_t* block, ptrdiff_t stride, int16_t dc);
 
-// Writes the 4x4 intra prediction of `mode` (0..5) from the neighbours into `dst`.
-using FillIntra4x4Fn = void (*)(int mode, const Intra4x4Neighbours& neighbours, int16_t* dst, ptrdiff_t stride);
-
-// Copies `rows` rows of `width` (8 or 16) work-buffer samples to 8-bit picture samples, each
-// clamped to 0..255: the way a finished macroblock leaves the work buffer.
-using StoreClampedFn = void (*)(const int16_t* work, ptrdiff_t workStride, uint8_t* dst, ptrdiff_t dstStride,
-                                int width, int rows);
+// Intra 4x4 prediction of `mode` (0..5) into `block`, from the samples around it in the same
+// plane: the row above (block - stride ...), the column to the left (block - 1 ...) and the corner.
+// Only the neighbours the mode uses are read (mode 0: those available).
+using PredictIntra4x4Fn = void (*)(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);
 
 // Chroma motion compensation of one area whose top-left chroma sample is (cx, cy), vector (mx, my)
-// in quarter luma samples: 4x4 or 8x8 samples into uDst and vDst (16-bit, `stride` samples).
-using PredictChromaFn = void (*)(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my,
-                                 int16_t* uDst, int16_t* vDst, ptrdiff_t stride);
+// in quarter luma samples: 4x4 or 8x8 samples into uDst and vDst (rows `stride` bytes apart).
+using PredictChromaFn = void (*)(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,
+                                 uint8_t* vDst, ptrdiff_t stride);
 
 // Luma motion compensation of the 8x8 block or 16x16 macroblock whose top-left 4x4 block is
-// (bx, by) (in 4x4-block units over the picture), vector (mx, my) in quarter samples; first the
-// co-located chroma (4x4 or 8x8 at chroma sample (2bx, 2by)) into uDst/vDst, then the luma into
-// lumaDst. All destinations 16-bit with rows `stride` samples apart; samples end in 0..255.
-using PredictLumaFn = void (*)(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my,
-                               int16_t* lumaDst, int16_t* uDst, int16_t* vDst, ptrdiff_t stride);
+// (bx, by) (in 4x4-block units over the picture), vector (mx, my) in quarter samples, into lumaDst;
+// first the co-located chroma (4x4 or 8x8 at chroma sample (2bx, 2by)) into uDst/vDst.
+using PredictLumaFn = void (*)(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                               ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);
 
 // Decoded 4:2:0 frame (luma with `border` samples on every side, then U and V of width/2 by
 // height/2) to `height` rows of `width` pixels at `dest`, rows `destStride` bytes apart, in
 // increasing address order; topDown false puts the bottom picture row first. Writes exactly the
 // pixel bytes of each row. width and height even and positive, destStride at least one row:
 // the public Convert* functions check these and the destination's capacity.
-using ConvertFn = void (*)(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
-                           ptrdiff_t destStride, bool topDown);
+using ConvertFn = void (*)(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                           bool topDown);
 
 struct KernelTable {
-    const char* name;
-    InverseTransformAdd4x4Fn inverseTransformAdd4x4;
-    AddDcOnly4x4Fn addDcOnly4x4;
-    StoreClampedFn storeClamped;
-    FillIntra4x4Fn fillIntra4x4;
-    PredictChromaFn predictChroma4x4;
-    PredictChromaFn predictChroma8x8;
-    PredictLumaFn predictLumaBlock8;     // four-tap interpolation
-    PredictLumaFn predictLumaMb16;
-    PredictLumaFn predictLumaBlock8Alt;  // six-tap interpolation
-    PredictLumaFn predictLumaMb16Alt;
-    ConvertFn convertYuv420ToYuy2;
-    ConvertFn convertYuv420ToRgb32;
-    ConvertFn convertYuv420ToRgb24;
-    ConvertFn convertYuv420ToRgb555;
-    ConvertFn convertYuv420ToRgb565;
+  const char* name;
+  InverseTransformAdd4x4Fn inverseTransformAdd4x4;
+  AddDcOnly4x4Fn addDcOnly4x4;
+  PredictIntra4x4Fn predictIntra4x4;
+  PredictChromaFn predictChroma4x4;
+  PredictChromaFn predictChroma8x8;
+  PredictLumaFn predictLumaBlock8;  // four-tap interpolation
+  PredictLumaFn predictLumaMb16;
+  PredictLumaFn predictLumaBlock8Alt;  // six-tap interpolation
+  PredictLumaFn predictLumaMb16Alt;
+  ConvertFn convertYuv420ToYuy2;
+  ConvertFn convertYuv420ToRgb32;
+  ConvertFn convertYuv420ToRgb24;
+  ConvertFn convertYuv420ToRgb555;
+  ConvertFn convertYuv420ToRgb565;
 };
 
 const KernelTable& ReferenceKernels();

@@ -9,28 +9,19 @@ namespace zbq1 {
 // Dequantised coefficients of one 4x4 block, column by column: index 4x + y (x horizontal,
 // y vertical frequency).
 struct alignas(16) CoefficientBlock {
-    int16_t value[16];
+  int16_t value[16];
 };
 
 // The reference picture as the motion compensation reads it. Only the visible samples are read:
 // positions outside the picture take the nearest picture sample, whatever the border holds.
 struct ReferencePicture {
-    const uint8_t* luma;     // first visible luma sample
-    ptrdiff_t lumaStride;    // width + 2 * border in a decoded frame
-    const uint8_t* u;        // first U sample (the chroma planes have no border)
-    const uint8_t* v;        // first V sample
-    ptrdiff_t chromaStride;  // width / 2
-    int width;               // visible luma size, multiples of 16 and at least 16
-    int height;
-};
-
-// Neighbour samples of a 4x4 intra block: top = T0..T3, left = L0..L3, corner = Q.
-struct Intra4x4Neighbours {
-    int32_t top[4];
-    int32_t left[4];
-    int32_t corner;
-    bool aboveAvailable;
-    bool leftAvailable;
+  const uint8_t* luma;     // first visible luma sample
+  ptrdiff_t lumaStride;    // width + 2 * border in a decoded frame
+  const uint8_t* u;        // first U sample (the chroma planes have no border)
+  const uint8_t* v;        // first V sample
+  ptrdiff_t chromaStride;  // width / 2
+  int width;               // visible luma size, multiples of 16 and at least 16
+  int height;
 };
 
 }  // namespace zbq1

@@ -1,144 +1,234 @@
-// Luma and chroma motion compensation, one sample at a time. Every reference sample is read
-// through coordinates clamped to the picture, which is what the padded border holds for vectors
-// near the picture and what the format asks for beyond it.
-#include <algorithm>
-
+// Luma and chroma motion compensation in plain C++, a whole block per step: every half-sample
+// component a case needs is formed over the block into 8-bit scratch (b, h and j clamped only
+// there, as they are when used), then averaged into the picture. Loops of fixed length over a row,
+// so that a compiler may run them on vector registers. Reference samples are read through
+// MotionWindow, so positions outside the picture take the nearest picture sample.
 #include "kernel_impl.h"
 
 namespace zbq1::reference {
 
 namespace {
-int Clip255(int v) { return std::clamp(v, 0, 255); }
-int Avg(int p, int q) { return (Clip255(p) + Clip255(q) + 1) >> 1; }
+constexpr int kBefore = 2;  // filter reach before a block (six-tap)
+constexpr int kAfter = 3;   // and after it
 
-class LumaSampler {
-public:
-    LumaSampler(const ReferencePicture& ref, bool sixTap) : ref_(ref), sixTap_(sixTap) {}
+inline uint8_t Clip(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-    int G(int64_t x, int64_t y) const {
-        x = std::clamp<int64_t>(x, 0, ref_.width - 1);
-        y = std::clamp<int64_t>(y, 0, ref_.height - 1);
-        return ref_.luma[y * ref_.lumaStride + x];
-    }
-    // Unrounded horizontal filter output of row y around (x, x+1).
-    int M(int64_t x, int64_t y) const {
-        if (sixTap_)
-            return G(x - 2, y) - 5 * G(x - 1, y) + 20 * G(x, y) + 20 * G(x + 1, y) - 5 * G(x + 2, y) + G(x + 3, y);
-        return -G(x - 1, y) + 5 * G(x, y) + 5 * G(x + 1, y) - G(x + 2, y);
-    }
-    int B(int64_t x, int64_t y) const { return sixTap_ ? (M(x, y) + 16) >> 5 : (M(x, y) + 4) >> 3; }
-    int H(int64_t x, int64_t y) const {
-        if (sixTap_)
-            return (G(x, y - 2) - 5 * G(x, y - 1) + 20 * G(x, y) + 20 * G(x, y + 1) - 5 * G(x, y + 2) + G(x, y + 3) +
-                    16) >> 5;
-        return (-G(x, y - 1) + 5 * G(x, y) + 5 * G(x, y + 1) - G(x, y + 2) + 4) >> 3;
-    }
-    int J(int64_t x, int64_t y) const {
-        if (sixTap_) {
-            const int sum = M(x, y - 2) - 5 * M(x, y - 1) + 20 * M(x, y) + 20 * M(x, y + 1) - 5 * M(x, y + 2) +
-                            M(x, y + 3) + 512;
-            return std::clamp(sum >> 10, -32768, 32767);
-        }
-        return (-M(x, y - 1) + 5 * M(x, y) + 5 * M(x, y + 1) - M(x, y + 2) + 32) >> 6;
-    }
-
-    int Predict(int fx, int fy, int64_t x, int64_t y) const {
-        switch (fy * 4 + fx) {
-        case 0: return G(x, y);
-        case 1: return Avg(G(x, y), B(x, y));
-        case 2: return B(x, y);
-        case 3: return Avg(G(x + 1, y), B(x, y));
-        case 4: return Avg(G(x, y), H(x, y));
-        case 5: return Avg(B(x, y), H(x, y));
-        case 6: return Avg(B(x, y), J(x, y));
-        case 7: return Avg(B(x, y), H(x + 1, y));
-        case 8: return H(x, y);
-        case 9: return Avg(H(x, y), J(x, y));
-        case 10: return J(x, y);
-        case 11: return Avg(H(x + 1, y), J(x, y));
-        case 12: return Avg(G(x, y + 1), H(x, y));
-        case 13: return Avg(B(x, y + 1), H(x, y));
-        case 14: return Avg(B(x, y + 1), J(x, y));
-        default: return (G(x, y) + G(x + 1, y) + G(x, y + 1) + G(x + 1, y + 1) + 2) >> 2;
-        }
-    }
-
-private:
-    const ReferencePicture& ref_;
-    bool sixTap_;
-};
-
-void PredictChroma(const ReferencePicture& ref, int size, int cx, int cy, int32_t mx, int32_t my, int16_t* uDst,
-                   int16_t* vDst, ptrdiff_t stride) {
-    const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
-    const int64_t x0 = px >> 3, y0 = py >> 3, x1 = (px + 7) >> 3, y1 = (py + 7) >> 3;
-    const int fx = static_cast<int>(px & 7), fy = static_cast<int>(py & 7);
-    const int chromaWidth = ref.width / 2, chromaHeight = ref.height / 2;
-    for (int plane = 0; plane < 2; ++plane) {
-        const uint8_t* R = plane == 0 ? ref.u : ref.v;
-        int16_t* dst = plane == 0 ? uDst : vDst;
-        const auto at = [&](int64_t x, int64_t y) {
-            x = std::clamp<int64_t>(x, 0, chromaWidth - 1);
-            y = std::clamp<int64_t>(y, 0, chromaHeight - 1);
-            return int{R[y * ref.chromaStride + x]};
-        };
-        for (int j = 0; j < size; ++j)
-            for (int i = 0; i < size; ++i) {
-                int value;
-                if (fx == 0 && fy == 0) {
-                    value = at(x0 + i, y0 + j);
-                } else {
-                    value = ((8 - fx) * (8 - fy) * at(x0 + i, y0 + j) + fx * (8 - fy) * at(x1 + i, y0 + j) +
-                             (8 - fx) * fy * at(x0 + i, y1 + j) + fx * fy * at(x1 + i, y1 + j) + 32) >> 6;
-                }
-                dst[j * stride + i] = static_cast<int16_t>(value);
-            }
-    }
+// Unrounded filter over p[-2s] .. p[3s] (six-tap) or p[-s] .. p[2s] (four-tap): the half sample
+// between p[0] and p[s].
+template <bool SixTap>
+inline int Taps(const uint8_t* p, ptrdiff_t s) {
+  if (SixTap) return (p[-2 * s] + p[3 * s]) - 5 * (p[-s] + p[2 * s]) + 20 * (p[0] + p[s]);
+  return 5 * (p[0] + p[s]) - (p[-s] + p[2 * s]);
+}
+template <bool SixTap>
+inline int RoundHalf(int raw) {
+  return SixTap ? (raw + 16) >> 5 : (raw + 4) >> 3;
 }
 
-void PredictLuma(const ReferencePicture& ref, int size, bool sixTap, int bx, int by, int32_t mx, int32_t my,
-                 int16_t* lumaDst, ptrdiff_t stride) {
-    const LumaSampler sampler(ref, sixTap);
-    const int64_t X = 4 * int64_t{bx} + (mx >> 2), Y = 4 * int64_t{by} + (my >> 2);
-    const int fx = mx & 3, fy = my & 3;
-    for (int r = 0; r < size; ++r)
-        for (int c = 0; c < size; ++c)
-            lumaDst[r * stride + c] = static_cast<int16_t>(Clip255(sampler.Predict(fx, fy, X + c, Y + r)));
+// A block of Size x Size bytes, rows `stride` apart.
+struct Plane {
+  uint8_t* p;
+  ptrdiff_t stride;
+};
+struct Source {
+  const uint8_t* p;
+  ptrdiff_t stride;
+};
+
+template <int Size>
+void Copy(Source g, Plane out) {
+  for (int r = 0; r < Size; ++r)
+    for (int c = 0; c < Size; ++c) out.p[r * out.stride + c] = g.p[r * g.stride + c];
+}
+
+// b: horizontal half samples of the block's rows.
+template <int Size, bool SixTap>
+void Horizontal(Source g, Plane out) {
+  for (int r = 0; r < Size; ++r) {
+    const uint8_t* row = g.p + r * g.stride;
+    for (int c = 0; c < Size; ++c) out.p[r * out.stride + c] = Clip(RoundHalf<SixTap>(Taps<SixTap>(row + c, 1)));
+  }
+}
+
+// h: vertical half samples.
+template <int Size, bool SixTap>
+void Vertical(Source g, Plane out) {
+  for (int r = 0; r < Size; ++r) {
+    const uint8_t* row = g.p + r * g.stride;
+    for (int c = 0; c < Size; ++c) out.p[r * out.stride + c] = Clip(RoundHalf<SixTap>(Taps<SixTap>(row + c, g.stride)));
+  }
+}
+
+// j: the vertical filter over the unrounded horizontal outputs m of rows -2 .. Size + 2. Six-tap
+// sums need 32 bits; the format saturates them to 16 bits, which the clip to 0..255 covers.
+template <int Size, bool SixTap>
+void Centre(Source g, Plane out) {
+  int16_t m[Size + kBefore + kAfter][Size];
+  for (int r = 0; r < Size + kBefore + kAfter; ++r) {
+    const uint8_t* row = g.p + (r - kBefore) * g.stride;
+    for (int c = 0; c < Size; ++c) m[r][c] = static_cast<int16_t>(Taps<SixTap>(row + c, 1));
+  }
+  for (int r = 0; r < Size; ++r) {
+    // Rows r - 2 .. r + 3 of m.
+    const int16_t *a = m[r], *b = m[r + 1], *c0 = m[r + 2], *d = m[r + 3], *e = m[r + 4], *f = m[r + 5];
+    for (int c = 0; c < Size; ++c) {
+      const int v = SixTap ? ((a[c] + f[c]) - 5 * (b[c] + e[c]) + 20 * (c0[c] + d[c]) + 512) >> 10
+                           : (5 * (c0[c] + d[c]) - (b[c] + e[c]) + 32) >> 6;
+      out.p[r * out.stride + c] = Clip(v);
+    }
+  }
+}
+
+template <int Size>
+void Average(Source a, Source b, Plane out) {
+  for (int r = 0; r < Size; ++r)
+    for (int c = 0; c < Size; ++c)
+      out.p[r * out.stride + c] = static_cast<uint8_t>((a.p[r * a.stride + c] + b.p[r * b.stride + c] + 1) >> 1);
+}
+
+// Position (3, 3): the rounded mean of the four integer samples around.
+template <int Size>
+void Corner(Source g, Plane out) {
+  for (int r = 0; r < Size; ++r) {
+    const uint8_t* row = g.p + r * g.stride;
+    for (int c = 0; c < Size; ++c)
+      out.p[r * out.stride + c] =
+          static_cast<uint8_t>((row[c] + row[c + 1] + row[c + g.stride] + row[c + g.stride + 1] + 2) >> 2);
+  }
+}
+
+template <int Size, bool SixTap>
+void PredictLuma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* dst,
+                 ptrdiff_t dstStride) {
+  const int64_t X = 4 * int64_t{bx} + (mx >> 2), Y = 4 * int64_t{by} + (my >> 2);
+  const int fx = mx & 3, fy = my & 3;
+  uint8_t scratch[(kBefore + 16 + kAfter) * kMotionScratchStride];
+  ptrdiff_t s = 0;
+  const uint8_t* G =
+      MotionWindow(ref.luma, ref.lumaStride, ref.width, ref.height, X, Y, Size, Size, kBefore, kAfter, scratch, s);
+  const Source g{G, s}, right{G + 1, s}, below{G + s, s};
+  uint8_t first[Size * Size], second[Size * Size];
+  const Plane out{dst, dstStride}, a{first, Size}, b{second, Size};
+  const Source ca{first, Size}, cb{second, Size};
+  switch (fy * 4 + fx) {
+    case 0:
+      Copy<Size>(g, out);
+      break;
+    case 1:
+      Horizontal<Size, SixTap>(g, a), Average<Size>(g, ca, out);
+      break;
+    case 2:
+      Horizontal<Size, SixTap>(g, out);
+      break;
+    case 3:
+      Horizontal<Size, SixTap>(g, a), Average<Size>(right, ca, out);
+      break;
+    case 4:
+      Vertical<Size, SixTap>(g, a), Average<Size>(g, ca, out);
+      break;
+    case 5:
+      Horizontal<Size, SixTap>(g, a), Vertical<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      break;
+    case 6:
+      Horizontal<Size, SixTap>(g, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      break;
+    case 7:
+      Horizontal<Size, SixTap>(g, a), Vertical<Size, SixTap>(right, b), Average<Size>(ca, cb, out);
+      break;
+    case 8:
+      Vertical<Size, SixTap>(g, out);
+      break;
+    case 9:
+      Vertical<Size, SixTap>(g, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      break;
+    case 10:
+      Centre<Size, SixTap>(g, out);
+      break;
+    case 11:
+      Vertical<Size, SixTap>(right, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      break;
+    case 12:
+      Vertical<Size, SixTap>(g, a), Average<Size>(below, ca, out);
+      break;
+    case 13:
+      Horizontal<Size, SixTap>(below, a), Vertical<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      break;
+    case 14:
+      Horizontal<Size, SixTap>(below, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      break;
+    default:
+      Corner<Size>(g, out);
+      break;
+  }
+}
+
+// Bilinear chroma at eighth samples; a whole-sample vector is a copy.
+template <int Size>
+void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
+                   ptrdiff_t stride) {
+  const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
+  const int64_t x0 = px >> 3, y0 = py >> 3;
+  const int fx = static_cast<int>(px & 7), fy = static_cast<int>(py & 7);
+  // The neighbour column (row) is read only when it has a weight.
+  const ptrdiff_t right = fx != 0 ? 1 : 0;
+  for (int plane = 0; plane < 2; ++plane) {
+    uint8_t scratch[9 * kMotionScratchStride];
+    ptrdiff_t s = 0;
+    const uint8_t* R = MotionWindow(plane == 0 ? ref.u : ref.v, ref.chromaStride, ref.width / 2, ref.height / 2, x0, y0,
+                                    Size + (fx != 0), Size + (fy != 0), 0, 0, scratch, s);
+    uint8_t* dst = plane == 0 ? uDst : vDst;
+    if (fx == 0 && fy == 0) {
+      Copy<Size>({R, s}, {dst, stride});
+      continue;
+    }
+    // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6, as a horizontal step
+    // h = (8 - fx) A + fx B on each row and then (8 - fy) h + fy h' between rows.
+    int h[9][Size];
+    for (int j = 0; j < Size + (fy != 0 ? 1 : 0); ++j) {
+      const uint8_t* row = R + j * s;
+      for (int i = 0; i < Size; ++i) h[j][i] = (8 - fx) * row[i] + fx * row[i + right];
+    }
+    for (int j = 0; j < Size; ++j) {
+      const int* next = fy != 0 ? h[j + 1] : h[j];
+      for (int i = 0; i < Size; ++i)
+        dst[j * stride + i] = static_cast<uint8_t>(((8 - fy) * h[j][i] + fy * next[i] + 32) >> 6);
+    }
+  }
 }
 }  // namespace
 
-void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, int16_t* uDst,
-                      int16_t* vDst, ptrdiff_t stride) {
-    PredictChroma(ref, 4, cx, cy, mx, my, uDst, vDst, stride);
+void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
+                      ptrdiff_t stride) {
+  PredictChroma<4>(ref, cx, cy, mx, my, uDst, vDst, stride);
 }
 
-void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, int16_t* uDst,
-                      int16_t* vDst, ptrdiff_t stride) {
-    PredictChroma(ref, 8, cx, cy, mx, my, uDst, vDst, stride);
+void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
+                      ptrdiff_t stride) {
+  PredictChroma<8>(ref, cx, cy, mx, my, uDst, vDst, stride);
 }
 
-void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, int16_t* lumaDst,
-                       int16_t* uDst, int16_t* vDst, ptrdiff_t stride) {
-    PredictChroma4x4(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, stride);
-    PredictLuma(ref, 8, false, bx, by, mx, my, lumaDst, stride);
+void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
+  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PredictLuma<8, false>(ref, bx, by, mx, my, lumaDst, lumaStride);
 }
 
-void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, int16_t* lumaDst,
-                     int16_t* uDst, int16_t* vDst, ptrdiff_t stride) {
-    PredictChroma8x8(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, stride);
-    PredictLuma(ref, 16, false, bx, by, mx, my, lumaDst, stride);
+void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                     ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
+  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PredictLuma<16, false>(ref, bx, by, mx, my, lumaDst, lumaStride);
 }
 
-void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, int16_t* lumaDst,
-                          int16_t* uDst, int16_t* vDst, ptrdiff_t stride) {
-    PredictChroma4x4(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, stride);
-    PredictLuma(ref, 8, true, bx, by, mx, my, lumaDst, stride);
+void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
+  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PredictLuma<8, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
 }
 
-void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, int16_t* lumaDst,
-                        int16_t* uDst, int16_t* vDst, ptrdiff_t stride) {
-    PredictChroma8x8(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, stride);
-    PredictLuma(ref, 16, true, bx, by, mx, my, lumaDst, stride);
+void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                        ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
+  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PredictLuma<16, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
 }
 
 }  // namespace zbq1::reference

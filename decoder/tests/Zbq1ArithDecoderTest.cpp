@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -58,21 +59,35 @@ TEST(Zbq1ArithDecoder, DecodesWhatTheWriterEncodedWithTheExactBitCount) {
     const std::vector<std::uint8_t> bytes = writer.Bytes();
     Zbq1BitReader reader;
     ResetBitReader(reader, bytes.data(), bytes.size());
-    ArithDecoderState state;
-    StartArithDecoder(state, reader, pictureType);
-    auto decoderContexts = initial;
-    for (std::size_t i = 0; i < operations.size(); ++i) {
-      const auto& op = operations[i];
-      const int bit = op.context < 0 ? DecodeBypass(state)
-                                     : DecodeDecision(state, decoderContexts[static_cast<std::size_t>(op.context)]);
-      ASSERT_EQ(bit, op.bit) << "round " << round << " operation " << i;
-    }
-    EXPECT_EQ(ArithBitsConsumed(state), encoder.BitsConsumed()) << "round " << round;
-    EXPECT_LE(ArithBitsConsumed(state), PictureBits(reader));
-    EXPECT_FALSE(reader.corrupt);
-    for (int c = 0; c < contextCount; ++c) {
-      EXPECT_EQ(decoderContexts[static_cast<std::size_t>(c)].state, encoderContexts[static_cast<std::size_t>(c)].state);
-      EXPECT_EQ(decoderContexts[static_cast<std::size_t>(c)].mps, encoderContexts[static_cast<std::size_t>(c)].mps);
+    // Single decisions, and runs of them in one engine.
+    for (const bool runs : {false, true}) {
+      ArithDecoderState state;
+      StartArithDecoder(state, reader, pictureType);
+      std::vector<PackedContext> decoderContexts;
+      for (const ArithContext& context : initial) decoderContexts.push_back(PackContext(context));
+      const auto decode = [&](const Operation& op, ArithEngine* engine) {
+        PackedContext* context = op.context < 0 ? nullptr : &decoderContexts[static_cast<std::size_t>(op.context)];
+        if (engine) return context ? engine->Decision(*context) : engine->Bypass();
+        return context ? DecodeDecision(state, *context) : DecodeBypass(state);
+      };
+      for (std::size_t i = 0; i < operations.size();) {
+        if (!runs) {
+          ASSERT_EQ(decode(operations[i], nullptr), operations[i].bit) << "round " << round << " operation " << i;
+          ++i;
+          continue;
+        }
+        ArithEngine engine(state);
+        for (const std::size_t end = std::min(operations.size(), i + 1 + i % 50); i < end; ++i)
+          ASSERT_EQ(decode(operations[i], &engine), operations[i].bit) << "round " << round << " run operation " << i;
+      }
+      EXPECT_EQ(ArithBitsConsumed(state), encoder.BitsConsumed()) << "round " << round;
+      EXPECT_LE(ArithBitsConsumed(state), PictureBits(reader));
+      EXPECT_FALSE(reader.corrupt);
+      for (int c = 0; c < contextCount; ++c) {
+        const ArithContext decoded = UnpackContext(decoderContexts[static_cast<std::size_t>(c)]);
+        EXPECT_EQ(decoded.state, encoderContexts[static_cast<std::size_t>(c)].state);
+        EXPECT_EQ(decoded.mps, encoderContexts[static_cast<std::size_t>(c)].mps);
+      }
     }
   }
 }
@@ -86,7 +101,7 @@ TEST(Zbq1ArithDecoder, DecisionAfterABypassAtTheSmallestRangeUsesTheFirstCell) {
   state.range = 0x4001;
   EXPECT_EQ(DecodeBypass(state), 0);
   EXPECT_EQ(state.range, 0x4000u);
-  ArithContext context{0, 0};
+  PackedContext context = PackContext({0, 0});
   EXPECT_EQ(DecodeDecision(state, context), 0);
   // 0x4000 - 9216 (state 0, cell 0), doubled twice.
   EXPECT_EQ(state.range, (0x4000u - 9216u) * 4u);
@@ -111,9 +126,10 @@ ArithContext AfterOneDecision(ArithContext context, int pictureType, bool mps, i
   StartArithDecoder(state, reader, pictureType);
   const std::uint32_t lps = RangeLpsTable[context.state][3];
   state.window = static_cast<std::uint64_t>(mps ? 0 : 0x8000 - lps) << 32;
-  const int result = DecodeDecision(state, context);
+  PackedContext packed = PackContext(context);
+  const int result = DecodeDecision(state, packed);
   if (bit) *bit = result;
-  return context;
+  return UnpackContext(packed);
 }
 
 TEST(Zbq1ArithDecoder, StateTransitions) {
@@ -184,6 +200,19 @@ TEST(Zbq1ArithContexts, InitialisationFromQp) {
     const ArithContext context = InitContextFromQp(c.qp, c.pictureType, c.m, c.n);
     EXPECT_EQ(context.state, c.state) << c.qp << " " << c.pictureType << " (" << c.m << "," << c.n << ")";
     EXPECT_EQ(context.mps, c.mps) << c.qp << " " << c.pictureType << " (" << c.m << "," << c.n << ")";
+  }
+}
+
+TEST(Zbq1ArithContexts, PackedTablesHoldTheSameContexts) {
+  for (const int pictureType : {0, 1}) {
+    ArithContext header[kHeaderContextCount], residual[kResidualContextCount];
+    PackedContext packedHeader[kHeaderContextCount], packedResidual[kResidualContextCount];
+    InitMbHeaderContexts(33, pictureType, header);
+    InitResidualContexts(33, pictureType, residual);
+    InitMbHeaderContexts(33, pictureType, packedHeader);
+    InitResidualContexts(33, pictureType, packedResidual);
+    for (int i = 0; i < kHeaderContextCount; ++i) EXPECT_EQ(packedHeader[i], PackContext(header[i]));
+    for (int i = 0; i < kResidualContextCount; ++i) EXPECT_EQ(packedResidual[i], PackContext(residual[i]));
   }
 }
 

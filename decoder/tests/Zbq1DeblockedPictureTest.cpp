@@ -10,7 +10,7 @@
 namespace zbq1::testing {
 namespace {
 
-void NoDeblocking(Zbq1DecoderContext&) {}
+void NoDeblocking(Zbq1DecoderContext&, int) {}
 
 const Zbq1PictureStages kUnfilteredStages = {kZbq1PictureStages.decodeIntraMb, kZbq1PictureStages.decodeInterMb,
                                              NoDeblocking, NoDeblocking};

@@ -17,8 +17,14 @@ using testing::HeaderFields;
 // record what the loops handed them, and return what the test asks for.
 struct FakeMacroblocks {
   std::vector<std::pair<int, int>> visited;
-  int deblockIntraCalls = 0;
-  int deblockInterCalls = 0;
+  // Rows handed to the deblocking stages, with the number of macroblocks decoded by then.
+  struct DeblockedRow {
+    bool intra;
+    int mbY;
+    std::size_t decodedBefore;
+    bool operator==(const DeblockedRow&) const = default;
+  };
+  std::vector<DeblockedRow> deblocked;
   int coloredMbQp = -1;                                 // QP a coded macroblock leaves, -1: keep
   bool (*skip)(int mbX, int mbY) = nullptr;             // P pictures: which macroblocks are skipped
   std::vector<int> previousRowMarks;                    // P pictures: row 3 of the previous kind row, at mbX 0
@@ -75,8 +81,8 @@ int FakeInter(Zbq1DecoderContext& c, int& cbp) {
   return kMbCoded;
 }
 
-void CountIntraDeblock(Zbq1DecoderContext&) { ++fake->deblockIntraCalls; }
-void CountInterDeblock(Zbq1DecoderContext&) { ++fake->deblockInterCalls; }
+void CountIntraDeblock(Zbq1DecoderContext&, int mbY) { fake->deblocked.push_back({true, mbY, fake->visited.size()}); }
+void CountInterDeblock(Zbq1DecoderContext&, int mbY) { fake->deblocked.push_back({false, mbY, fake->visited.size()}); }
 
 const Zbq1PictureStages kFakeStages = {FakeIntra, FakeInter, CountIntraDeblock, CountInterDeblock};
 // Painted I pictures, real skip decisions of P pictures.
@@ -140,21 +146,22 @@ TEST_F(Zbq1PictureLoops, IntraLoopVisitsMacroblocksInRasterOrderAndKeepsTheirQp)
     for (int mbX = 0; mbX < kColumns; ++mbX) EXPECT_EQ(decoder_.Context()->mbQpMap[mbY][mbX], 33);
 }
 
-TEST_F(Zbq1PictureLoops, DeblockingStartsAtPictureQp20) {
+// Each row is filtered once the row below it is decoded (its intra prediction reads the row above
+// unfiltered), the last one after the last macroblock; nothing below picture QP 20.
+TEST_F(Zbq1PictureLoops, DeblockingStartsAtPictureQp20AndFollowsTheRowBelow) {
   OpenWith(kFakeStages);
   fakes_.skip = [](int, int) { return true; };
-  struct Case {
-    int pictureType;
-    int qp;
-    int intraCalls;
-    int interCalls;
-  };
-  for (const Case c : {Case{0, 19, 0, 0}, Case{0, 20, 1, 0}, Case{0, 51, 1, 0}, Case{1, 19, 0, 0}, Case{1, 20, 0, 1}}) {
-    fakes_.deblockIntraCalls = fakes_.deblockInterCalls = 0;
-    Zbq1DecodedFrame frame;
-    ASSERT_GT(Decode(testing::WriteHeaderOnlyPicture(Fields(c.pictureType, c.qp)).bytes, frame), 0);
-    EXPECT_EQ(fakes_.deblockIntraCalls, c.intraCalls) << c.pictureType << " " << c.qp;
-    EXPECT_EQ(fakes_.deblockInterCalls, c.interCalls) << c.pictureType << " " << c.qp;
+  using Row = FakeMacroblocks::DeblockedRow;
+  for (const int pictureType : {0, 1}) {
+    for (const int qp : {19, 20, 51}) {
+      fakes_.deblocked.clear();
+      fakes_.visited.clear();
+      Zbq1DecodedFrame frame;
+      ASSERT_GT(Decode(testing::WriteHeaderOnlyPicture(Fields(pictureType, qp)).bytes, frame), 0);
+      const bool intra = pictureType == 0;
+      const std::vector<Row> expected = {{intra, 0, 2 * kColumns}, {intra, 1, 2 * kColumns}};
+      EXPECT_EQ(fakes_.deblocked, qp < 20 ? std::vector<Row>{} : expected) << pictureType << " " << qp;
+    }
   }
 }
 

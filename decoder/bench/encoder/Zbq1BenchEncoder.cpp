@@ -69,7 +69,19 @@ int UvlcBits(int value) {
 
 int Median(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
-using Work = std::int16_t[24][16];
+// The macroblock being coded, its prediction then its reconstruction, with the reconstructed row
+// above and column to the left that intra prediction reads: luma from row -1 and column -1, U and
+// V side by side.
+struct Work {
+  static constexpr std::ptrdiff_t kLumaStride = 24;
+  static constexpr std::ptrdiff_t kChromaStride = 16;
+  alignas(16) std::uint8_t luma[17 * kLumaStride];
+  alignas(16) std::uint8_t chroma[8 * kChromaStride];
+  std::uint8_t* Luma(int row, int column) { return &luma[(row + 1) * kLumaStride + column + 1]; }
+  int LumaAt(int row, int column) const { return luma[(row + 1) * kLumaStride + column + 1]; }
+  std::uint8_t* Chroma(int plane, int row, int column) { return &chroma[row * kChromaStride + 8 * plane + column]; }
+  int ChromaAt(int plane, int row, int column) const { return chroma[row * kChromaStride + 8 * plane + column]; }
+};
 
 }  // namespace
 
@@ -104,7 +116,7 @@ struct Zbq1BenchEncoder::State {
     int sad = 0;
     for (int r = 0; r < size; ++r)
       for (int c = 0; c < size; ++c)
-        sad += std::abs(source->Y(mbX * 16 + x0 + c, mbY * 16 + y0 + r) - work[y0 + r][x0 + c]);
+        sad += std::abs(source->Y(mbX * 16 + x0 + c, mbY * 16 + y0 + r) - work.LumaAt(y0 + r, x0 + c));
     return sad;
   }
 
@@ -119,7 +131,8 @@ struct Zbq1BenchEncoder::State {
     int d[4][4];
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c)
-        d[r][c] = source->Y(mbX * 16 + 4 * column + c, mbY * 16 + 4 * row + r) - work[4 * row + r][4 * column + c];
+        d[r][c] =
+            source->Y(mbX * 16 + 4 * column + c, mbY * 16 + 4 * row + r) - work.LumaAt(4 * row + r, 4 * column + c);
     const std::array<int, 16> w = ForwardTransform(d);
     const int qp = settings.qp;
     levels.fill(0);
@@ -153,7 +166,7 @@ struct Zbq1BenchEncoder::State {
       else
         mode = lastSecond == 0 && lastFirst <= 1 ? 2 : 3;
     }
-    kernels.inverseTransformAdd4x4(&work[4 * row][4 * column], 16, coefficients, mode);
+    kernels.inverseTransformAdd4x4(work.Luma(4 * row, 4 * column), Work::kLumaStride, coefficients, mode);
   }
 
   // Chroma levels of both planes against the source prediction in the work buffer, and their
@@ -171,7 +184,7 @@ struct Zbq1BenchEncoder::State {
         for (int r = 0; r < 4; ++r)
           for (int c = 0; c < 4; ++c)
             d[r][c] = src[static_cast<std::size_t>(mbY * 8 + by + r) * chromaWidth + mbX * 8 + bx + c] -
-                      work[16 + by + r][8 * plane + bx + c];
+                      work.ChromaAt(plane, by + r, bx + c);
         const std::array<int, 16> w = ForwardTransform(d);
         dc[static_cast<std::size_t>(block)] = w[0];
         for (int i = 1; i < 16; ++i) {
@@ -192,7 +205,7 @@ struct Zbq1BenchEncoder::State {
       std::array<std::int16_t, 4> terms{};
       if (anyDc) terms = DequantiseChromaDc(dequant, levels, qp);
       for (int block = 0; block < 4; ++block) {
-        std::int16_t* samples = &work[16 + 4 * (block >> 1)][8 * plane + 4 * (block & 1)];
+        std::uint8_t* samples = work.Chroma(plane, 4 * (block >> 1), 4 * (block & 1));
         auto& out = mb.chromaAc[static_cast<std::size_t>(plane)][static_cast<std::size_t>(block)];
         CoefficientBlock coefficients{};
         int last = -1;
@@ -205,10 +218,10 @@ struct Zbq1BenchEncoder::State {
           last = i;
         }
         if (last < 0) {
-          kernels.addDcOnly4x4(samples, 16, terms[static_cast<std::size_t>(block)]);
+          kernels.addDcOnly4x4(samples, Work::kChromaStride, terms[static_cast<std::size_t>(block)]);
         } else {
           coefficients.value[0] = terms[static_cast<std::size_t>(block)];
-          kernels.inverseTransformAdd4x4(samples, 16, coefficients, last);
+          kernels.inverseTransformAdd4x4(samples, Work::kChromaStride, coefficients, last);
         }
       }
     }
@@ -222,19 +235,20 @@ struct Zbq1BenchEncoder::State {
   double CodeIntra(Work& work, int mbX, int mbY, MacroblockSpec& mb) {
     mb = testing::IntraMb(0);
     double cost = 6 * lambda;
+    // The reconstructed neighbours (in the recon buffer's border outside the picture, where no
+    // chosen mode reads them).
+    const std::uint8_t* origin = ReconOrigin() + static_cast<std::ptrdiff_t>(mbY * 16) * reconStride + mbX * 16;
+    std::memcpy(work.Luma(-1, -1), origin - reconStride - 1, 17);
+    for (int r = 0; r < 16; ++r) *work.Luma(r, -1) = origin[r * reconStride - 1];
     for (const BlockInMb& block : kLumaBlockOrder) {
       const int bx = mbX * 4 + block.column, by = mbY * 4 + block.row;
       const int above = by > 0 ? Mode(bx, by - 1) : -1, left = bx > 0 ? Mode(bx - 1, by) : -1;
       const int predicted = above < 0 || left < 0 ? 0 : (IntraModeRank[above] < IntraModeRank[left] ? above : left);
       Intra4x4Block target;
-      target.blockColumn = block.column;
-      target.blockRow = block.row;
       target.aboveAvailable = by > 0;
       target.leftAvailable = bx > 0;
-      target.work = &work[0][0];
-      target.workStride = 16;
-      target.plane = ReconOrigin() + static_cast<std::ptrdiff_t>(4 * by) * reconStride + 4 * bx;
-      target.planeStride = reconStride;
+      target.samples = work.Luma(4 * block.row, 4 * block.column);
+      target.stride = Work::kLumaStride;
       int bestMode = 0;
       double bestCost = 1e30;
       for (int mode = 0; mode <= 5; ++mode) {
@@ -246,7 +260,7 @@ struct Zbq1BenchEncoder::State {
         int sad = 0;
         for (int r = 0; r < 4; ++r)
           for (int c = 0; c < 4; ++c)
-            sad += std::abs(source->Y(4 * bx + c, 4 * by + r) - work[4 * block.row + r][4 * block.column + c]);
+            sad += std::abs(source->Y(4 * bx + c, 4 * by + r) - work.LumaAt(4 * block.row + r, 4 * block.column + c));
         const double modeCost = sad + lambda * (mode == predicted ? 1 : 4);
         if (modeCost < bestCost) bestCost = modeCost, bestMode = mode;
       }
@@ -268,25 +282,7 @@ struct Zbq1BenchEncoder::State {
     for (int plane = 0; plane < 2; ++plane) {
       const std::uint8_t* origin =
           (plane == 0 ? reconU : reconV).data() + static_cast<std::ptrdiff_t>(mbY * 8) * chromaWidth + mbX * 8;
-      const auto sum = [&](const std::uint8_t* p, std::ptrdiff_t step) {
-        return p[0] + p[step] + p[2 * step] + p[3 * step];
-      };
-      const bool above = mbY > 0, left = mbX > 0;
-      const int t0 = above ? sum(origin - chromaWidth, 1) : 0, t1 = above ? sum(origin - chromaWidth + 4, 1) : 0;
-      const int l0 = left ? sum(origin - 1, chromaWidth) : 0,
-                l1 = left ? sum(origin - 1 + 4 * chromaWidth, chromaWidth) : 0;
-      int dc[4] = {128, 128, 128, 128};
-      if (above && left) {
-        dc[0] = (t0 + l0 + 4) >> 3, dc[1] = (t1 + 2) >> 2, dc[2] = (l1 + 2) >> 2, dc[3] = (t1 + l1 + 4) >> 3;
-      } else if (above) {
-        dc[0] = dc[2] = (t0 + 2) >> 2, dc[1] = dc[3] = (t1 + 2) >> 2;
-      } else if (left) {
-        dc[0] = dc[1] = (l0 + 2) >> 2, dc[2] = dc[3] = (l1 + 2) >> 2;
-      }
-      for (int block = 0; block < 4; ++block)
-        for (int r = 0; r < 4; ++r)
-          for (int c = 0; c < 4; ++c)
-            work[16 + 4 * (block >> 1) + r][8 * plane + 4 * (block & 1) + c] = static_cast<std::int16_t>(dc[block]);
+      PredictChromaDc8x8(origin, chromaWidth, mbY > 0, mbX > 0, work.Chroma(plane, 0, 0), Work::kChromaStride);
     }
   }
 
@@ -295,12 +291,14 @@ struct Zbq1BenchEncoder::State {
   int PredictionSad(Work& work, int mbX, int mbY, Vector v, int quadrant) {
     const ReferencePicture ref = Reference();
     if (quadrant < 0) {
-      kernels.predictLumaMb16(ref, mbX * 4, mbY * 4, v.x, v.y, &work[0][0], &work[16][0], &work[16][8], 16);
+      kernels.predictLumaMb16(ref, mbX * 4, mbY * 4, v.x, v.y, work.Luma(0, 0), Work::kLumaStride, work.Chroma(0, 0, 0),
+                              work.Chroma(1, 0, 0), Work::kChromaStride);
       return LumaSad(work, mbX, mbY, 0, 0, 16);
     }
     const int qx = quadrant & 1, qy = quadrant >> 1;
-    kernels.predictLumaBlock8(ref, mbX * 4 + 2 * qx, mbY * 4 + 2 * qy, v.x, v.y, &work[8 * qy][8 * qx],
-                              &work[16 + 4 * qy][4 * qx], &work[16 + 4 * qy][8 + 4 * qx], 16);
+    kernels.predictLumaBlock8(ref, mbX * 4 + 2 * qx, mbY * 4 + 2 * qy, v.x, v.y, work.Luma(8 * qy, 8 * qx),
+                              Work::kLumaStride, work.Chroma(0, 4 * qy, 4 * qx), work.Chroma(1, 4 * qy, 4 * qx),
+                              Work::kChromaStride);
     return LumaSad(work, mbX, mbY, 8 * qx, 8 * qy, 8);
   }
 
@@ -365,24 +363,20 @@ struct Zbq1BenchEncoder::State {
 
   bool HasLevels(const MacroblockSpec& mb) const { return testing::CbpOfLevels(mb) != 0; }
 
-  void Commit(const Work& work, int mbX, int mbY) {
+  void Commit(Work& work, int mbX, int mbY) {
     std::uint8_t* luma = ReconOrigin() + static_cast<std::ptrdiff_t>(mbY * 16) * reconStride + mbX * 16;
-    for (int r = 0; r < 16; ++r)
-      for (int c = 0; c < 16; ++c)
-        luma[r * reconStride + c] = static_cast<std::uint8_t>(std::clamp<int>(work[r][c], 0, 255));
+    for (int r = 0; r < 16; ++r) std::memcpy(luma + r * reconStride, work.Luma(r, 0), 16);
     const int chromaWidth = width / 2;
     for (int plane = 0; plane < 2; ++plane) {
       std::uint8_t* chroma =
           (plane == 0 ? reconU : reconV).data() + static_cast<std::ptrdiff_t>(mbY * 8) * chromaWidth + mbX * 8;
-      for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-          chroma[r * chromaWidth + c] = static_cast<std::uint8_t>(std::clamp<int>(work[16 + r][8 * plane + c], 0, 255));
+      for (int r = 0; r < 8; ++r) std::memcpy(chroma + r * chromaWidth, work.Chroma(plane, r, 0), 8);
     }
   }
 
   MacroblockSpec CodeMacroblock(int mbX, int mbY, bool intraPicture) {
     MacroblockSpec intraMb, interMb;
-    alignas(16) Work intraWork, interWork;
+    Work intraWork, interWork;
     if (intraPicture) {
       CodeIntra(intraWork, mbX, mbY, intraMb);
       Commit(intraWork, mbX, mbY);
@@ -391,8 +385,7 @@ struct Zbq1BenchEncoder::State {
     // Skipped when the co-located samples need no residual.
     PredictionSad(interWork, mbX, mbY, {}, -1);
     MacroblockSpec zero = testing::InterMb(1, {});
-    alignas(16) Work zeroWork;
-    std::memcpy(zeroWork, interWork, sizeof zeroWork);
+    Work zeroWork = interWork;
     for (const BlockInMb& block : kLumaBlockOrder)
       CodeLumaBlock(zeroWork, mbX, mbY, block.column, block.row, false,
                     zero.luma[static_cast<std::size_t>(block.row * 4 + block.column)]);

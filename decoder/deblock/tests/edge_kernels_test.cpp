@@ -1,11 +1,15 @@
+#include "edge_kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <random>
 #include <vector>
 
 #include "deblock.h"
-#include "edge_kernels.h"
+#include "line_filters.h"
 #include "test_picture.h"
 
 namespace zbq1 {
@@ -15,70 +19,121 @@ using testing::TestPicture;
 
 // Samples near a level with steps of up to `spread`, so that every threshold is crossed somewhere.
 uint8_t Near(std::mt19937& random, int level, int spread) {
-    return static_cast<uint8_t>(std::clamp(level + static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread, 0, 255));
+  return static_cast<uint8_t>(
+      std::clamp(level + static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread, 0, 255));
 }
 
-TEST(DeblockEdgeKernels, Sse2EdgesEqualTheReference) {
-    const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
-    if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
-    const DeblockEdgeKernels& ref = ReferenceDeblockKernels();
-    std::mt19937 random(99);
-    constexpr int kStride = 40, kRows = 40;
-    for (int round = 0; round < 4000; ++round) {
-        std::vector<uint8_t> a(kStride * kRows), u(a.size()), v(a.size());
-        const int level = static_cast<int>(random() % 256), spread = 1 + static_cast<int>(random() % (round % 3 == 0 ? 128 : 12));
-        for (auto* plane : {&a, &u, &v})
-            for (auto& s : *plane) s = Near(random, level, spread);
-        int16_t strengths[4];
-        for (auto& s : strengths) s = static_cast<int16_t>(random() % 5);
-        const int qp = static_cast<int>(random() % 64);
-        std::vector<uint8_t> b = a, u2 = u, v2 = v;
-        uint8_t* at = a.data() + 12 * kStride + 12;
-        uint8_t* bt = b.data() + 12 * kStride + 12;
-        const ptrdiff_t offset = 12 * kStride + 12;
-        switch (round % 4) {
-        case 0: ref.lumaVertical(at, kStride, strengths, qp), sse2->lumaVertical(bt, kStride, strengths, qp); break;
-        case 1: ref.lumaHorizontal(at, kStride, strengths, qp), sse2->lumaHorizontal(bt, kStride, strengths, qp); break;
-        case 2:
-            ref.chromaVertical(u.data() + offset, v.data() + offset, kStride, strengths, qp);
-            sse2->chromaVertical(u2.data() + offset, v2.data() + offset, kStride, strengths, qp);
-            break;
-        default:
-            ref.chromaHorizontal(u.data() + offset, v.data() + offset, kStride, strengths, qp);
-            sse2->chromaHorizontal(u2.data() + offset, v2.data() + offset, kStride, strengths, qp);
-        }
-        ASSERT_EQ(a, b) << "round " << round;
-        ASSERT_EQ(u, u2) << "round " << round;
-        ASSERT_EQ(v, v2) << "round " << round;
+// Every table's edges against the line filters, one line after the other.
+TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
+  std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
+  if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
+  std::mt19937 random(99);
+  constexpr int kStride = 40, kRows = 40;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint8_t> luma(kStride * kRows), u(luma.size()), v(luma.size());
+    const int level = static_cast<int>(random() % 256),
+              spread = 1 + static_cast<int>(random() % (round % 3 == 0 ? 128 : 12));
+    for (auto* plane : {&luma, &u, &v})
+      for (auto& s : *plane) s = Near(random, level, spread);
+    uint8_t strengths[4];
+    for (auto& s : strengths) s = static_cast<uint8_t>(random() % 6);  // 5 counts as 4
+    const int qp = static_cast<int>(random() % 64);
+    const ptrdiff_t offset = 12 * kStride + 12;
+    const int kind = round % 4;
+    std::vector<uint8_t> expectedLuma = luma, expectedU = u, expectedV = v;
+    switch (kind) {
+      case 0:
+        FilterLumaEdgeBs(expectedLuma.data() + offset, 1, kStride, strengths, qp);
+        break;
+      case 1:
+        FilterLumaEdgeBs(expectedLuma.data() + offset, kStride, 1, strengths, qp);
+        break;
+      case 2:
+        FilterEdgeBs(expectedU.data() + offset, 1, kStride, strengths, qp);
+        FilterEdgeBs(expectedV.data() + offset, 1, kStride, strengths, qp);
+        break;
+      default:
+        FilterEdgeBs(expectedU.data() + offset, kStride, 1, strengths, qp);
+        FilterEdgeBs(expectedV.data() + offset, kStride, 1, strengths, qp);
     }
+    for (const DeblockEdgeKernels* k : tables) {
+      std::vector<uint8_t> a = luma, b = u, c = v;
+      switch (kind) {
+        case 0:
+          k->lumaVertical(a.data() + offset, kStride, strengths, qp);
+          break;
+        case 1:
+          k->lumaHorizontal(a.data() + offset, kStride, strengths, qp);
+          break;
+        case 2:
+          k->chromaVertical(b.data() + offset, c.data() + offset, kStride, strengths, qp);
+          break;
+        default:
+          k->chromaHorizontal(b.data() + offset, c.data() + offset, kStride, strengths, qp);
+      }
+      ASSERT_EQ(a, expectedLuma) << k->name << " round " << round;
+      ASSERT_EQ(b, expectedU) << k->name << " round " << round;
+      ASSERT_EQ(c, expectedV) << k->name << " round " << round;
+    }
+  }
+}
+
+TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
+  const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
+  if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
+  std::mt19937 random(17);
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 3, -5, -4, -1, 0, 3, 4, INT32_MAX - 3, INT32_MAX};
+  for (int round = 0; round < 200; ++round) {
+    TestPicture p(3, 3);
+    const uint8_t codes[] = {0, 0, 0, 0, 1, 2, 2, 3, 4, 9};
+    for (auto& code : p.edgeStrength) code = codes[random() % std::size(codes)];
+    for (int mb = 0; mb < 9; ++mb)
+      if (random() % 3 == 0) p.MakeIntra(mb % 3, mb / 3);
+    for (size_t i = 0; i < p.mvX.size(); ++i) {
+      const bool extreme = round % 4 == 0;
+      p.mvX[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 13) - 6;
+      p.mvY[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 13) - 6;
+    }
+    for (int mbY = 0; mbY < 3; ++mbY)
+      for (int mbX = 0; mbX < 3; ++mbX) {
+        const BoundaryStrengths expected = ComputeBoundaryStrengths(p.Inputs(), mbX, mbY, ReferenceDeblockKernels());
+        const BoundaryStrengths actual = ComputeBoundaryStrengths(p.Inputs(), mbX, mbY, *sse2);
+        ASSERT_EQ(std::to_array(actual.vertical), std::to_array(expected.vertical))
+            << round << " " << mbX << "," << mbY;
+        ASSERT_EQ(std::to_array(actual.horizontal), std::to_array(expected.horizontal))
+            << round << " " << mbX << "," << mbY;
+        ASSERT_EQ(actual.intraMacroblock, expected.intraMacroblock);
+      }
+  }
 }
 
 TEST(DeblockEdgeKernels, Sse2PicturesEqualTheReference) {
-    const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
-    if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
-    std::mt19937 random(5);
-    for (int round = 0; round < 60; ++round) {
-        TestPicture ref(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 4));
-        const int spread = 1 + static_cast<int>(random() % 20);
-        ref.Fill([&](int, int x, int y) { return Near(random, 40 + (x / 4 * 23 + y / 4 * 11) % 170, spread); });
-        for (auto& qp : ref.qpMap) qp = static_cast<uint8_t>(16 + random() % 40);
-        const uint8_t codes[] = {0, 0, 0, 2, 2, 3, 4};
-        for (auto& code : ref.edgeStrength) code = codes[random() % std::size(codes)];
-        for (int mbY = 0; mbY < ref.mbRows; ++mbY)
-            for (int mbX = 0; mbX < ref.mbColumns; ++mbX)
-                if (random() % 4 == 0) ref.MakeIntra(mbX, mbY);
-        for (size_t i = 0; i < ref.mvX.size(); ++i) {
-            ref.mvX[i] = static_cast<int32_t>(random() % 11) - 5;
-            ref.mvY[i] = static_cast<int32_t>(random() % 11) - 5;
-        }
-        TestPicture fast = ref;
-        const bool inter = round % 2 == 1;
-        inter ? DeblockInterPicture(ref.Inputs(), ReferenceDeblockKernels()) : DeblockIntraPicture(ref.Inputs(), ReferenceDeblockKernels());
-        inter ? DeblockInterPicture(fast.Inputs(), *sse2) : DeblockIntraPicture(fast.Inputs(), *sse2);
-        ASSERT_EQ(fast.luma, ref.luma) << "round " << round;
-        ASSERT_EQ(fast.u, ref.u) << "round " << round;
-        ASSERT_EQ(fast.v, ref.v) << "round " << round;
+  const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
+  if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
+  std::mt19937 random(5);
+  for (int round = 0; round < 60; ++round) {
+    TestPicture ref(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 4));
+    const int spread = 1 + static_cast<int>(random() % 20);
+    ref.Fill([&](int, int x, int y) { return Near(random, 40 + (x / 4 * 23 + y / 4 * 11) % 170, spread); });
+    for (auto& qp : ref.qpMap) qp = static_cast<uint8_t>(16 + random() % 40);
+    const uint8_t codes[] = {0, 0, 0, 2, 2, 3, 4};
+    for (auto& code : ref.edgeStrength) code = codes[random() % std::size(codes)];
+    for (int mbY = 0; mbY < ref.mbRows; ++mbY)
+      for (int mbX = 0; mbX < ref.mbColumns; ++mbX)
+        if (random() % 4 == 0) ref.MakeIntra(mbX, mbY);
+    for (size_t i = 0; i < ref.mvX.size(); ++i) {
+      ref.mvX[i] = static_cast<int32_t>(random() % 11) - 5;
+      ref.mvY[i] = static_cast<int32_t>(random() % 11) - 5;
     }
+    TestPicture fast = ref;
+    const bool inter = round % 2 == 1;
+    inter ? DeblockInterPicture(ref.Inputs(), ReferenceDeblockKernels())
+          : DeblockIntraPicture(ref.Inputs(), ReferenceDeblockKernels());
+    inter ? DeblockInterPicture(fast.Inputs(), *sse2) : DeblockIntraPicture(fast.Inputs(), *sse2);
+    ASSERT_EQ(fast.luma, ref.luma) << "round " << round;
+    ASSERT_EQ(fast.u, ref.u) << "round " << round;
+    ASSERT_EQ(fast.v, ref.v) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -17,112 +17,119 @@ constexpr int kWidth = 1008, kHeight = 592, kBorder = 3;
 constexpr int kMbColumns = kWidth / 16, kMbRows = kHeight / 16;
 
 struct Picture {
-    std::vector<uint8_t> data;
-    Picture() : data(static_cast<size_t>((kWidth + 6) * (kHeight + 6) + kWidth * kHeight / 2)) {
-        std::mt19937 random(1);
-        for (auto& b : data) b = static_cast<uint8_t>(random());
-    }
-    ReferencePicture Reference() const {
-        const uint8_t* u = data.data() + (kWidth + 6) * (kHeight + 6);
-        return {data.data() + kBorder * (kWidth + 6) + kBorder, kWidth + 6, u, u + kWidth * kHeight / 4, kWidth / 2,
-                kWidth, kHeight};
-    }
+  std::vector<uint8_t> data;
+  Picture() : data(static_cast<size_t>((kWidth + 6) * (kHeight + 6) + kWidth * kHeight / 2)) {
+    std::mt19937 random(1);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+  }
+  ReferencePicture Reference() const {
+    const uint8_t* u = data.data() + (kWidth + 6) * (kHeight + 6);
+    return {data.data() + kBorder * (kWidth + 6) + kBorder,
+            kWidth + 6,
+            u,
+            u + kWidth * kHeight / 4,
+            kWidth / 2,
+            kWidth,
+            kHeight};
+  }
 };
 
 const KernelTable* Table(int64_t index) { return index == 0 ? &ReferenceKernels() : Sse2Kernels(); }
 
 bool Start(benchmark::State& state, const KernelTable*& table) {
-    table = Table(state.range(0));
-    if (table == nullptr) {
-        state.SkipWithError("no SSE2 kernels on this machine");
-        return false;
-    }
-    state.SetLabel(table->name);
-    return true;
+  table = Table(state.range(0));
+  if (table == nullptr) {
+    state.SkipWithError("no SSE2 kernels on this machine");
+    return false;
+  }
+  state.SetLabel(table->name);
+  return true;
 }
 
 // All 24 4x4 blocks of every macroblock, full transform.
 void BM_InverseTransformAdd4x4(benchmark::State& state) {
-    const KernelTable* k;
-    if (!Start(state, k)) return;
-    std::mt19937 random(2);
-    std::vector<CoefficientBlock> blocks(64);
-    for (auto& b : blocks)
-        for (auto& c : b.value) c = static_cast<int16_t>(static_cast<int>(random() % 2048) - 1024);
-    alignas(16) int16_t work[24 * 16] = {};
-    for (auto _ : state)
-        for (int mb = 0; mb < kMbColumns * kMbRows; ++mb)
-            for (int b = 0; b < 24; ++b)
-                k->inverseTransformAdd4x4(work + (b / 4) * 4 * 16 % (24 * 16) + (b % 4) * 4, 16, blocks[(mb + b) % 64],
-                                          3);
-    benchmark::DoNotOptimize(work);
+  const KernelTable* k;
+  if (!Start(state, k)) return;
+  std::mt19937 random(2);
+  std::vector<CoefficientBlock> blocks(64);
+  for (auto& b : blocks)
+    for (auto& c : b.value) c = static_cast<int16_t>(static_cast<int>(random() % 2048) - 1024);
+  alignas(16) uint8_t work[24 * 16] = {};
+  for (auto _ : state)
+    for (int mb = 0; mb < kMbColumns * kMbRows; ++mb)
+      for (int b = 0; b < 24; ++b)
+        k->inverseTransformAdd4x4(work + (b / 4) * 4 * 16 % (24 * 16) + (b % 4) * 4, 16, blocks[(mb + b) % 64], 3);
+  benchmark::DoNotOptimize(work);
 }
 
 void BM_AddDcOnly4x4(benchmark::State& state) {
-    const KernelTable* k;
-    if (!Start(state, k)) return;
-    alignas(16) int16_t work[24 * 16] = {};
-    for (auto _ : state)
-        for (int mb = 0; mb < kMbColumns * kMbRows; ++mb)
-            for (int b = 0; b < 8; ++b) k->addDcOnly4x4(work + 16 * 16 + (b / 4) * 4 * 16 + (b % 4) * 4, 16, 100);
-    benchmark::DoNotOptimize(work);
+  const KernelTable* k;
+  if (!Start(state, k)) return;
+  alignas(16) uint8_t work[24 * 16] = {};
+  for (auto _ : state)
+    for (int mb = 0; mb < kMbColumns * kMbRows; ++mb)
+      for (int b = 0; b < 8; ++b) k->addDcOnly4x4(work + 16 * 16 + (b / 4) * 4 * 16 + (b % 4) * 4, 16, 100);
+  benchmark::DoNotOptimize(work);
 }
 
 // 16 blocks of every macroblock, cycling through the six modes.
 void BM_PredictIntra4x4(benchmark::State& state) {
-    const KernelTable* k;
-    if (!Start(state, k)) return;
-    Picture picture;
-    const ReferencePicture plane = picture.Reference();
-    alignas(16) int16_t work[24 * 16] = {};
-    for (auto _ : state)
-        for (int mbY = 0; mbY < kMbRows; ++mbY)
-            for (int mbX = 0; mbX < kMbColumns; ++mbX)
-                for (int b = 0; b < 16; ++b) {
-                    const int column = b % 4, row = b / 4;
-                    const Intra4x4Block block{(mbX + b) % 6, column, row, true, true, work, 16,
-                                              plane.luma + (16 * mbY + 4 * row) * plane.lumaStride + 16 * mbX + 4 * column,
-                                              plane.lumaStride};
-                    PredictIntra4x4(*k, block);
-                }
-    benchmark::DoNotOptimize(work);
+  const KernelTable* k;
+  if (!Start(state, k)) return;
+  Picture picture;
+  const ReferencePicture plane = picture.Reference();
+  uint8_t* luma = picture.data.data() + kBorder * (kWidth + 6) + kBorder;
+  for (auto _ : state)
+    for (int mbY = 0; mbY < kMbRows; ++mbY)
+      for (int mbX = 0; mbX < kMbColumns; ++mbX)
+        for (int b = 0; b < 16; ++b) {
+          const int column = b % 4, row = b / 4;
+          const Intra4x4Block block{(mbX + b) % 6, true, true,
+                                    luma + (16 * mbY + 4 * row) * plane.lumaStride + 16 * mbX + 4 * column,
+                                    plane.lumaStride};
+          PredictIntra4x4(*k, block);
+        }
+  benchmark::DoNotOptimize(picture.data.data());
 }
 
 // Every macroblock predicted with one vector (16x16) or four (8x8), all 16 fractions in turn.
 template <int Variant>
 void BM_MotionCompensation(benchmark::State& state) {
-    const KernelTable* k;
-    if (!Start(state, k)) return;
-    Picture picture;
-    const ReferencePicture ref = picture.Reference();
-    PredictLumaFn fn = Variant == 0 ? k->predictLumaMb16 : Variant == 1 ? k->predictLumaBlock8 : Variant == 2 ? k->predictLumaMb16Alt : k->predictLumaBlock8Alt;
-    const bool quadrants = Variant % 2 == 1;
-    alignas(16) int16_t work[24 * 16];
-    for (auto _ : state)
-        for (int mbY = 0; mbY < kMbRows; ++mbY)
-            for (int mbX = 0; mbX < kMbColumns; ++mbX) {
-                const int32_t mx = 4 * ((mbX * 7) % 9 - 4) + mbX % 4, my = 4 * ((mbY * 5) % 7 - 3) + (mbX + mbY) % 4;
-                if (!quadrants) {
-                    fn(ref, 4 * mbX, 4 * mbY, mx, my, work, work + 256, work + 264, 16);
-                    continue;
-                }
-                for (int q = 0; q < 4; ++q)
-                    fn(ref, 4 * mbX + 2 * (q % 2), 4 * mbY + 2 * (q / 2), mx, my, work + 8 * (q / 2) * 16 + 8 * (q % 2),
-                       work + (16 + 4 * (q / 2)) * 16 + 4 * (q % 2), work + (16 + 4 * (q / 2)) * 16 + 8 + 4 * (q % 2), 16);
-            }
-    benchmark::DoNotOptimize(work);
+  const KernelTable* k;
+  if (!Start(state, k)) return;
+  Picture picture;
+  const ReferencePicture ref = picture.Reference();
+  PredictLumaFn fn = Variant == 0   ? k->predictLumaMb16
+                     : Variant == 1 ? k->predictLumaBlock8
+                     : Variant == 2 ? k->predictLumaMb16Alt
+                                    : k->predictLumaBlock8Alt;
+  const bool quadrants = Variant % 2 == 1;
+  alignas(16) uint8_t work[24 * 16];
+  for (auto _ : state)
+    for (int mbY = 0; mbY < kMbRows; ++mbY)
+      for (int mbX = 0; mbX < kMbColumns; ++mbX) {
+        const int32_t mx = 4 * ((mbX * 7) % 9 - 4) + mbX % 4, my = 4 * ((mbY * 5) % 7 - 3) + (mbX + mbY) % 4;
+        if (!quadrants) {
+          fn(ref, 4 * mbX, 4 * mbY, mx, my, work, 16, work + 256, work + 264, 16);
+          continue;
+        }
+        for (int q = 0; q < 4; ++q)
+          fn(ref, 4 * mbX + 2 * (q % 2), 4 * mbY + 2 * (q / 2), mx, my, work + 8 * (q / 2) * 16 + 8 * (q % 2), 16,
+             work + (16 + 4 * (q / 2)) * 16 + 4 * (q % 2), work + (16 + 4 * (q / 2)) * 16 + 8 + 4 * (q % 2), 16);
+      }
+  benchmark::DoNotOptimize(work);
 }
 
 template <ConvertFn KernelTable::*Converter, int BytesPerPixel>
 void BM_Convert(benchmark::State& state) {
-    const KernelTable* k;
-    if (!Start(state, k)) return;
-    Picture picture;
-    std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * BytesPerPixel);
-    for (auto _ : state) {
-        (k->*Converter)(picture.data.data(), kWidth, kHeight, kBorder, out.data(), kWidth * BytesPerPixel, false);
-        benchmark::DoNotOptimize(out.data());
-    }
+  const KernelTable* k;
+  if (!Start(state, k)) return;
+  Picture picture;
+  std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * BytesPerPixel);
+  for (auto _ : state) {
+    (k->*Converter)(picture.data.data(), kWidth, kHeight, kBorder, out.data(), kWidth * BytesPerPixel, false);
+    benchmark::DoNotOptimize(out.data());
+  }
 }
 
 #define ZBQ1_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)

@@ -1,0 +1,65 @@
+#include "core/Zbq1Prediction.h"
+
+#include "core/Zbq1MacroblockTables.h"
+#include "kernels/intra.h"
+
+namespace zbq1 {
+
+namespace {
+
+ReferencePicture ReferenceOf(const Zbq1DecoderContext& context) {
+  ReferencePicture ref;
+  ref.luma = context.refLuma + kZbq1LumaBorder * context.lumaStride + kZbq1LumaBorder;
+  ref.lumaStride = context.lumaStride;
+  ref.u = context.refU;
+  ref.v = context.refV;
+  ref.chromaStride = context.chromaWidth;
+  ref.width = context.width;
+  ref.height = context.height;
+  return ref;
+}
+
+}  // namespace
+
+bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
+  const int bx = context.blockX + column;
+  const int by = context.blockY + row;
+  Intra4x4Block block;
+  block.modeEntry = context.intraModes[bx + 1][by + 1];
+  block.aboveAvailable = context.intraModes[bx + 1][by] >= 0;
+  block.leftAvailable = context.intraModes[bx][by + 1] >= 0;
+  // The row above and the column left of the picture lie in the buffer's border.
+  block.samples = LumaBlockSamples(context, column, row);
+  block.stride = context.lumaStride;
+  return PredictIntra4x4(MbKernels(context), block) == 0;
+}
+
+void PredictIntraChroma(Zbq1DecoderContext& context) {
+  for (int plane = 0; plane < 2; ++plane) {
+    std::uint8_t* origin = ChromaBlockSamples(context, plane, 0, 0);
+    PredictChromaDc8x8(origin, context.chromaWidth, context.mbY > 0, context.mbX > 0, origin, context.chromaWidth);
+  }
+}
+
+void PredictInterMacroblock(Zbq1DecoderContext& context) {
+  const KernelTable& kernels = MbKernels(context);
+  const ReferencePicture ref = ReferenceOf(context);
+  const bool six = context.altInterpolation != 0;
+  const std::ptrdiff_t lumaStride = context.lumaStride, chromaStride = context.chromaWidth;
+  if (context.mbType == kMbType16x16) {
+    const PredictLumaFn predict = six ? kernels.predictLumaMb16Alt : kernels.predictLumaMb16;
+    predict(ref, context.blockX, context.blockY, context.mvX[context.blockX + 4][context.blockY],
+            context.mvY[context.blockX + 4][context.blockY], LumaBlockSamples(context, 0, 0), lumaStride,
+            ChromaBlockSamples(context, 0, 0, 0), ChromaBlockSamples(context, 1, 0, 0), chromaStride);
+    return;
+  }
+  const PredictLumaFn predict = six ? kernels.predictLumaBlock8Alt : kernels.predictLumaBlock8;
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    const int qx = quadrant & 1, qy = quadrant >> 1;
+    const int bx = context.blockX + 2 * qx, by = context.blockY + 2 * qy;
+    predict(ref, bx, by, context.mvX[bx + 4][by], context.mvY[bx + 4][by], LumaBlockSamples(context, 2 * qx, 2 * qy),
+            lumaStride, ChromaBlockSamples(context, 0, qx, qy), ChromaBlockSamples(context, 1, qx, qy), chromaStride);
+  }
+}
+
+}  // namespace zbq1
