@@ -49,11 +49,22 @@ PackedContext& CodedBlockFlagContext(Zbq1DecoderContext& context, FlagNeighbours
   return context.residualContexts[30 + 4 * category + 2 * a + b];
 }
 
+// Where a block's levels stand: none greater than 1 yet and none, one, two or three or more of 1
+// (nodes 0 to 3), or one, two, three or four or more greater ones (nodes 4 to 7). Each node names the contexts of the
+// next level's first decision and of its further ones, and the node after a level of 1 or a greater one, so the level
+// loop follows one table instead of two counters and their branches.
+struct LevelNode {
+  std::uint8_t first, further, afterOne, afterGreater;
+};
+constexpr LevelNode kLevelNodes[8] = {{1, 0, 1, 4}, {2, 0, 2, 4}, {3, 0, 3, 4}, {4, 0, 3, 4},
+                                      {0, 1, 4, 5}, {0, 2, 5, 6}, {0, 3, 6, 7}, {0, 4, 7, 7}};
+
 // Coded-block flag, significance map and levels of one block: calls store(position, level) for
 // each coefficient and returns the last scan position, or -1 for a block without coefficients.
+// Always inline: out of line, the engine it works on would live in memory instead of registers.
 template <int Category, typename Store>
-int DecodeBlock(Zbq1DecoderContext& context, ArithEngine& engine, FlagNeighbours neighbours, int plane, int cbfX,
-                int cbfY, Store store) {
+[[gnu::always_inline]] inline int DecodeBlock(Zbq1DecoderContext& context, ArithEngine& engine,
+                                              FlagNeighbours neighbours, int plane, int cbfX, int cbfY, Store store) {
   int f = 0;
   if (!engine.Decision(CodedBlockFlagContext(context, neighbours, Category, plane, cbfX, cbfY, f))) return -1;
   context.codedBits |= 1u << (static_cast<std::uint32_t>(f) & kBitNumberMask);
@@ -71,17 +82,17 @@ int DecodeBlock(Zbq1DecoderContext& context, ArithEngine& engine, FlagNeighbours
   if (position == shape.last) positions[count++] = shape.last;
   PackedContext* first = &context.residualContexts[132 + 5 * Category];
   PackedContext* further = &context.residualContexts[147 + 5 * Category];
-  int c1 = 1, c2 = 0;
+  int node = 0;
   for (int i = count - 1; i >= 0; --i) {
     int magnitude = 1;
-    if (engine.Decision(first[c1 < 4 ? c1 : 4]) == 1) magnitude = 2 + DecodeUnaryEg0(engine, further[c2 < 4 ? c2 : 4]);
-    if (magnitude > 1) {
-      c1 = 0;
-      ++c2;
-    } else if (c1 != 0) {
-      ++c1;
+    if (engine.Decision(first[kLevelNodes[node].first]) == 1) {
+      magnitude = 2 + DecodeUnaryEg0(engine, further[kLevelNodes[node].further]);
+      node = kLevelNodes[node].afterGreater;
+    } else {
+      node = kLevelNodes[node].afterOne;
     }
-    store(positions[i], engine.Bypass() ? -magnitude : magnitude);
+    const int negative = engine.Bypass();
+    store(positions[i], (magnitude ^ -negative) + negative);
   }
   return positions[count - 1];
 }
@@ -97,20 +108,22 @@ struct ZigZagStore {
 };
 
 // Luma blocks of both macroblock kinds; intra ones are predicted first, every one in decoding order.
-int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
+// One instance per kind, so that neither tests the kind block by block.
+template <bool Intra>
+int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
   const KernelTable& kernels = MbKernels(context);
   context.codedBits = 0;
   const FlagNeighbours neighbours = NeighboursOf(context);
   ArithEngine engine(context.arith);
   for (const BlockInMb& block : kLumaBlockOrder) {
     const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
-    if (intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
+    if (Intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
     if (!(cbp & (1 << quadrant))) continue;
     CoefficientBlock coefficients{};
     const int last = DecodeBlock<kCategoryLuma>(context, engine, neighbours, 0, block.column, block.row,
                                                 ZigZagStore{coefficients, context.lumaDequant});
     if (last < 0) continue;
-    if (!intra)
+    if (!Intra)
       context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
     kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
                                    last);
@@ -120,9 +133,9 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp, bool intra) {
 
 }  // namespace
 
-int DecodeLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma(context, cbp, false); }
+int DecodeLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma<false>(context, cbp); }
 
-int DecodeIntraLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma(context, cbp, true); }
+int DecodeIntraLumaResidualArith(Zbq1DecoderContext& context, int cbp) { return DecodeLuma<true>(context, cbp); }
 
 int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
   const KernelTable& kernels = MbKernels(context);

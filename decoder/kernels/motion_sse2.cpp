@@ -5,6 +5,7 @@
 // Reference samples come through MotionWindow, as in the plain version.
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "kernel_impl.h"
@@ -306,6 +307,22 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
 }
 }  // namespace
 
+// Asks for the chroma reference rows of a block before its luma is formed, so that they are in
+// cache when its chroma is: the chroma planes are apart from luma, and their first reads missed.
+// The area is clamped to the planes: a prefetch only needs an address near the samples.
+template <int Size>
+void PrefetchChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my) {
+  const int width = ref.width / 2, height = ref.height / 2;
+  const int64_t x0 = std::clamp<int64_t>((8 * int64_t{cx} + mx) >> 3, 0, width - 1);
+  const int64_t y0 = std::clamp<int64_t>((8 * int64_t{cy} + my) >> 3, 0, height - 1);
+  const int64_t rows = std::min<int64_t>(Size + 1, height - y0);
+  for (int64_t j = 0; j < rows; ++j) {
+    const ptrdiff_t offset = static_cast<ptrdiff_t>((y0 + j) * ref.chromaStride + x0);
+    _mm_prefetch(reinterpret_cast<const char*>(ref.u + offset), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ref.v + offset), _MM_HINT_T0);
+  }
+}
+
 void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
                       ptrdiff_t stride) {
   PredictChroma<4>(ref, cx, cy, mx, my, uDst, vDst, stride);
@@ -318,26 +335,30 @@ void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, i
 
 void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                        ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PrefetchChroma<4>(ref, 2 * bx, 2 * by, mx, my);
   PredictLuma<8, false>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
 }
 
 void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                      ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PrefetchChroma<8>(ref, 2 * bx, 2 * by, mx, my);
   PredictLuma<16, false>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
 }
 
 void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                           ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PrefetchChroma<4>(ref, 2 * bx, 2 * by, mx, my);
   PredictLuma<8, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
 }
 
 void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                         ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PrefetchChroma<8>(ref, 2 * bx, 2 * by, mx, my);
   PredictLuma<16, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
 }
 
 }  // namespace zbq1::sse2
