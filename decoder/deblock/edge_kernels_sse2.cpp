@@ -12,6 +12,7 @@
 #include "deblock_rows.h"
 #include "deblock_tables.h"
 #include "edge_kernels.h"
+#include "sse2_memory.h"
 
 namespace zbq1::sse2 {
 namespace {
@@ -204,15 +205,7 @@ inline bool FilterLines(Samples& s, const EdgeSetup& e) {
 
 // ---- moving lines in and out --------------------------------------------------------------------
 
-inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 inline void Store8High(uint8_t* p, __m128i v) { Store8(p, _mm_unpackhi_epi64(v, v)); }
-inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline void Store4(uint8_t* p, __m128i v) {
-  const int32_t word = _mm_cvtsi128_si32(v);
-  std::memcpy(p, &word, sizeof word);
-}
 
 // Rows r[0..15] of 8 bytes (in the low halves) to 8 columns of 16 bytes, s.p3 the first column.
 inline Samples Transpose16x8(const __m128i r[16]) {

@@ -6,13 +6,11 @@
 #include "colour.h"
 #include "frame_rows.h"
 #include "kernel_impl.h"
+#include "sse2_memory.h"
 
 namespace zbq1::sse2 {
 
 namespace {
-inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Colour components of 16 pixels as 16-bit values before clamping: [0] pixels 0-7, [1] 8-15.
 struct Components {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "kernel_impl.h"
+#include "sse2_memory.h"
 
 namespace zbq1::sse2 {
 
@@ -17,18 +18,7 @@ constexpr int kBefore = 2;  // filter reach before a block (six-tap)
 constexpr int kAfter = 3;   // and after it
 
 inline __m128i Zero() { return _mm_setzero_si128(); }
-inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i Widen8(const uint8_t* p) { return _mm_unpacklo_epi8(Load8(p), Zero()); }
-inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i Load4(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return _mm_cvtsi32_si128(v);
-}
-inline void Store4(uint8_t* p, __m128i v) {
-  const int32_t word = _mm_cvtsi128_si32(v);
-  std::memcpy(p, &word, sizeof word);
-}
 inline __m128i Times5(__m128i v) { return _mm_add_epi16(_mm_slli_epi16(v, 2), v); }
 inline __m128i Times20(__m128i v) { return _mm_slli_epi16(Times5(v), 2); }
 // Eight 16-bit results to bytes (clipped to 0..255) in the low half.

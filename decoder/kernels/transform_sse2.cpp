@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel_impl.h"
+#include "sse2_memory.h"
 
 namespace zbq1::sse2 {
 
@@ -25,24 +26,15 @@ inline Four Transform1d(__m128i d0, __m128i d1, __m128i d2, __m128i d3) {
 
 inline __m128i LoadRow(const int16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
-inline __m128i LoadSamples(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return _mm_cvtsi32_si128(v);
-}
-inline void StoreSamples(uint8_t* p, __m128i v) {
-  const int32_t word = _mm_cvtsi128_si32(v);
-  std::memcpy(p, &word, sizeof word);
-}
 
 // Adds residual rows (four 16-bit lanes each, rows a and b in the low and high halves) to two
 // rows of samples, clamped.
 inline void AddTwoRows(uint8_t* first, uint8_t* second, __m128i residual) {
   const __m128i samples =
-      _mm_unpacklo_epi8(_mm_unpacklo_epi32(LoadSamples(first), LoadSamples(second)), _mm_setzero_si128());
+      _mm_unpacklo_epi8(_mm_unpacklo_epi32(Load4(first), Load4(second)), _mm_setzero_si128());
   const __m128i sum = _mm_packus_epi16(_mm_adds_epi16(samples, residual), _mm_setzero_si128());
-  StoreSamples(first, sum);
-  StoreSamples(second, _mm_srli_si128(sum, 4));
+  Store4(first, sum);
+  Store4(second, _mm_srli_si128(sum, 4));
 }
 
 inline void AddSameRows(uint8_t* block, ptrdiff_t stride, __m128i row) {
