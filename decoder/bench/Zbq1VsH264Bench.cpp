@@ -9,7 +9,8 @@
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_vs_h264_bench && build/bench/decoder/zbq1_vs_h264_bench
 // Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith, --qp 28|16,
-// --profile plain|fast (decodes only the ZBQ1 streams, passes times, for a profiler).
+// --profile plain|fast (decodes only the ZBQ1 streams, passes times, for a profiler; prints the fastest
+// and the median pass).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -293,7 +294,16 @@ int main(int argc, char** argv) {
       if (!profile.empty()) {
         const Packets stream = EncodeZbq1(pictures, kind.arithmetic, kind.qp, intraPeriod);
         Zbq1Decoding decoding(profile == "plain", stream);
-        for (int pass = 0; pass < passes; ++pass) decoding.Pass(stream);
+        std::vector<double> times;
+        for (int pass = 0; pass < passes; ++pass) {
+          const auto start = std::chrono::steady_clock::now();
+          const int decoded = decoding.Pass(stream);
+          times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                          decoded);
+        }
+        // The fastest pass is the one least disturbed by other work on the machine.
+        std::printf("%-28s ZBQ1 %s: fastest %.3f, median %.3f ms per picture\n", kind.name, profile.c_str(),
+                    *std::min_element(times.begin(), times.end()), Median(times));
         continue;
       }
       const Row r = Measure(kind.name, pictures, kind.arithmetic, kind.qp, passes, intraPeriod);

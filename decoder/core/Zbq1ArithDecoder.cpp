@@ -56,8 +56,9 @@ const LpsStepTable LpsStepsByEighth = [] {
     for (int eighth = 3; eighth < 8; ++eighth) {
       LpsStep& step = table.steps[packed][eighth];
       step.range = RangeLpsTable[packed >> 1][eighth < 4 ? 0 : eighth - 4];
-      step.shift = static_cast<std::uint32_t>(std::countl_zero(static_cast<std::uint32_t>(step.range) - 1) - 17);
-      step.renormalised = static_cast<std::uint16_t>(step.range << step.shift);
+      step.shift = static_cast<std::uint16_t>(std::countl_zero(static_cast<std::uint32_t>(step.range) - 1) - 17);
+      step.renormalisedLessOne = static_cast<std::uint16_t>((step.range << step.shift) - 1);
+      step.mpsLimit = static_cast<std::uint16_t>(0x4000 + step.range);
     }
   }
   return table;

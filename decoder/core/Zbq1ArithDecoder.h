@@ -55,9 +55,12 @@ extern const std::uint16_t LpsNextState[64];
 // needs a branch for it. The range after the LPS and its doublings are ready with the table
 // entry, so only the MPS side waits for the subtraction.
 struct LpsStep {
-  std::uint16_t range;         // RangeLpsTable entry
-  std::uint16_t renormalised;  // range << shift, in 0x4001..0x8000
-  std::uint32_t shift;
+  std::uint16_t range;                // RangeLpsTable entry
+  std::uint16_t renormalisedLessOne;  // (range << shift) - 1, in 0x4000..0x7FFF
+  std::uint16_t shift;
+  // 0x4000 + range: a decoder range - 1 below it leaves an MPS part that needs doubling, so the
+  // doublings are known as soon as the entry is loaded.
+  std::uint16_t mpsLimit;
 };
 struct LpsStepTable {
   LpsStep steps[128][8];
@@ -86,7 +89,7 @@ class ArithEngine {
  public:
   explicit ArithEngine(ArithDecoderState& state)
       : state_(state),
-        range_(state.range),
+        rangeLessOne_(state.range - 1),
         window_(state.window),
         waiting_(state.waiting),
         nextByte_(state.nextByte),
@@ -94,7 +97,7 @@ class ArithEngine {
         data_(state.reader->data),
         length_(state.reader->length) {}
   ~ArithEngine() {
-    state_.range = range_;
+    state_.range = rangeLessOne_ + 1;
     state_.window = window_;
     state_.waiting = waiting_;
     state_.nextByte = nextByte_;
@@ -108,19 +111,32 @@ class ArithEngine {
   // is where damage is noted.
   int Decision(PackedContext& context) {
     unsigned s = context;
-    const LpsStep& step = LpsStepsByEighth.steps[s & 127u][(range_ - 1) >> 12];
-    const std::uint32_t mpsRange = range_ - step.range;
-    const std::uint64_t scaled = static_cast<std::uint64_t>(mpsRange) << 32;
-    // All ones when the value lies in the LPS part (window and scaled stay below 2^49).
-    const std::uint64_t lps = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + ~window_) >> 63);
+    if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
+    // Everything that needs only the range and the value is ready before the table entry arrives,
+    // so that only one subtraction and a sign separate the entry from the outcome.
+    const std::uint32_t r = rangeLessOne_;
+    const auto value = static_cast<std::uint32_t>(window_ >> 32);
+    const std::uint32_t belowValue = r - value;  // never negative
+    const LpsStep& step = LpsStepsByEighth.steps[s][r >> 12];
+    const std::uint32_t mpsLessOne = r - step.range;  // MPS range - 1
+    // All ones when the value lies in the LPS part (value < range <= 0x8000).
+    const auto lps32 = static_cast<std::uint32_t>(static_cast<std::int32_t>(belowValue - step.range) >> 31);
+    const std::uint64_t lps = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lps32)));
     // The MPS part is at least 0x1C00 (the largest LPS range is 0x2400 up to 0x5000, 0x3C00 above),
-    // so at most two doublings bring it back to 0x4001..0x8000. Sign bits rather than compares:
-    // compilers branch on those.
-    const std::uint32_t mpsShift = ((mpsRange - 0x4001u) >> 31) + ((mpsRange - 0x2001u) >> 31);
-    const auto lps32 = static_cast<std::uint32_t>(lps);
+    // so at most two doublings bring it back to 0x4001..0x8000: one when it is below 0x4001, another
+    // below 0x2001. Sign bits rather than compares: compilers branch on those.
+    const std::uint32_t mpsShift = ((r - step.mpsLimit) >> 31) + ((r + 0x2000u - step.mpsLimit) >> 31);
+    const std::uint64_t scaled = (static_cast<std::uint64_t>(mpsLessOne) + 1) << 32;
     window_ -= scaled & lps;
-    range_ = (step.renormalised & lps32) | ((mpsRange << mpsShift) & ~lps32);
-    const std::uint32_t n = (step.shift & lps32) | (mpsShift & ~lps32);
+    // (MPS range << shift) - 1 is (mpsLessOne << shift) with its low `shift` bits set; those bits
+    // join the LPS side early, so the shifted MPS range is the last value in and needs one AND and
+    // one OR. The opaque inverse mask keeps it so (compilers otherwise fold the select into a
+    // longer chain of XORs).
+    std::uint32_t mps32 = ~lps32;
+    __asm__("" : "+r"(mps32));
+    const std::uint32_t early = (step.renormalisedLessOne & lps32) | (((1u << mpsShift) - 1) & mps32);
+    rangeLessOne_ = early | ((mpsLessOne << mpsShift) & mps32);
+    const std::uint32_t n = (step.shift & lps32) | (mpsShift & mps32);
     s ^= lps32 & 0xFFu;
     context = transitions_[s];
     if (waiting_ < static_cast<int>(n)) Fetch();
@@ -132,13 +148,16 @@ class ArithEngine {
   // One bypass decision. A value left at or above the range (only damaged data does that) marks
   // the reader corrupt.
   int Bypass() {
-    const std::uint32_t half = range_ >> 1;
+    const std::uint32_t half = (rangeLessOne_ + 1) >> 1;
     const std::uint64_t scaled = static_cast<std::uint64_t>(half) << 32;
     const std::uint64_t one = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled - 1 - window_) >> 63);
     window_ -= scaled & one;
-    range_ = half;
-    Renormalise(1);
-    damaged_ |= (window_ >> 32) >= range_;
+    // The range halves and doubles again with the next code bit: an odd range loses its 1.
+    if (waiting_ < 1) Fetch();
+    window_ <<= 1;
+    waiting_ -= 1;
+    rangeLessOne_ = (half << 1) - 1;
+    damaged_ |= (window_ >> 32) > rangeLessOne_;
     return static_cast<int>(one & 1u);
   }
 
@@ -146,14 +165,6 @@ class ArithEngine {
   void MarkDamaged() { damaged_ = true; }
 
  private:
-  // Takes n more code bits into the value (n at most 25) and doubles the range n times.
-  void Renormalise(int n) {
-    if (waiting_ < n) Fetch();
-    window_ <<= n;
-    waiting_ -= n;
-    range_ <<= n;
-  }
-
   // Whole bytes into the free bits below the waiting ones, until more than 24 wait; bytes beyond
   // the picture are 0.
   void Fetch() {
@@ -177,7 +188,7 @@ class ArithEngine {
   }
 
   ArithDecoderState& state_;
-  std::uint32_t range_;
+  std::uint32_t rangeLessOne_;  // range - 1: its top bits index the LPS steps directly
   std::uint64_t window_;
   int waiting_;
   std::uint64_t nextByte_;
