@@ -103,27 +103,36 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
   context.mbQp = context.pictureQp;
 }
 
+namespace {
+
+// Fixed widths, so that each row's few border bytes are plain stores rather than library calls.
+template <int Left, int Right, int Above, int Below>
+void PadBorder(std::uint8_t* origin, int width, int height, std::ptrdiff_t stride) {
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = origin + static_cast<std::ptrdiff_t>(y) * stride;
+    const std::uint8_t first = row[0], last = row[width - 1];
+    for (int i = 1; i <= Left; ++i) row[-i] = first;
+    for (int i = 0; i < Right; ++i) row[width + i] = last;
+  }
+  const auto span = static_cast<std::size_t>(Left + width + Right);
+  const std::uint8_t* top = origin - Left;
+  const std::uint8_t* bottom = origin + static_cast<std::ptrdiff_t>(height - 1) * stride - Left;
+  for (int i = 1; i <= Above; ++i) std::memcpy(origin - Left - static_cast<std::ptrdiff_t>(i) * stride, top, span);
+  for (int i = 1; i <= Below; ++i)
+    std::memcpy(origin - Left + static_cast<std::ptrdiff_t>(height - 1 + i) * stride, bottom, span);
+}
+
+}  // namespace
+
 void PadReferenceBorder(Zbq1DecoderContext& context) {
   const int width = context.width;
   const int height = context.height;
   if (width == 0 || height == 0) return;
-  const int left = context.altInterpolation ? 2 : 1;
-  const int right = context.altInterpolation ? 3 : 2;
-  const int above = context.altInterpolation ? 2 : 1;
-  const int below = context.altInterpolation ? 3 : 2;
-  const int stride = context.lumaStride;
-  std::uint8_t* origin = context.pictureOrigin;
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = origin + static_cast<std::ptrdiff_t>(y) * stride;
-    std::memset(row - left, row[0], static_cast<std::size_t>(left));
-    std::memset(row + width, row[width - 1], static_cast<std::size_t>(right));
-  }
-  const std::size_t span = static_cast<std::size_t>(left + width + right);
-  const std::uint8_t* first = origin - left;
-  const std::uint8_t* last = origin + static_cast<std::ptrdiff_t>(height - 1) * stride - left;
-  for (int i = 1; i <= above; ++i) std::memcpy(origin - left - static_cast<std::ptrdiff_t>(i) * stride, first, span);
-  for (int i = 1; i <= below; ++i)
-    std::memcpy(origin - left + static_cast<std::ptrdiff_t>(height - 1 + i) * stride, last, span);
+  // The six-tap interpolation reads two samples before and three after; the four-tap one, one and two.
+  if (context.altInterpolation)
+    PadBorder<2, 3, 2, 3>(context.pictureOrigin, width, height, context.lumaStride);
+  else
+    PadBorder<1, 2, 1, 2>(context.pictureOrigin, width, height, context.lumaStride);
 }
 
 }  // namespace zbq1
