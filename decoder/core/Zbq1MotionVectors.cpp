@@ -1,6 +1,7 @@
 #include "core/Zbq1MotionVectors.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Zbq1MacroblockTables.h"
 
@@ -75,10 +76,19 @@ MotionVector PredictMotionVector(const Zbq1DecoderContext& context, int x4, int 
 
 void StorePartitionVector(Zbq1DecoderContext& context, int x4, int y4, MotionVector vector) {
   const int type = context.mbType;
+  // A partition's rows lie next to each other in each column: one fixed-size copy per column.
+  const std::int32_t xs[4] = {vector.x, vector.x, vector.x, vector.x};
+  const std::int32_t ys[4] = {vector.y, vector.y, vector.y, vector.y};
+  const bool fullHeight = kPartitionHeight[type] == 4;
   for (int column = x4; column < x4 + kPartitionWidth[type]; ++column) {
-    for (int row = y4; row < y4 + kPartitionHeight[type]; ++row) {
-      context.mvX[context.blockX + 4 + column][context.blockY + row] = vector.x;
-      context.mvY[context.blockX + 4 + column][context.blockY + row] = vector.y;
+    std::int32_t* toX = &context.mvX[context.blockX + 4 + column][context.blockY + y4];
+    std::int32_t* toY = &context.mvY[context.blockX + 4 + column][context.blockY + y4];
+    if (fullHeight) {
+      std::memcpy(toX, xs, 4 * sizeof(std::int32_t));
+      std::memcpy(toY, ys, 4 * sizeof(std::int32_t));
+    } else {
+      std::memcpy(toX, xs, 2 * sizeof(std::int32_t));
+      std::memcpy(toY, ys, 2 * sizeof(std::int32_t));
     }
   }
 }
