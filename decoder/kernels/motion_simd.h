@@ -261,3 +261,35 @@ void PredictLumaAndChroma(const ReferencePicture& ref, int bx, int by, int32_t m
 
 }  // namespace
 }  // namespace zbq1::simd
+
+// The six motion compensation kernels of a table (see kernel_impl.h), in the namespace where this
+// stands, from its filters.
+#define ZBQ1_DEFINE_MOTION_KERNELS(Filters, Bilinear)                                                              \
+  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
+                        uint8_t* vDst, ptrdiff_t stride) {                                                         \
+    simd::PredictChroma<4, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                                     \
+  }                                                                                                                \
+  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
+                        uint8_t* vDst, ptrdiff_t stride) {                                                         \
+    simd::PredictChroma<8, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                                     \
+  }                                                                                                                \
+  void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,    \
+                         ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {             \
+    simd::PredictLumaAndChroma<8, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,  \
+                                                            chromaStride);                                         \
+  }                                                                                                                \
+  void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,      \
+                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {               \
+    simd::PredictLumaAndChroma<16, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst, \
+                                                             chromaStride);                                        \
+  }                                                                                                                \
+  void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst, \
+                            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {          \
+    simd::PredictLumaAndChroma<8, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,   \
+                                                           chromaStride);                                          \
+  }                                                                                                                \
+  void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,   \
+                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {            \
+    simd::PredictLumaAndChroma<16, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,  \
+                                                            chromaStride);                                         \
+  }

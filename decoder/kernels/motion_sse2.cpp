@@ -106,38 +106,6 @@ struct Bilinear {
 };
 }  // namespace
 
-void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
-                      ptrdiff_t stride) {
-  simd::PredictChroma<4, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);
-}
-
-void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
-                      ptrdiff_t stride) {
-  simd::PredictChroma<8, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);
-}
-
-void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  simd::PredictLumaAndChroma<8, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,
-                                                          chromaStride);
-}
-
-void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                     ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  simd::PredictLumaAndChroma<16, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,
-                                                           chromaStride);
-}
-
-void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  simd::PredictLumaAndChroma<8, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,
-                                                         chromaStride);
-}
-
-void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                        ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  simd::PredictLumaAndChroma<16, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,
-                                                          chromaStride);
-}
+ZBQ1_DEFINE_MOTION_KERNELS(Filters, Bilinear)
 
 }  // namespace zbq1::sse2
