@@ -3,6 +3,7 @@
 // window, the sixteen luma fraction cases and the chroma copy, around filters each file supplies:
 //   Filters::HorizontalTaps<Size, SixTap>(p, taps): the unrounded horizontal filter of the Size
 //     half samples right of p[0] .. p[Size - 1], as Size / 8 registers of eight 16-bit lanes;
+//   Filters::RoundHalf<SixTap>(raw): a half sample from its unrounded filter;
 //   Filters::Vertical<Size, SixTap>(g, s, out): h of the block's rows;
 //   Bilinear::Rows<Size>(U, su, V, sv, fx, fy, uDst, vDst, stride): chroma with a nonzero fraction.
 // Components a case needs are packed to bytes with unsigned saturation (their clip to 0..255) and
@@ -86,7 +87,7 @@ void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
   for (int r = 0; r < Size; ++r) {
     __m128i taps[Size / 8];
     Filters::template HorizontalTaps<Size, SixTap>(g + r * s, taps);
-    for (__m128i& t : taps) t = RoundHalf<SixTap>(t);
+    for (__m128i& t : taps) t = Filters::template RoundHalf<SixTap>(t);
     EmitRow<Size>(out, r, taps);
   }
 }

@@ -25,6 +25,11 @@ inline __m128i TapsOf(__m128i m2, __m128i m1, __m128i a, __m128i b, __m128i p2, 
 }
 
 struct Filters {
+  template <bool SixTap>
+  static __m128i RoundHalf(__m128i raw) {
+    return simd::RoundHalf<SixTap>(raw);
+  }
+
   template <int Size, bool SixTap>
   static void HorizontalTaps(const uint8_t* p, __m128i* taps) {
     for (int c = 0; c < Size / 8; ++c) {

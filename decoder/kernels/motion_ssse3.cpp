@@ -57,6 +57,12 @@ inline __m128i VerticalTapsFrom(const __m128i* rows) {
 }
 
 struct Filters {
+  // (raw + 4) >> 3 (six-tap: (raw + 16) >> 5) as one rounding high multiply.
+  template <bool SixTap>
+  static __m128i RoundHalf(__m128i raw) {
+    return _mm_mulhrs_epi16(raw, _mm_set1_epi16(SixTap ? 1 << 10 : 1 << 12));
+  }
+
   // Loads read exactly the samples the filter reaches: lead + Size + trail of them.
   template <int Size, bool SixTap>
   static void HorizontalTaps(const uint8_t* p, __m128i* taps) {
@@ -81,8 +87,8 @@ struct Filters {
     for (int i = 0; i < rows; ++i) row[i] = Size == 16 ? Load16(g + (i - lead) * s) : Load8(g + (i - lead) * s);
     for (int r = 0; r < Size; ++r) {
       __m128i lanes[2];
-      lanes[0] = simd::RoundHalf<SixTap>(VerticalTapsFrom<SixTap, false>(row + r));
-      if (Size == 16) lanes[1] = simd::RoundHalf<SixTap>(VerticalTapsFrom<SixTap, true>(row + r));
+      lanes[0] = RoundHalf<SixTap>(VerticalTapsFrom<SixTap, false>(row + r));
+      if (Size == 16) lanes[1] = RoundHalf<SixTap>(VerticalTapsFrom<SixTap, true>(row + r));
       simd::EmitRow<Size>(out, r, lanes);
     }
   }
