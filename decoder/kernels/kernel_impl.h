@@ -4,9 +4,7 @@
 
 namespace zbq1 {
 
-#define ZBQ1_DECLARE_KERNELS                                                                                       \
-  void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode);   \
-  void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc);                                                 \
+#define ZBQ1_DECLARE_MOTION_KERNELS                                                                                \
   void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
                         uint8_t* vDst, ptrdiff_t stride);                                                          \
   void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
@@ -18,28 +16,38 @@ namespace zbq1 {
   void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst, \
                             ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);           \
   void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,   \
-                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);             \
-  void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,                 \
-                           ptrdiff_t destStride, bool topDown);                                                    \
-  void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest,                \
-                            ptrdiff_t destStride, bool topDown);                                                   \
-  void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest,                \
-                            ptrdiff_t destStride, bool topDown);                                                   \
-  void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
-                             ptrdiff_t destStride, bool topDown);                                                  \
-  void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
+                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);
+
+#define ZBQ1_DECLARE_KERNELS                                                                                     \
+  void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode); \
+  void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc);                                               \
+  ZBQ1_DECLARE_MOTION_KERNELS                                                                                    \
+  void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
+                           ptrdiff_t destStride, bool topDown);                                                  \
+  void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest,              \
+                            ptrdiff_t destStride, bool topDown);                                                 \
+  void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest,              \
+                            ptrdiff_t destStride, bool topDown);                                                 \
+  void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest,             \
+                             ptrdiff_t destStride, bool topDown);                                                \
+  void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest,             \
                              ptrdiff_t destStride, bool topDown);
 
 namespace reference {
 ZBQ1_DECLARE_KERNELS
-// Scalar code serves both tables: a 4x4 prediction is too small for SIMD to pay.
+// Scalar code serves every table: a 4x4 prediction is too small for SIMD to pay.
 void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);
 }  // namespace reference
 namespace sse2 {
 ZBQ1_DECLARE_KERNELS
 }
+// Motion compensation only; the rest of that table is the SSE2 code.
+namespace ssse3 {
+ZBQ1_DECLARE_MOTION_KERNELS
+}
 
 #undef ZBQ1_DECLARE_KERNELS
+#undef ZBQ1_DECLARE_MOTION_KERNELS
 
 // The reference samples a motion-compensated block of width x height at (x, y) reads, from
 // `before` columns and rows before it to `after` after it: a pointer to (x, y) in the plane when

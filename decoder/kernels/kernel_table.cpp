@@ -7,17 +7,21 @@
 namespace zbq1 {
 
 namespace {
-#define ZBQ1_TABLE(ns, label)                                                                                \
-  KernelTable {                                                                                              \
-    label, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, reference::PredictIntra4x4, ns::PredictChroma4x4,   \
-        ns::PredictChroma8x8, ns::PredictLumaBlock8, ns::PredictLumaMb16, ns::PredictLumaBlock8Alt,          \
-        ns::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, ns::ConvertYuv420ToRgb24, \
-        ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                                                 \
+// ns: the transforms and converters; motion: the motion compensation.
+#define ZBQ1_TABLE(ns, motion, label)                                                                               \
+  KernelTable {                                                                                                     \
+    label, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, reference::PredictIntra4x4, motion::PredictChroma4x4,      \
+        motion::PredictChroma8x8, motion::PredictLumaBlock8, motion::PredictLumaMb16, motion::PredictLumaBlock8Alt, \
+        motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, ns::ConvertYuv420ToRgb24,    \
+        ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                                                        \
   }
 
-const KernelTable kReference = ZBQ1_TABLE(reference, "reference");
+const KernelTable kReference = ZBQ1_TABLE(reference, reference, "reference");
 #if ZBQ1_HAVE_SSE2
-const KernelTable kSse2 = ZBQ1_TABLE(sse2, "sse2");
+const KernelTable kSse2 = ZBQ1_TABLE(sse2, sse2, "sse2");
+#endif
+#if ZBQ1_HAVE_SSSE3
+const KernelTable kSsse3 = ZBQ1_TABLE(sse2, ssse3, "ssse3");
 #endif
 #undef ZBQ1_TABLE
 
@@ -27,6 +31,15 @@ bool CpuHasSse2() {
 #elif ZBQ1_HAVE_SSE2
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse2");
+#else
+  return false;
+#endif
+}
+
+bool CpuHasSsse3() {
+#if ZBQ1_HAVE_SSSE3
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
 #else
   return false;
 #endif
@@ -44,6 +57,15 @@ const KernelTable* Sse2Kernels() {
 #endif
 }
 
+const KernelTable* Ssse3Kernels() {
+#if ZBQ1_HAVE_SSSE3
+  static const bool available = CpuHasSsse3();
+  return available ? &kSsse3 : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
 namespace {
 std::atomic<bool> plainKernelsOnly{false};
 }  // namespace
@@ -54,7 +76,9 @@ bool PlainKernelsOnly() { return plainKernelsOnly.load(); }
 const KernelTable& KernelsForNewDecoder() { return PlainKernelsOnly() ? kReference : ActiveKernels(); }
 
 const KernelTable& ActiveKernels() {
-  static const KernelTable& chosen = Sse2Kernels() != nullptr ? *Sse2Kernels() : kReference;
+  static const KernelTable& chosen = Ssse3Kernels() != nullptr  ? *Ssse3Kernels()
+                                     : Sse2Kernels() != nullptr ? *Sse2Kernels()
+                                                                : kReference;
   return chosen;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The hot kernels of the decoder, one table per implementation: plain portable C++, and an SSE2
-// version that gives the same bytes. ActiveKernels() picks the fastest one the CPU runs, once;
-// callers keep the reference it returns.
+// The hot kernels of the decoder, one table per implementation: plain portable C++, an SSE2
+// version, and an SSSE3 one (its own motion compensation, the rest SSE2), all giving the same
+// bytes. ActiveKernels() picks the fastest one the CPU runs, once; callers keep the reference it
+// returns.
 #include "kernel_types.h"
 
 namespace zbq1 {
@@ -64,7 +65,9 @@ struct KernelTable {
 const KernelTable& ReferenceKernels();
 // nullptr when this build has no SSE2 code or the CPU lacks SSE2.
 const KernelTable* Sse2Kernels();
-// The table the decoder uses: SSE2 when available, else the reference.
+// nullptr when this build has no SSSE3 code or the CPU lacks SSSE3.
+const KernelTable* Ssse3Kernels();
+// The table the decoder uses: SSSE3, else SSE2, whichever the CPU runs first, else the reference.
 const KernelTable& ActiveKernels();
 
 // Makes decoders opened from now on use the plain reference kernels (plainOnly true) or the

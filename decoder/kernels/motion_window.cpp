@@ -9,6 +9,21 @@ namespace zbq1 {
 
 namespace {
 int64_t Clamp(int64_t v, int64_t high) { return v < 0 ? 0 : v > high ? high : v; }
+
+// n bytes (4 .. 32) as two fixed-size copies that may overlap, which compilers turn into a few
+// moves: no call, no byte loop.
+inline void CopyShort(uint8_t* to, const uint8_t* from, int n) {
+  if (n >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  }
+}
 }  // namespace
 
 const uint8_t* MotionWindowCopy(const uint8_t* plane, ptrdiff_t stride, int planeWidth, int planeHeight, int64_t x,
@@ -20,9 +35,22 @@ const uint8_t* MotionWindowCopy(const uint8_t* plane, ptrdiff_t stride, int plan
   const int64_t firstColumn = x - before;
   const int copyStart = static_cast<int>(std::clamp<int64_t>(-firstColumn, 0, columns));
   const int copyEnd = static_cast<int>(std::clamp<int64_t>(planeWidth - firstColumn, copyStart, columns));
+  // Mostly only rows lie outside the plane: whole rows are then copied, and the rows above and
+  // below it repeat the first and last.
+  const bool wholeRows = copyStart == 0 && copyEnd == columns && columns >= 4;
+  const uint8_t* previous = nullptr;
   for (int r = 0; r < rows; ++r) {
     const uint8_t* source = plane + Clamp(y - before + r, planeHeight - 1) * stride;
     uint8_t* row = scratch + r * kMotionScratchStride;
+    if (source == previous) {
+      std::memcpy(row, row - kMotionScratchStride, kMotionScratchStride);
+      continue;
+    }
+    previous = source;
+    if (wholeRows) {
+      CopyShort(row, source + firstColumn, columns);
+      continue;
+    }
     std::memset(row, source[0], static_cast<size_t>(copyStart));
     if (copyEnd > copyStart)
       std::memcpy(row + copyStart, source + firstColumn + copyStart, static_cast<size_t>(copyEnd - copyStart));

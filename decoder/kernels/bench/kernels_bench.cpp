@@ -1,4 +1,4 @@
-// Speed of every kernel, reference and SSE2, over one 1008x592 picture's worth of work:
+// Speed of every kernel, reference, SSE2 and SSSE3, over one 1008x592 picture's worth of work:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_kernels_bench && build/bench/decoder/kernels/zbq1_kernels_bench
 #include <benchmark/benchmark.h>
@@ -34,12 +34,14 @@ struct Picture {
   }
 };
 
-const KernelTable* Table(int64_t index) { return index == 0 ? &ReferenceKernels() : Sse2Kernels(); }
+const KernelTable* Table(int64_t index) {
+  return index == 0 ? &ReferenceKernels() : index == 1 ? Sse2Kernels() : Ssse3Kernels();
+}
 
 bool Start(benchmark::State& state, const KernelTable*& table) {
   table = Table(state.range(0));
   if (table == nullptr) {
-    state.SkipWithError("no SSE2 kernels on this machine");
+    state.SkipWithError("this table does not run on this machine");
     return false;
   }
   state.SetLabel(table->name);
@@ -133,13 +135,15 @@ void BM_Convert(benchmark::State& state) {
 }
 
 #define ZBQ1_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+// Motion compensation is the only kernel with its own SSSE3 code.
+#define ZBQ1_MOTION_BENCH(fn) ZBQ1_BENCH(fn)->Arg(2)
 ZBQ1_BENCH(BM_InverseTransformAdd4x4);
 ZBQ1_BENCH(BM_AddDcOnly4x4);
 ZBQ1_BENCH(BM_PredictIntra4x4);
-ZBQ1_BENCH(BM_MotionCompensation<0>)->Name("BM_PredictLumaMb16");
-ZBQ1_BENCH(BM_MotionCompensation<1>)->Name("BM_PredictLumaBlock8");
-ZBQ1_BENCH(BM_MotionCompensation<2>)->Name("BM_PredictLumaMb16Alt");
-ZBQ1_BENCH(BM_MotionCompensation<3>)->Name("BM_PredictLumaBlock8Alt");
+ZBQ1_MOTION_BENCH(BM_MotionCompensation<0>)->Name("BM_PredictLumaMb16");
+ZBQ1_MOTION_BENCH(BM_MotionCompensation<1>)->Name("BM_PredictLumaBlock8");
+ZBQ1_MOTION_BENCH(BM_MotionCompensation<2>)->Name("BM_PredictLumaMb16Alt");
+ZBQ1_MOTION_BENCH(BM_MotionCompensation<3>)->Name("BM_PredictLumaBlock8Alt");
 ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToYuy2, 2>))->Name("BM_ConvertYuv420ToYuy2");
 ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb32, 4>))->Name("BM_ConvertYuv420ToRgb32");
 ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb24, 3>))->Name("BM_ConvertYuv420ToRgb24");

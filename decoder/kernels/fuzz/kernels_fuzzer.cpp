@@ -48,14 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int bx = in.Take8() % (width / 4), by = in.Take8() % (height / 4);
   const int32_t mx = static_cast<int32_t>(in.Take32()), my = static_cast<int32_t>(in.Take32());
   const int routine = in.Take8() % 4;
-  const KernelTable* fast = Sse2Kernels();
-  uint8_t expected[24 * 16] = {}, actual[24 * 16] = {};
+  uint8_t expected[24 * 16] = {};
   const auto run = [&](const KernelTable& k, uint8_t* work) {
     const PredictLumaFn fns[4] = {k.predictLumaBlock8, k.predictLumaMb16, k.predictLumaBlock8Alt, k.predictLumaMb16Alt};
     fns[routine](ref, bx, by, mx, my, work, 16, work + 256, work + 264, 16);
   };
   run(ReferenceKernels(), expected);
-  if (fast != nullptr) {
+  for (const KernelTable* fast : {Sse2Kernels(), Ssse3Kernels()}) {
+    if (fast == nullptr) continue;
+    uint8_t actual[24 * 16] = {};
     run(*fast, actual);
     if (std::memcmp(expected, actual, sizeof expected) != 0) std::abort();
   }

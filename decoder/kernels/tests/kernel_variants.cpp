@@ -4,7 +4,8 @@ namespace zbq1::test {
 
 std::vector<const KernelTable*> AllKernels() {
   std::vector<const KernelTable*> tables{&ReferenceKernels()};
-  if (Sse2Kernels() != nullptr) tables.push_back(Sse2Kernels());
+  for (const KernelTable* fast : {Sse2Kernels(), Ssse3Kernels()})
+    if (fast != nullptr) tables.push_back(fast);
   return tables;
 }
 

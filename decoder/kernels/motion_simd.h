@@ -1,0 +1,296 @@
+#pragma once
+// The frame of the SIMD motion compensation, shared by the SSE2 and SSSE3 kernels: the reference
+// window, the sixteen luma fraction cases and the chroma copy, around filters each file supplies:
+//   Filters::HorizontalTaps<Size, SixTap>(p, taps): the unrounded horizontal filter of the Size
+//     half samples right of p[0] .. p[Size - 1], as Size / 8 registers of eight 16-bit lanes;
+//   Filters::RoundHalf<SixTap>(raw): a half sample from its unrounded filter;
+//   Filters::Vertical<Size, SixTap>(g, s, out): h of the block's rows;
+//   Bilinear::Rows<Size>(U, su, V, sv, fx, fy, uDst, vDst, stride): chroma with a nonzero fraction.
+// Components a case needs are packed to bytes with unsigned saturation (their clip to 0..255) and
+// averaged with the byte average, which is the format's avg() of clipped values. Include only from
+// files compiled with SSE2 or more; internal linkage on purpose, like sse2_memory.h.
+#include <emmintrin.h>
+
+#include <algorithm>
+
+#include "kernel_impl.h"
+#include "sse2_memory.h"
+
+namespace zbq1::simd {
+namespace {
+
+// Filter reach before and after a position.
+template <bool SixTap>
+inline constexpr int kLead = SixTap ? 2 : 1;
+template <bool SixTap>
+inline constexpr int kTrail = SixTap ? 3 : 2;
+
+// Size x Size output samples, rows `stride` apart. With `blend` set, each result is averaged with
+// the sample at the same place there before it is stored, which saves a pass over a scratch copy.
+struct Out {
+  uint8_t* p;
+  ptrdiff_t stride;
+  const uint8_t* blend = nullptr;
+  ptrdiff_t blendStride = 0;
+};
+
+inline void Emit8(Out out, int r, int c, __m128i bytes) {
+  if (out.blend != nullptr) bytes = _mm_avg_epu8(bytes, sse2::Load8(out.blend + r * out.blendStride + c));
+  sse2::Store8(out.p + r * out.stride + c, bytes);
+}
+
+// Row r of the block from Size / 8 registers of 16-bit results, each clipped to 0..255.
+template <int Size>
+inline void EmitRow(Out out, int r, const __m128i* lanes) {
+  if (Size == 8) {
+    Emit8(out, r, 0, _mm_packus_epi16(lanes[0], lanes[0]));
+    return;
+  }
+  __m128i bytes = _mm_packus_epi16(lanes[0], lanes[1]);
+  if (out.blend != nullptr) bytes = _mm_avg_epu8(bytes, sse2::Load16(out.blend + r * out.blendStride));
+  sse2::Store16(out.p + r * out.stride, bytes);
+}
+
+template <bool SixTap>
+inline __m128i RoundHalf(__m128i raw) {
+  return SixTap ? _mm_srai_epi16(_mm_add_epi16(raw, _mm_set1_epi16(16)), 5)
+                : _mm_srai_epi16(_mm_add_epi16(raw, _mm_set1_epi16(4)), 3);
+}
+
+template <int Size>
+void Copy(const uint8_t* g, ptrdiff_t s, Out out) {
+  for (int r = 0; r < Size; ++r) {
+    if (Size == 16)
+      sse2::Store16(out.p + r * out.stride, sse2::Load16(g + r * s));
+    else
+      sse2::Store8(out.p + r * out.stride, sse2::Load8(g + r * s));
+  }
+}
+
+// Position (3, 3): the rounded mean of the four integer samples around.
+template <int Size>
+void Corner(const uint8_t* g, ptrdiff_t s, Out out) {
+  const auto widen = [](const uint8_t* p) { return _mm_unpacklo_epi8(sse2::Load8(p), _mm_setzero_si128()); };
+  for (int r = 0; r < Size; ++r)
+    for (int c0 = 0; c0 < Size; c0 += 8) {
+      const uint8_t* p = g + r * s + c0;
+      const __m128i sum =
+          _mm_add_epi16(_mm_add_epi16(widen(p), widen(p + 1)), _mm_add_epi16(widen(p + s), widen(p + s + 1)));
+      const __m128i mean = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2);
+      Emit8(out, r, c0, _mm_packus_epi16(mean, mean));
+    }
+}
+
+// b of the block's rows.
+template <int Size, bool SixTap, class Filters>
+void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
+  for (int r = 0; r < Size; ++r) {
+    __m128i taps[Size / 8];
+    Filters::template HorizontalTaps<Size, SixTap>(g + r * s, taps);
+    for (__m128i& t : taps) t = Filters::template RoundHalf<SixTap>(t);
+    EmitRow<Size>(out, r, taps);
+  }
+}
+
+// j: the vertical filter over the unrounded horizontal outputs m of the rows the filter reaches.
+template <int Size, bool SixTap, class Filters>
+void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
+  constexpr int lead = kLead<SixTap>, rows = lead + Size + kTrail<SixTap>;
+  __m128i m[rows][Size / 8];
+  for (int i = 0; i < rows; ++i) Filters::template HorizontalTaps<Size, SixTap>(g + (i - lead) * s, m[i]);
+  for (int r = 0; r < Size; ++r) {
+    __m128i j[Size / 8];
+    for (int c = 0; c < Size / 8; ++c) {
+      // Rows r - lead .. of m are m[r] ..
+      if (!SixTap) {
+        // -m[-1] + 5 (m[0] + m[1]) - m[2] stays within 16 bits.
+        const __m128i inner = _mm_add_epi16(m[r + 1][c], m[r + 2][c]);
+        const __m128i sum =
+            _mm_sub_epi16(_mm_add_epi16(_mm_slli_epi16(inner, 2), inner), _mm_add_epi16(m[r][c], m[r + 3][c]));
+        j[c] = _mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(32)), 6);
+        continue;
+      }
+      // The six-tap sum needs 32 bits; each pair of rows goes through one multiply-add.
+      const __m128i k1 = _mm_setr_epi16(1, -5, 1, -5, 1, -5, 1, -5);
+      const __m128i k2 = _mm_set1_epi16(20);
+      const __m128i k3 = _mm_setr_epi16(-5, 1, -5, 1, -5, 1, -5, 1);
+      const __m128i rounding = _mm_set1_epi32(512);
+      __m128i half[2];
+      for (int h = 0; h < 2; ++h) {
+        const auto interleave = [h](__m128i a, __m128i b) {
+          return h == 0 ? _mm_unpacklo_epi16(a, b) : _mm_unpackhi_epi16(a, b);
+        };
+        __m128i sum = _mm_madd_epi16(interleave(m[r][c], m[r + 1][c]), k1);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(interleave(m[r + 2][c], m[r + 3][c]), k2));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(interleave(m[r + 4][c], m[r + 5][c]), k3));
+        half[h] = _mm_srai_epi32(_mm_add_epi32(sum, rounding), 10);
+      }
+      j[c] = _mm_packs_epi32(half[0], half[1]);  // saturates to 16 bits
+    }
+    EmitRow<Size>(out, r, j);
+  }
+}
+
+template <int Size, bool SixTap, class Filters>
+void PredictLuma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* dst,
+                 ptrdiff_t dstStride) {
+  const int64_t X = 4 * int64_t{bx} + (mx >> 2), Y = 4 * int64_t{by} + (my >> 2);
+  const int fx = mx & 3, fy = my & 3;
+  // The window covers only the reach of the filters this fraction runs (none for a whole-sample
+  // vector), so that fewer blocks near the picture's edges go through a copy.
+  constexpr int lead = kLead<SixTap>, trail = kTrail<SixTap>;
+  const int left = fx != 0 ? lead : 0, right = fx != 0 ? trail : 0;
+  const int top = fy != 0 ? lead : 0, bottom = fy != 0 ? trail : 0;
+  alignas(16) uint8_t scratch[(lead + 16 + trail) * kMotionScratchStride];
+  ptrdiff_t s = 0;
+  const uint8_t* window = MotionWindow(ref.luma, ref.lumaStride, ref.width, ref.height, X - left, Y - top,
+                                       Size + left + right, Size + top + bottom, 0, 0, scratch, s);
+  const uint8_t* g = window + top * s + left;
+  alignas(16) uint8_t first[Size * Size];
+  const Out out{dst, dstStride}, a{first, Size};
+  const auto with = [&](const uint8_t* blend, ptrdiff_t blendStride) {
+    return Out{dst, dstStride, blend, blendStride};
+  };
+  const Out withFirst = with(first, Size);
+  switch (fy * 4 + fx) {
+    case 0:
+      Copy<Size>(g, s, out);
+      break;
+    case 1:
+      Horizontal<Size, SixTap, Filters>(g, s, with(g, s));
+      break;
+    case 2:
+      Horizontal<Size, SixTap, Filters>(g, s, out);
+      break;
+    case 3:
+      Horizontal<Size, SixTap, Filters>(g, s, with(g + 1, s));
+      break;
+    case 4:
+      Filters::template Vertical<Size, SixTap>(g, s, with(g, s));
+      break;
+    case 5:
+      Horizontal<Size, SixTap, Filters>(g, s, a), Filters::template Vertical<Size, SixTap>(g, s, withFirst);
+      break;
+    case 6:
+      Horizontal<Size, SixTap, Filters>(g, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      break;
+    case 7:
+      Horizontal<Size, SixTap, Filters>(g, s, a), Filters::template Vertical<Size, SixTap>(g + 1, s, withFirst);
+      break;
+    case 8:
+      Filters::template Vertical<Size, SixTap>(g, s, out);
+      break;
+    case 9:
+      Filters::template Vertical<Size, SixTap>(g, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      break;
+    case 10:
+      Centre<Size, SixTap, Filters>(g, s, out);
+      break;
+    case 11:
+      Filters::template Vertical<Size, SixTap>(g + 1, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      break;
+    case 12:
+      Filters::template Vertical<Size, SixTap>(g, s, with(g + s, s));
+      break;
+    case 13:
+      Horizontal<Size, SixTap, Filters>(g + s, s, a), Filters::template Vertical<Size, SixTap>(g, s, withFirst);
+      break;
+    case 14:
+      Horizontal<Size, SixTap, Filters>(g + s, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      break;
+    default:
+      Corner<Size>(g, s, out);
+      break;
+  }
+}
+
+// Bilinear chroma at eighth samples, U and V together; a whole-sample vector is a copy.
+template <int Size, class Bilinear>
+void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
+                   ptrdiff_t stride) {
+  const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
+  const int64_t x0 = px >> 3, y0 = py >> 3;
+  const int fx = static_cast<int>(px & 7), fy = static_cast<int>(py & 7);
+  const int width = ref.width / 2, height = ref.height / 2;
+  alignas(16) uint8_t scratchU[9 * kMotionScratchStride], scratchV[9 * kMotionScratchStride];
+  ptrdiff_t su = 0, sv = 0;
+  // The neighbour column (row) is read only when it has a weight.
+  const int areaWidth = Size + (fx != 0), areaHeight = Size + (fy != 0);
+  const uint8_t* U =
+      MotionWindow(ref.u, ref.chromaStride, width, height, x0, y0, areaWidth, areaHeight, 0, 0, scratchU, su);
+  const uint8_t* V =
+      MotionWindow(ref.v, ref.chromaStride, width, height, x0, y0, areaWidth, areaHeight, 0, 0, scratchV, sv);
+  if (fx != 0 || fy != 0) {
+    Bilinear::template Rows<Size>(U, su, V, sv, fx, fy, uDst, vDst, stride);
+    return;
+  }
+  for (int j = 0; j < Size; ++j) {
+    if (Size == 8) {
+      sse2::Store8(uDst + j * stride, sse2::Load8(U + j * su));
+      sse2::Store8(vDst + j * stride, sse2::Load8(V + j * sv));
+    } else {
+      sse2::Store4(uDst + j * stride, sse2::Load4(U + j * su));
+      sse2::Store4(vDst + j * stride, sse2::Load4(V + j * sv));
+    }
+  }
+}
+
+// Asks for the chroma reference rows of a block before its luma is formed, so that they are in
+// cache when its chroma is: the chroma planes are apart from luma, and their first reads missed.
+// The area is clamped to the planes: a prefetch only needs an address near the samples.
+template <int Size>
+void PrefetchChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my) {
+  const int width = ref.width / 2, height = ref.height / 2;
+  const int64_t x0 = std::clamp<int64_t>((8 * int64_t{cx} + mx) >> 3, 0, width - 1);
+  const int64_t y0 = std::clamp<int64_t>((8 * int64_t{cy} + my) >> 3, 0, height - 1);
+  const int64_t rows = std::min<int64_t>(Size + 1, height - y0);
+  for (int64_t j = 0; j < rows; ++j) {
+    const ptrdiff_t offset = static_cast<ptrdiff_t>((y0 + j) * ref.chromaStride + x0);
+    _mm_prefetch(reinterpret_cast<const char*>(ref.u + offset), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ref.v + offset), _MM_HINT_T0);
+  }
+}
+
+// One PredictLumaFn: the co-located chroma's rows asked for, luma formed, then the chroma.
+template <int Size, bool SixTap, class Filters, class Bilinear>
+void PredictLumaAndChroma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
+  PrefetchChroma<Size / 2>(ref, 2 * bx, 2 * by, mx, my);
+  PredictLuma<Size, SixTap, Filters>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<Size / 2, Bilinear>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+}
+
+}  // namespace
+}  // namespace zbq1::simd
+
+// The six motion compensation kernels of a table (see kernel_impl.h), in the namespace where this
+// stands, from its filters.
+#define ZBQ1_DEFINE_MOTION_KERNELS(Filters, Bilinear)                                                              \
+  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
+                        uint8_t* vDst, ptrdiff_t stride) {                                                         \
+    simd::PredictChroma<4, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                                     \
+  }                                                                                                                \
+  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
+                        uint8_t* vDst, ptrdiff_t stride) {                                                         \
+    simd::PredictChroma<8, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                                     \
+  }                                                                                                                \
+  void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,    \
+                         ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {             \
+    simd::PredictLumaAndChroma<8, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,  \
+                                                            chromaStride);                                         \
+  }                                                                                                                \
+  void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,      \
+                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {               \
+    simd::PredictLumaAndChroma<16, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst, \
+                                                             chromaStride);                                        \
+  }                                                                                                                \
+  void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst, \
+                            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {          \
+    simd::PredictLumaAndChroma<8, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,   \
+                                                           chromaStride);                                          \
+  }                                                                                                                \
+  void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,   \
+                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {            \
+    simd::PredictLumaAndChroma<16, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,  \
+                                                            chromaStride);                                         \
+  }
