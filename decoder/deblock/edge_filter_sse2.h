@@ -16,6 +16,14 @@
 
 namespace zbq1::deblock_sse2 {
 
+// The strong filter, which few edges take, stays out of the edge loops so that they keep more of
+// their lines in registers.
+#if defined(__GNUC__)
+#define ZBQ1_DEBLOCK_OUT_OF_LINE __attribute__((noinline))
+#else
+#define ZBQ1_DEBLOCK_OUT_OF_LINE
+#endif
+
 using sse2::Load16;
 using sse2::Load4;
 using sse2::Load8;
@@ -159,7 +167,7 @@ inline StrongHalf StrongOf(const Wide& w) {
 }
 
 template <bool Luma>
-inline void ApplyStrong(Samples& out, const Samples& s, __m128i strong, __m128i ap, __m128i aq) {
+ZBQ1_DEBLOCK_OUT_OF_LINE void ApplyStrong(Samples& out, const Samples& s, __m128i strong, __m128i ap, __m128i aq) {
   const __m128i z = Zero();
   const auto widen = [&](bool high) {
     const auto w = [&](__m128i v) { return high ? _mm_unpackhi_epi8(v, z) : _mm_unpacklo_epi8(v, z); };
@@ -195,14 +203,13 @@ inline bool FilterLines(Samples& s, const EdgeSetup& e) {
   ApplyNormalDelta(out, s, tc);
   if (Luma) {
     // p1 + clip((((p0 + q0) >> 1) + p2 - 2 p1) >> 1, -tc0, tc0) is the mean of ((p0 + q0) >> 1)
-    // and p2, rounded down, held within tc0 of p1.
+    // and p2, rounded down, held within tc0 of p1. A bound of 0 where the side is not filtered
+    // keeps p1 as it is.
     const __m128i mean = AverageDown(s.p0, s.q0);
-    const __m128i p1 =
-        _mm_min_epu8(_mm_max_epu8(AverageDown(mean, s.p2), _mm_subs_epu8(s.p1, e.tc0)), _mm_adds_epu8(s.p1, e.tc0));
-    const __m128i q1 =
-        _mm_min_epu8(_mm_max_epu8(AverageDown(mean, s.q2), _mm_subs_epu8(s.q1, e.tc0)), _mm_adds_epu8(s.q1, e.tc0));
-    out.p1 = Blend(_mm_and_si128(normal, ap), p1, s.p1);
-    out.q1 = Blend(_mm_and_si128(normal, aq), q1, s.q1);
+    const __m128i tcP = _mm_and_si128(e.tc0, _mm_and_si128(normal, ap));
+    const __m128i tcQ = _mm_and_si128(e.tc0, _mm_and_si128(normal, aq));
+    out.p1 = _mm_min_epu8(_mm_max_epu8(AverageDown(mean, s.p2), _mm_subs_epu8(s.p1, tcP)), _mm_adds_epu8(s.p1, tcP));
+    out.q1 = _mm_min_epu8(_mm_max_epu8(AverageDown(mean, s.q2), _mm_subs_epu8(s.q1, tcQ)), _mm_adds_epu8(s.q1, tcQ));
   }
   if (e.anyStrong) ApplyStrong<Luma>(out, s, _mm_and_si128(artefact, e.strong), ap, aq);
   s = out;
