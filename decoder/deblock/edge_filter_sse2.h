@@ -48,37 +48,6 @@ inline __m128i Blend(__m128i mask, __m128i a, __m128i b) {
 
 inline int ClampQp(int qp) { return qp < 0 ? 0 : qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp; }
 
-// The four piece strengths (clamped to 0..4) and their tc0, one byte each, piece 0 lowest.
-struct Pieces {
-  uint32_t strengths = 0;
-  uint32_t tc0 = 0;
-  bool anyStrong = false;
-};
-
-inline Pieces PiecesOf(const uint8_t strengths[4], const DeblockLimits& limits) {
-  Pieces p;
-  for (int k = 0; k < 4; ++k) {
-    const unsigned s = strengths[k] >= 4 ? 4u : strengths[k];
-    p.strengths |= s << (8 * k);
-    p.tc0 |= static_cast<uint32_t>(limits.tc0[s]) << (8 * k);
-    p.anyStrong |= s == 4;
-  }
-  return p;
-}
-
-// Piece bytes spread over the 16 lanes: luma pieces are 4 lines, chroma pieces 2 lines of U
-// (lanes 0-7) and the same 2 lines of V (lanes 8-15).
-inline __m128i LumaLanes(uint32_t bytes) {
-  const __m128i v = _mm_cvtsi32_si128(static_cast<int>(bytes));
-  const __m128i twice = _mm_unpacklo_epi8(v, v);
-  return _mm_unpacklo_epi16(twice, twice);
-}
-inline __m128i ChromaLanes(uint32_t bytes) {
-  const __m128i v = _mm_cvtsi32_si128(static_cast<int>(bytes));
-  const __m128i twice = _mm_unpacklo_epi8(v, v);
-  return _mm_unpacklo_epi64(twice, twice);
-}
-
 // What one edge call filters and how.
 struct EdgeSetup {
   __m128i alpha1, beta1;  // alpha - 1, beta - 1
@@ -88,16 +57,51 @@ struct EdgeSetup {
   bool anyStrong;
 };
 
-template <bool Luma>
-inline EdgeSetup SetupOf(const Pieces& p, const DeblockLimits& limits) {
-  const __m128i strengths = Luma ? LumaLanes(p.strengths) : ChromaLanes(p.strengths);
+// The 16 strength bytes of one direction of a macroblock (edge x at bytes 4x..4x+3, clamped to 4),
+// their tc0 at one QP and the thresholds of that QP.
+struct EdgeSet {
+  __m128i strengths;
+  __m128i tc0;
+  __m128i alpha1, beta1;
+  int zeroPieces;  // bit i set where strength byte i is 0
+
+  bool EdgeFiltered(int edge) const { return ((zeroPieces >> (4 * edge)) & 0xF) != 0xF; }
+};
+
+inline __m128i LoadLimit(const uint8_t bytes[16]) { return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+// strengths: clamped to 4. limits: those of a QP whose alpha is not 0.
+inline EdgeSet EdgeSetOf(__m128i strengths, const DeblockLimitBytes& limits) {
+  EdgeSet set;
+  set.strengths = strengths;
+  __m128i tc0 = _mm_and_si128(_mm_cmpeq_epi8(strengths, Bytes(1)), LoadLimit(limits.tc0[1]));
+  tc0 = _mm_or_si128(tc0, _mm_and_si128(_mm_cmpeq_epi8(strengths, Bytes(2)), LoadLimit(limits.tc0[2])));
+  set.tc0 = _mm_or_si128(tc0, _mm_and_si128(_mm_cmpeq_epi8(strengths, Bytes(3)), LoadLimit(limits.tc0[3])));
+  set.alpha1 = LoadLimit(limits.alpha1);
+  set.beta1 = LoadLimit(limits.beta1);
+  set.zeroPieces = _mm_movemask_epi8(_mm_cmpeq_epi8(strengths, Zero()));
+  return set;
+}
+
+// Edge Edge's four bytes spread over the 16 lanes: luma pieces are 4 lines, chroma pieces 2
+// lines of U (lanes 0-7) and the same 2 lines of V (lanes 8-15).
+template <int Edge, bool Luma>
+inline __m128i EdgeLanes(__m128i bytes) {
+  __m128i v = _mm_srli_si128(bytes, 4 * Edge);
+  v = _mm_unpacklo_epi8(v, v);
+  return Luma ? _mm_unpacklo_epi16(v, v) : _mm_unpacklo_epi64(v, v);
+}
+
+template <int Edge, bool Luma>
+inline EdgeSetup SetupOfEdge(const EdgeSet& set) {
+  const __m128i strengths = EdgeLanes<Edge, Luma>(set.strengths);
   EdgeSetup e;
-  e.alpha1 = Bytes(limits.alpha - 1);
-  e.beta1 = Bytes(limits.beta - 1);
-  e.tc0 = Luma ? LumaLanes(p.tc0) : ChromaLanes(p.tc0);
+  e.alpha1 = set.alpha1;
+  e.beta1 = set.beta1;
+  e.tc0 = EdgeLanes<Edge, Luma>(set.tc0);
   e.strong = _mm_cmpgt_epi8(strengths, Bytes(3));
   e.normal = _mm_andnot_si128(e.strong, _mm_cmpgt_epi8(strengths, Zero()));
-  e.anyStrong = p.anyStrong;
+  e.anyStrong = _mm_movemask_epi8(e.strong) != 0;
   return e;
 }
 
@@ -293,6 +297,12 @@ inline void StoreVerticalAll(uint8_t* first, uint8_t* second, ptrdiff_t stride, 
 
 
 // ---- the table's functions ----------------------------------------------------------------------
+
+// One edge with its setup: q0 as in the table's functions.
+void LumaVerticalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e);
+void LumaHorizontalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e);
+void ChromaVerticalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e);
+void ChromaHorizontalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e);
 
 void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp);
 void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp);

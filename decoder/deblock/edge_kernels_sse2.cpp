@@ -10,11 +10,7 @@ namespace deblock_sse2 {
 
 // ---- edges --------------------------------------------------------------------------------------
 
-void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(qp)];
-  const Pieces pieces = PiecesOf(strengths, limits);
-  if (pieces.strengths == 0 || limits.alpha == 0) return;
-  const EdgeSetup e = SetupOf<true>(pieces, limits);
+void LumaVerticalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e) {
   uint8_t* second = q0 + 8 * stride;
   Samples s = LoadVertical(q0, second, stride);
   if (!FilterLines<true>(s, e)) return;
@@ -24,11 +20,7 @@ void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int
     StoreVerticalInner(q0, second, stride, s);
 }
 
-void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(qp)];
-  const Pieces pieces = PiecesOf(strengths, limits);
-  if (pieces.strengths == 0 || limits.alpha == 0) return;
-  const EdgeSetup e = SetupOf<true>(pieces, limits);
+void LumaHorizontalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e) {
   Samples s{Load16(q0 - 4 * stride), Load16(q0 - 3 * stride), Load16(q0 - 2 * stride), Load16(q0 - stride), Load16(q0),
             Load16(q0 + stride),     Load16(q0 + 2 * stride), Load16(q0 + 3 * stride)};
   if (!FilterLines<true>(s, e)) return;
@@ -42,20 +34,12 @@ void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], i
   Store16(q0 + stride, s.q1);
 }
 
-void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
-  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(chromaQp)];
-  const Pieces pieces = PiecesOf(strengths, limits);
-  if (pieces.strengths == 0 || limits.alpha == 0) return;
-  const EdgeSetup e = SetupOf<false>(pieces, limits);
+void ChromaVerticalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e) {
   Samples s = LoadVertical(q0U, q0V, stride);
   if (FilterLines<false>(s, e)) StoreVerticalInner(q0U, q0V, stride, s);
 }
 
-void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
-  const DeblockLimits& limits = DeblockLimitsByQp.qp[ClampQp(chromaQp)];
-  const Pieces pieces = PiecesOf(strengths, limits);
-  if (pieces.strengths == 0 || limits.alpha == 0) return;
-  const EdgeSetup e = SetupOf<false>(pieces, limits);
+void ChromaHorizontalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e) {
   const auto row = [&](int r) { return _mm_unpacklo_epi64(Load8(q0U + r * stride), Load8(q0V + r * stride)); };
   Samples s{row(-4), row(-3), row(-2), row(-1), row(0), row(1), row(2), row(3)};
   if (!FilterLines<false>(s, e)) return;
@@ -67,6 +51,38 @@ void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_
   store(-1, s.p0);
   store(0, s.q0);
   store(1, s.q1);
+}
+
+namespace {
+
+// The edge's four pieces as the first edge of an edge set; false when nothing is filtered.
+bool SetOfOneEdge(const uint8_t strengths[4], int qp, EdgeSet& set) {
+  qp = ClampQp(qp);
+  if (DeblockLimitsByQp.qp[qp].alpha == 0) return false;  // below QP 20 no line passes
+  set = EdgeSetOf(_mm_min_epu8(Load4(strengths), Bytes(4)), DeblockLimitBytesByQp.qp[qp]);
+  return set.EdgeFiltered(0);
+}
+
+}  // namespace
+
+void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
+  EdgeSet set;
+  if (SetOfOneEdge(strengths, qp, set)) LumaVerticalEdge(q0, stride, SetupOfEdge<0, true>(set));
+}
+
+void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
+  EdgeSet set;
+  if (SetOfOneEdge(strengths, qp, set)) LumaHorizontalEdge(q0, stride, SetupOfEdge<0, true>(set));
+}
+
+void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
+  EdgeSet set;
+  if (SetOfOneEdge(strengths, chromaQp, set)) ChromaVerticalEdge(q0U, q0V, stride, SetupOfEdge<0, false>(set));
+}
+
+void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
+  EdgeSet set;
+  if (SetOfOneEdge(strengths, chromaQp, set)) ChromaHorizontalEdge(q0U, q0V, stride, SetupOfEdge<0, false>(set));
 }
 
 // ---- boundary strengths -------------------------------------------------------------------------

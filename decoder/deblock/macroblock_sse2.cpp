@@ -9,55 +9,6 @@
 namespace zbq1::deblock_sse2 {
 namespace {
 
-// ---- strengths of a whole direction -------------------------------------------------------------
-
-// The 16 strength bytes of one direction (edge x at bytes 4x..4x+3, clamped to 4), their tc0 at
-// one QP and the thresholds of that QP.
-struct EdgeSet {
-  __m128i strengths;
-  __m128i tc0;
-  __m128i alpha1, beta1;  // alpha - 1, beta - 1
-  int zeroPieces;         // bit i set where strength byte i is 0
-  bool anyStrong;         // on an inner edge
-
-  bool EdgeFiltered(int edge) const { return ((zeroPieces >> (4 * edge)) & 0xF) != 0xF; }
-};
-
-inline EdgeSet EdgeSetOf(__m128i strengths, const DeblockLimits& limits) {
-  EdgeSet set;
-  set.strengths = strengths;
-  __m128i tc0 = _mm_and_si128(_mm_cmpeq_epi8(strengths, Bytes(1)), Bytes(limits.tc0[1]));
-  tc0 = _mm_or_si128(tc0, _mm_and_si128(_mm_cmpeq_epi8(strengths, Bytes(2)), Bytes(limits.tc0[2])));
-  set.tc0 = _mm_or_si128(tc0, _mm_and_si128(_mm_cmpeq_epi8(strengths, Bytes(3)), Bytes(limits.tc0[3])));
-  set.alpha1 = Bytes(limits.alpha - 1);
-  set.beta1 = Bytes(limits.beta - 1);
-  set.zeroPieces = _mm_movemask_epi8(_mm_cmpeq_epi8(strengths, Zero()));
-  set.anyStrong = (_mm_movemask_epi8(_mm_cmpgt_epi8(strengths, Bytes(3))) & 0xFFF0) != 0;
-  return set;
-}
-
-// Edge Edge's four bytes spread over the lanes: 4 luma lines per piece, or 2 lines of U (lanes
-// 0-7) and the same 2 of V (lanes 8-15) per chroma piece.
-template <int Edge, bool Luma>
-inline __m128i EdgeLanes(__m128i bytes) {
-  __m128i v = _mm_srli_si128(bytes, 4 * Edge);
-  v = _mm_unpacklo_epi8(v, v);
-  return Luma ? _mm_unpacklo_epi16(v, v) : _mm_unpacklo_epi64(v, v);
-}
-
-template <int Edge, bool Luma>
-inline EdgeSetup SetupOfEdge(const EdgeSet& set) {
-  const __m128i strengths = EdgeLanes<Edge, Luma>(set.strengths);
-  EdgeSetup e;
-  e.alpha1 = set.alpha1;
-  e.beta1 = set.beta1;
-  e.tc0 = EdgeLanes<Edge, Luma>(set.tc0);
-  e.strong = _mm_cmpgt_epi8(strengths, Bytes(3));
-  e.normal = _mm_andnot_si128(e.strong, _mm_cmpgt_epi8(strengths, Zero()));
-  e.anyStrong = set.anyStrong;
-  return e;
-}
-
 // Filters the lines held in lines[0..7] as p3..q3; false when none changes.
 template <bool Luma>
 inline bool FilterHeldLines(__m128i* lines, const EdgeSetup& e) {
@@ -182,27 +133,40 @@ struct Rows {
   static void Macroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                          int qpAbove, int qpLeft) {
     qp = ClampQp(qp);
-    const DeblockLimits& limits = DeblockLimitsByQp.qp[qp];
     const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
+    const __m128i four = Bytes(4);
+    const __m128i v = _mm_min_epu8(Load16(vertical), four), h = _mm_min_epu8(Load16(horizontal), four);
     // Below QP 20 no inner edge changes anything.
-    if (limits.alpha != 0) {
-      const __m128i four = Bytes(4);
-      const __m128i v = _mm_min_epu8(Load16(vertical), four), h = _mm_min_epu8(Load16(horizontal), four);
+    if (DeblockLimitsByQp.qp[qp].alpha != 0) {
+      const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
       FilterLumaInner(site.luma, ls, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
-      const DeblockLimits& chromaLimits = DeblockLimitsByQp.qp[ChromaQpTable[qp]];
-      if (chromaLimits.alpha != 0)
+      const int chromaQp = ChromaQpTable[qp];
+      if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
+        const DeblockLimitBytes& chromaLimits = DeblockLimitBytesByQp.qp[chromaQp];
         FilterChromaInner(site.u, site.v, cs, EdgeSetOf(v, chromaLimits), EdgeSetOf(h, chromaLimits));
+      }
     }
-    if (site.hasLeft) {
-      const int edgeQp = (qp + ClampQp(qpLeft)) >> 1;
-      LumaVertical(site.luma, ls, vertical, edgeQp);
-      ChromaVertical(site.u, site.v, cs, vertical, ChromaQpTable[edgeQp]);
-    }
-    if (site.hasAbove) {
-      const int edgeQp = (qp + ClampQp(qpAbove)) >> 1;
-      LumaHorizontal(site.luma, ls, horizontal, edgeQp);
-      ChromaHorizontal(site.u, site.v, cs, horizontal, ChromaQpTable[edgeQp]);
-    }
+    if (site.hasLeft) FilterMacroblockEdge<true>(site, v, (qp + ClampQp(qpLeft)) >> 1);
+    if (site.hasAbove) FilterMacroblockEdge<false>(site, h, (qp + ClampQp(qpAbove)) >> 1);
+  }
+
+  // The left (Vertical) or top macroblock edge, luma then chroma, at the mean QP of both sides.
+  template <bool Vertical>
+  static void FilterMacroblockEdge(const MacroblockSite& site, __m128i strengths, int edgeQp) {
+    if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return;
+    const EdgeSet luma = EdgeSetOf(strengths, DeblockLimitBytesByQp.qp[edgeQp]);
+    if (!luma.EdgeFiltered(0)) return;
+    if (Vertical)
+      LumaVerticalEdge(site.luma, site.lumaStride, SetupOfEdge<0, true>(luma));
+    else
+      LumaHorizontalEdge(site.luma, site.lumaStride, SetupOfEdge<0, true>(luma));
+    const int chromaQp = ChromaQpTable[edgeQp];
+    if (DeblockLimitsByQp.qp[chromaQp].alpha == 0) return;
+    const EdgeSet chroma = EdgeSetOf(strengths, DeblockLimitBytesByQp.qp[chromaQp]);
+    if (Vertical)
+      ChromaVerticalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
+    else
+      ChromaHorizontalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
   }
 };
 
