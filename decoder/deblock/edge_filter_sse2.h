@@ -12,6 +12,7 @@
 
 #include "deblock.h"
 #include "deblock_tables.h"
+#include "sse2_kernels.h"
 #include "sse2_memory.h"
 
 namespace zbq1::deblock_sse2 {
@@ -303,13 +304,5 @@ void LumaVerticalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e);
 void LumaHorizontalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e);
 void ChromaVerticalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e);
 void ChromaHorizontalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e);
-
-void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp);
-void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp);
-void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp);
-void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp);
-void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::BoundaryStrengths& out);
-void IntraRow(const DeblockInputs& in, int mbY);
-void InterRow(const DeblockInputs& in, int mbY);
 
 }  // namespace zbq1::deblock_sse2

@@ -125,52 +125,68 @@ void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& 
 
 // ---- a macroblock -------------------------------------------------------------------------------
 
+// The left (Vertical) or top macroblock edge, luma then chroma, at the mean QP of both sides.
+template <bool Vertical>
+void FilterMacroblockEdge(const MacroblockSite& site, __m128i strengths, int edgeQp) {
+  if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return;
+  const EdgeSet luma = EdgeSetOf(strengths, DeblockLimitBytesByQp.qp[edgeQp]);
+  if (!luma.EdgeFiltered(0)) return;
+  if (Vertical)
+    LumaVerticalEdge(site.luma, site.lumaStride, SetupOfEdge<0, true>(luma));
+  else
+    LumaHorizontalEdge(site.luma, site.lumaStride, SetupOfEdge<0, true>(luma));
+  const int chromaQp = ChromaQpTable[edgeQp];
+  if (DeblockLimitsByQp.qp[chromaQp].alpha == 0) return;
+  const EdgeSet chroma = EdgeSetOf(strengths, DeblockLimitBytesByQp.qp[chromaQp]);
+  if (Vertical)
+    ChromaVerticalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
+  else
+    ChromaHorizontalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
+}
+
+template <bool LumaInner>
+inline void FilterMacroblockParts(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16],
+                                  int qp, int qpAbove, int qpLeft) {
+  qp = ClampQp(qp);
+  const __m128i four = Bytes(4);
+  const __m128i v = _mm_min_epu8(Load16(vertical), four), h = _mm_min_epu8(Load16(horizontal), four);
+  // Below QP 20 no inner edge changes anything.
+  if (DeblockLimitsByQp.qp[qp].alpha != 0) {
+    if (LumaInner) {
+      const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
+      FilterLumaInner(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
+    }
+    const int chromaQp = ChromaQpTable[qp];
+    if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
+      const DeblockLimitBytes& chromaLimits = DeblockLimitBytesByQp.qp[chromaQp];
+      FilterChromaInner(site.u, site.v, site.chromaStride, EdgeSetOf(v, chromaLimits), EdgeSetOf(h, chromaLimits));
+    }
+  }
+  if (site.hasLeft) FilterMacroblockEdge<true>(site, v, (qp + ClampQp(qpLeft)) >> 1);
+  if (site.hasAbove) FilterMacroblockEdge<false>(site, h, (qp + ClampQp(qpAbove)) >> 1);
+}
+
 struct Rows {
   static void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::BoundaryStrengths& out) {
     deblock_sse2::BoundaryStrengths(in, mbX, mbY, out);
   }
-
   static void Macroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                          int qpAbove, int qpLeft) {
-    qp = ClampQp(qp);
-    const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
-    const __m128i four = Bytes(4);
-    const __m128i v = _mm_min_epu8(Load16(vertical), four), h = _mm_min_epu8(Load16(horizontal), four);
-    // Below QP 20 no inner edge changes anything.
-    if (DeblockLimitsByQp.qp[qp].alpha != 0) {
-      const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
-      FilterLumaInner(site.luma, ls, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
-      const int chromaQp = ChromaQpTable[qp];
-      if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
-        const DeblockLimitBytes& chromaLimits = DeblockLimitBytesByQp.qp[chromaQp];
-        FilterChromaInner(site.u, site.v, cs, EdgeSetOf(v, chromaLimits), EdgeSetOf(h, chromaLimits));
-      }
-    }
-    if (site.hasLeft) FilterMacroblockEdge<true>(site, v, (qp + ClampQp(qpLeft)) >> 1);
-    if (site.hasAbove) FilterMacroblockEdge<false>(site, h, (qp + ClampQp(qpAbove)) >> 1);
-  }
-
-  // The left (Vertical) or top macroblock edge, luma then chroma, at the mean QP of both sides.
-  template <bool Vertical>
-  static void FilterMacroblockEdge(const MacroblockSite& site, __m128i strengths, int edgeQp) {
-    if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return;
-    const EdgeSet luma = EdgeSetOf(strengths, DeblockLimitBytesByQp.qp[edgeQp]);
-    if (!luma.EdgeFiltered(0)) return;
-    if (Vertical)
-      LumaVerticalEdge(site.luma, site.lumaStride, SetupOfEdge<0, true>(luma));
-    else
-      LumaHorizontalEdge(site.luma, site.lumaStride, SetupOfEdge<0, true>(luma));
-    const int chromaQp = ChromaQpTable[edgeQp];
-    if (DeblockLimitsByQp.qp[chromaQp].alpha == 0) return;
-    const EdgeSet chroma = EdgeSetOf(strengths, DeblockLimitBytesByQp.qp[chromaQp]);
-    if (Vertical)
-      ChromaVerticalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
-    else
-      ChromaHorizontalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
+    FilterMacroblockParts<true>(site, horizontal, vertical, qp, qpAbove, qpLeft);
   }
 };
 
 }  // namespace
+
+void FilterMacroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
+                      int qpAbove, int qpLeft) {
+  FilterMacroblockParts<true>(site, horizontal, vertical, qp, qpAbove, qpLeft);
+}
+
+void FilterMacroblockAfterLumaInner(const MacroblockSite& site, const uint8_t horizontal[16],
+                                    const uint8_t vertical[16], int qp, int qpAbove, int qpLeft) {
+  FilterMacroblockParts<false>(site, horizontal, vertical, qp, qpAbove, qpLeft);
+}
 
 void IntraRow(const DeblockInputs& in, int mbY) { deblock_rows::IntraRow<Rows>(in, mbY); }
 void InterRow(const DeblockInputs& in, int mbY) { deblock_rows::InterRow<Rows>(in, mbY); }

@@ -27,6 +27,7 @@ uint8_t Near(std::mt19937& random, int level, int spread) {
 TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
   std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
   if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
+  if (Avx2DeblockKernels() != nullptr) tables.push_back(Avx2DeblockKernels());
   std::mt19937 random(99);
   constexpr int kStride = 40, kRows = 40;
   for (int round = 0; round < 4000; ++round) {
@@ -107,11 +108,15 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
   }
 }
 
-TEST(DeblockEdgeKernels, Sse2PicturesEqualTheReference) {
-  const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
-  if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
+// Whole pictures through the SIMD tables' rows. Odd widths leave the AVX2 rows a macroblock
+// without a partner; code 4 on inner blocks makes some inner edges strong, which no pair takes.
+TEST(DeblockEdgeKernels, SimdPicturesEqualTheReference) {
+  std::vector<const DeblockEdgeKernels*> tables;
+  for (const DeblockEdgeKernels* k : {Sse2DeblockKernels(), Avx2DeblockKernels()})
+    if (k != nullptr) tables.push_back(k);
+  if (tables.empty()) GTEST_SKIP() << "no SSE2 on this machine";
   std::mt19937 random(5);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 120; ++round) {
     TestPicture ref(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 4));
     const int spread = 1 + static_cast<int>(random() % 20);
     ref.Fill([&](int, int x, int y) { return Near(random, 40 + (x / 4 * 23 + y / 4 * 11) % 170, spread); });
@@ -125,14 +130,17 @@ TEST(DeblockEdgeKernels, Sse2PicturesEqualTheReference) {
       ref.mvX[i] = static_cast<int32_t>(random() % 11) - 5;
       ref.mvY[i] = static_cast<int32_t>(random() % 11) - 5;
     }
-    TestPicture fast = ref;
+    const TestPicture original = ref;
     const bool inter = round % 2 == 1;
     inter ? DeblockInterPicture(ref.Inputs(), ReferenceDeblockKernels())
           : DeblockIntraPicture(ref.Inputs(), ReferenceDeblockKernels());
-    inter ? DeblockInterPicture(fast.Inputs(), *sse2) : DeblockIntraPicture(fast.Inputs(), *sse2);
-    ASSERT_EQ(fast.luma, ref.luma) << "round " << round;
-    ASSERT_EQ(fast.u, ref.u) << "round " << round;
-    ASSERT_EQ(fast.v, ref.v) << "round " << round;
+    for (const DeblockEdgeKernels* k : tables) {
+      TestPicture fast = original;
+      inter ? DeblockInterPicture(fast.Inputs(), *k) : DeblockIntraPicture(fast.Inputs(), *k);
+      ASSERT_EQ(fast.luma, ref.luma) << k->name << " round " << round;
+      ASSERT_EQ(fast.u, ref.u) << k->name << " round " << round;
+      ASSERT_EQ(fast.v, ref.v) << k->name << " round " << round;
+    }
   }
 }
 

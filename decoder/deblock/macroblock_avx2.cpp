@@ -1,0 +1,233 @@
+// AVX2 rows: the inner luma edges of two neighbouring macroblocks at once, each 128-bit half of a
+// register holding one macroblock's lines; all else as the SSE2 rows do it. The inner edges of the
+// second macroblock change only its own samples and read none that the macroblock edges of the
+// first change, so filtering both macroblocks' inner luma edges before the first one's chroma and
+// macroblock edges gives the same bytes. A pair with a strength-4 inner edge (possible only with
+// unusual block codes) is filtered one macroblock after the other.
+// Nothing here may be inline code shared with other files: they are built without AVX2.
+#include <immintrin.h>
+
+#include "deblock_rows.h"
+#include "edge_kernels.h"
+#include "sse2_kernels.h"
+
+namespace zbq1 {
+namespace deblock_avx2 {
+namespace {
+
+using V = __m256i;
+
+inline V Zero() { return _mm256_setzero_si256(); }
+inline V Bytes(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+inline V And(V a, V b) { return _mm256_and_si256(a, b); }
+inline V AbsDiff(V a, V b) { return _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a)); }
+// All ones where x < limit, given limitMinus1 = limit - 1.
+inline V Below(V x, V limitMinus1) { return _mm256_cmpeq_epi8(_mm256_subs_epu8(x, limitMinus1), Zero()); }
+// (a + b) >> 1 rounded down.
+inline V AverageDown(V a, V b) { return _mm256_sub_epi8(_mm256_avg_epu8(a, b), And(_mm256_xor_si256(a, b), Bytes(1))); }
+inline V Halves(__m128i low, __m128i high) { return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1); }
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i LoadLimit(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// One direction's strengths (edge x at bytes 4x..4x+3 of each half) with tc0 and thresholds.
+struct EdgeSet {
+  V strengths, tc0, alpha1, beta1;
+  int zeroPieces;  // bit i set where strength byte i (of either half) is 0
+  bool EdgeFiltered(int edge) const { return ((zeroPieces >> (4 * edge)) & 0x000F000F) != 0x000F000F; }
+};
+
+// Strengths clamped to 3 or less; limits of each half's QP (any QP where its strengths are 0).
+inline EdgeSet EdgeSetOf(V strengths, const DeblockLimitBytes& low, const DeblockLimitBytes& high) {
+  const auto limit = [&](const uint8_t* l, const uint8_t* h) { return Halves(LoadLimit(l), LoadLimit(h)); };
+  EdgeSet set;
+  set.strengths = strengths;
+  V tc0 = And(_mm256_cmpeq_epi8(strengths, Bytes(1)), limit(low.tc0[1], high.tc0[1]));
+  tc0 = _mm256_or_si256(tc0, And(_mm256_cmpeq_epi8(strengths, Bytes(2)), limit(low.tc0[2], high.tc0[2])));
+  set.tc0 = _mm256_or_si256(tc0, And(_mm256_cmpeq_epi8(strengths, Bytes(3)), limit(low.tc0[3], high.tc0[3])));
+  set.alpha1 = limit(low.alpha1, high.alpha1);
+  set.beta1 = limit(low.beta1, high.beta1);
+  set.zeroPieces = _mm256_movemask_epi8(_mm256_cmpeq_epi8(strengths, Zero()));
+  return set;
+}
+
+struct Setup {
+  V alpha1, beta1, tc0, normal;
+};
+
+// Edge Edge's pieces spread over each half's 16 lines, 4 lines a piece.
+template <int Edge>
+inline V EdgeLanes(V bytes) {
+  V v = _mm256_srli_si256(bytes, 4 * Edge);
+  v = _mm256_unpacklo_epi8(v, v);
+  return _mm256_unpacklo_epi16(v, v);
+}
+
+template <int Edge>
+inline Setup SetupOfEdge(const EdgeSet& set) {
+  return {set.alpha1, set.beta1, EdgeLanes<Edge>(set.tc0),
+          _mm256_cmpgt_epi8(EdgeLanes<Edge>(set.strengths), Zero())};
+}
+
+// The normal luma filter on lines l[0..7] (p3..q3), as the SSE2 one; false when none changes.
+inline bool FilterNormal(V* l, const Setup& e) {
+  const V p2 = l[1], p1 = l[2], p0 = l[3], q0 = l[4], q1 = l[5], q2 = l[6];
+  const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
+                         And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
+  const V normal = And(artefact, e.normal);
+  if (_mm256_movemask_epi8(normal) == 0) return false;
+  const V ap = Below(AbsDiff(p2, p0), e.beta1);
+  const V aq = Below(AbsDiff(q2, q0), e.beta1);
+  // tc = tc0 + 1 for each flat side; the step as in ApplyNormalDelta of the SSE2 filters.
+  const V tc = And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal);
+  const V ones = Bytes(-1);
+  V t = _mm256_avg_epu8(_mm256_xor_si256(q1, ones), p1);
+  t = _mm256_avg_epu8(t, Bytes(3));
+  t = _mm256_avg_epu8(t, And(_mm256_xor_si256(p0, q0), Bytes(1)));
+  t = _mm256_adds_epu8(t, _mm256_avg_epu8(_mm256_xor_si256(p0, ones), q0));
+  const V bias = Bytes(161);
+  const V up = _mm256_min_epu8(_mm256_subs_epu8(t, bias), tc);
+  const V down = _mm256_min_epu8(_mm256_subs_epu8(bias, t), tc);
+  l[3] = _mm256_adds_epu8(_mm256_subs_epu8(p0, down), up);
+  l[4] = _mm256_adds_epu8(_mm256_subs_epu8(q0, up), down);
+  const V mean = AverageDown(p0, q0);
+  const V tcP = And(e.tc0, And(normal, ap)), tcQ = And(e.tc0, And(normal, aq));
+  l[2] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, p2), _mm256_subs_epu8(p1, tcP)), _mm256_adds_epu8(p1, tcP));
+  l[5] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, q2), _mm256_subs_epu8(q1, tcQ)), _mm256_adds_epu8(q1, tcQ));
+  return true;
+}
+
+// 16 rows of 16 bytes to 16 columns in each half (or back); column c lands in BitReverse(c).
+inline void Transpose16x16(const V in[16], V out[16]) {
+  V a[16], b[16];
+  for (int i = 0; i < 8; ++i) {
+    a[i] = _mm256_unpacklo_epi8(in[2 * i], in[2 * i + 1]);
+    a[8 + i] = _mm256_unpackhi_epi8(in[2 * i], in[2 * i + 1]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    b[i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+    b[8 + i] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    a[i] = _mm256_unpacklo_epi32(b[2 * i], b[2 * i + 1]);
+    a[8 + i] = _mm256_unpackhi_epi32(b[2 * i], b[2 * i + 1]);
+  }
+  constexpr int kBitReverse[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+  for (int i = 0; i < 8; ++i) {
+    out[kBitReverse[i]] = _mm256_unpacklo_epi64(a[2 * i], a[2 * i + 1]);
+    out[kBitReverse[8 + i]] = _mm256_unpackhi_epi64(a[2 * i], a[2 * i + 1]);
+  }
+}
+
+// The inner luma edges of the macroblock at luma and of the one right of it.
+void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
+  V rows[16];
+  for (int i = 0; i < 16; ++i) rows[i] = _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride));
+  bool changed = false;
+  if (vertical.EdgeFiltered(1) || vertical.EdgeFiltered(2) || vertical.EdgeFiltered(3)) {
+    V columns[16];
+    Transpose16x16(rows, columns);
+    bool columnsChanged = false;
+    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterNormal(columns, SetupOfEdge<1>(vertical));
+    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterNormal(columns + 4, SetupOfEdge<2>(vertical));
+    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterNormal(columns + 8, SetupOfEdge<3>(vertical));
+    if (columnsChanged) {
+      Transpose16x16(columns, rows);
+      changed = true;
+    }
+  }
+  if (horizontal.EdgeFiltered(1)) changed |= FilterNormal(rows, SetupOfEdge<1>(horizontal));
+  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal(rows + 4, SetupOfEdge<2>(horizontal));
+  if (horizontal.EdgeFiltered(3)) changed |= FilterNormal(rows + 8, SetupOfEdge<3>(horizontal));
+  if (changed)
+    for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);
+}
+
+// One macroblock of a pair: what the row found to filter.
+struct Member {
+  MacroblockSite site;
+  int qp = 0, qpAbove = 0, qpLeft = 0;
+  bool filtered = false;
+  const uint8_t* horizontal = nullptr;
+  const uint8_t* vertical = nullptr;
+  BoundaryStrengths strengths;
+
+  // The strengths its inner luma edges take in a pair (0 where they change nothing), or false
+  // when an inner edge is strong and the pair cannot be taken.
+  bool InnerStrengths(__m128i& v, __m128i& h) const {
+    v = h = _mm_setzero_si128();
+    const int clamped = deblock_rows::ClampedQp(qp);
+    if (!filtered || DeblockLimitsByQp.qp[clamped].alpha == 0) return true;
+    // Only the inner edges' bytes: the macroblock edges are the SSE2 code's.
+    const __m128i inner = _mm_setr_epi32(0, -1, -1, -1);
+    v = _mm_and_si128(Load16(vertical), inner);
+    h = _mm_and_si128(Load16(horizontal), inner);
+    const __m128i largest = _mm_max_epu8(v, h);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(largest, _mm_set1_epi8(3)), largest)) == 0xFFFF;
+  }
+};
+
+template <bool Inter>
+void Describe(Member& m, const DeblockInputs& in, int mbX, int mbY) {
+  const uint8_t* qpRow = in.qpMap + mbY * in.qpRowStride;
+  m.site = SiteOf(in, mbX, mbY);
+  m.qp = qpRow[mbX];
+  m.qpAbove = mbY > 0 ? qpRow[mbX - in.qpRowStride] : 0;
+  m.qpLeft = mbX > 0 ? qpRow[mbX - 1] : 0;
+  m.horizontal = deblock_rows::kIntraStrengths.horizontal;
+  m.vertical = deblock_rows::kIntraStrengths.vertical;
+  m.filtered = true;
+  if (!Inter) return;
+  deblock_sse2::BoundaryStrengths(in, mbX, mbY, m.strengths);
+  if (m.strengths.intraMacroblock) return;
+  m.horizontal = m.strengths.horizontal;
+  m.vertical = m.strengths.vertical;
+  m.filtered = !deblock_rows::AllZero(m.vertical) || !deblock_rows::AllZero(m.horizontal);
+}
+
+template <bool Inter>
+void Row(const DeblockInputs& in, int mbY) {
+  for (int mbX = 0; mbX < in.mbColumns; mbX += 2) {
+    Member pair[2];
+    const int count = in.mbColumns - mbX >= 2 ? 2 : 1;
+    for (int k = 0; k < count; ++k) Describe<Inter>(pair[k], in, mbX + k, mbY);
+    __m128i v[2], h[2];
+    const bool paired = count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerStrengths(v[0], h[0]) &&
+                        pair[1].InnerStrengths(v[1], h[1]);
+    if (paired) {
+      const auto limits = [](const Member& m) -> const DeblockLimitBytes& {
+        return DeblockLimitBytesByQp.qp[deblock_rows::ClampedQp(m.qp)];
+      };
+      const DeblockLimitBytes &low = limits(pair[0]), &high = limits(pair[1]);
+      FilterLumaInnerPair(pair[0].site.luma, pair[0].site.lumaStride, EdgeSetOf(Halves(v[0], v[1]), low, high),
+                          EdgeSetOf(Halves(h[0], h[1]), low, high));
+    }
+    for (int k = 0; k < count; ++k) {
+      const Member& m = pair[k];
+      if (!m.filtered) continue;
+      if (paired)
+        deblock_sse2::FilterMacroblockAfterLumaInner(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
+      else
+        deblock_sse2::FilterMacroblock(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
+    }
+  }
+}
+
+void IntraRow(const DeblockInputs& in, int mbY) { Row<false>(in, mbY); }
+void InterRow(const DeblockInputs& in, int mbY) { Row<true>(in, mbY); }
+
+}  // namespace
+}  // namespace deblock_avx2
+
+namespace avx2 {
+extern const DeblockEdgeKernels kDeblockKernels;
+const DeblockEdgeKernels kDeblockKernels = {"avx2",
+                                            deblock_sse2::BoundaryStrengths,
+                                            deblock_sse2::LumaVertical,
+                                            deblock_sse2::LumaHorizontal,
+                                            deblock_sse2::ChromaVertical,
+                                            deblock_sse2::ChromaHorizontal,
+                                            deblock_avx2::IntraRow,
+                                            deblock_avx2::InterRow};
+}  // namespace avx2
+
+}  // namespace zbq1
