@@ -1,9 +1,10 @@
-// AVX2 rows: the inner luma edges of two neighbouring macroblocks at once, each 128-bit half of a
-// register holding one macroblock's lines; all else as the SSE2 rows do it. The inner edges of the
-// second macroblock change only its own samples and read none that the macroblock edges of the
-// first change, so filtering both macroblocks' inner luma edges before the first one's chroma and
-// macroblock edges gives the same bytes. A pair with a strength-4 inner edge (possible only with
-// unusual block codes) is filtered one macroblock after the other.
+// AVX2 rows: the inner edges of two neighbouring macroblocks at once, each 128-bit half of a
+// register holding one macroblock's lines (16 luma lines, or 8 of U and 8 of V); the macroblock
+// edges as the SSE2 rows filter them. The inner edges of the second macroblock change only its own
+// samples and read none that the macroblock edges of the first change, so filtering both
+// macroblocks' inner edges before the first one's macroblock edges gives the same bytes. A pair
+// with a strength-4 inner edge (possible only with unusual block codes) is filtered one macroblock
+// after the other.
 // Nothing here may be inline code shared with other files: they are built without AVX2.
 #include <immintrin.h>
 
@@ -54,21 +55,23 @@ struct Setup {
   V alpha1, beta1, tc0, normal;
 };
 
-// Edge Edge's pieces spread over each half's 16 lines, 4 lines a piece.
-template <int Edge>
+// Edge Edge's pieces spread over each half's 16 lines: 4 luma lines a piece, or 2 lines of U
+// (lanes 0-7) and the same 2 of V (lanes 8-15).
+template <int Edge, bool Luma>
 inline V EdgeLanes(V bytes) {
   V v = _mm256_srli_si256(bytes, 4 * Edge);
   v = _mm256_unpacklo_epi8(v, v);
-  return _mm256_unpacklo_epi16(v, v);
+  return Luma ? _mm256_unpacklo_epi16(v, v) : _mm256_unpacklo_epi64(v, v);
 }
 
-template <int Edge>
+template <int Edge, bool Luma>
 inline Setup SetupOfEdge(const EdgeSet& set) {
-  return {set.alpha1, set.beta1, EdgeLanes<Edge>(set.tc0),
-          _mm256_cmpgt_epi8(EdgeLanes<Edge>(set.strengths), Zero())};
+  return {set.alpha1, set.beta1, EdgeLanes<Edge, Luma>(set.tc0),
+          _mm256_cmpgt_epi8(EdgeLanes<Edge, Luma>(set.strengths), Zero())};
 }
 
-// The normal luma filter on lines l[0..7] (p3..q3), as the SSE2 one; false when none changes.
+// The normal filter on lines l[0..7] (p3..q3), as the SSE2 one; false when none changes.
+template <bool Luma>
 inline bool FilterNormal(V* l, const Setup& e) {
   const V p2 = l[1], p1 = l[2], p0 = l[3], q0 = l[4], q1 = l[5], q2 = l[6];
   const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
@@ -89,6 +92,7 @@ inline bool FilterNormal(V* l, const Setup& e) {
   const V down = _mm256_min_epu8(_mm256_subs_epu8(bias, t), tc);
   l[3] = _mm256_adds_epu8(_mm256_subs_epu8(p0, down), up);
   l[4] = _mm256_adds_epu8(_mm256_subs_epu8(q0, up), down);
+  if (!Luma) return true;
   const V mean = AverageDown(p0, q0);
   const V tcP = And(e.tc0, And(normal, ap)), tcQ = And(e.tc0, And(normal, aq));
   l[2] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, p2), _mm256_subs_epu8(p1, tcP)), _mm256_adds_epu8(p1, tcP));
@@ -127,19 +131,93 @@ void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertica
     V columns[16];
     Transpose16x16(rows, columns);
     bool columnsChanged = false;
-    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterNormal(columns, SetupOfEdge<1>(vertical));
-    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterNormal(columns + 4, SetupOfEdge<2>(vertical));
-    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterNormal(columns + 8, SetupOfEdge<3>(vertical));
+    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterNormal<true>(columns, SetupOfEdge<1, true>(vertical));
+    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterNormal<true>(columns + 4, SetupOfEdge<2, true>(vertical));
+    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterNormal<true>(columns + 8, SetupOfEdge<3, true>(vertical));
     if (columnsChanged) {
       Transpose16x16(columns, rows);
       changed = true;
     }
   }
-  if (horizontal.EdgeFiltered(1)) changed |= FilterNormal(rows, SetupOfEdge<1>(horizontal));
-  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal(rows + 4, SetupOfEdge<2>(horizontal));
-  if (horizontal.EdgeFiltered(3)) changed |= FilterNormal(rows + 8, SetupOfEdge<3>(horizontal));
+  if (horizontal.EdgeFiltered(1)) changed |= FilterNormal<true>(rows, SetupOfEdge<1, true>(horizontal));
+  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<true>(rows + 4, SetupOfEdge<2, true>(horizontal));
+  if (horizontal.EdgeFiltered(3)) changed |= FilterNormal<true>(rows + 8, SetupOfEdge<3, true>(horizontal));
   if (changed)
     for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);
+}
+
+// 16 rows of 8 bytes (U rows 0-7, then V rows 0-7, low halves) to the 8 columns, in each half.
+inline void Transpose16x8(const V r[16], V columns[8]) {
+  V a[8], b[8], c[8];
+  for (int i = 0; i < 8; ++i) a[i] = _mm256_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+  for (int i = 0; i < 4; ++i) {
+    b[2 * i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+    b[2 * i + 1] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    c[4 * i] = _mm256_unpacklo_epi32(b[4 * i], b[4 * i + 2]);
+    c[4 * i + 1] = _mm256_unpackhi_epi32(b[4 * i], b[4 * i + 2]);
+    c[4 * i + 2] = _mm256_unpacklo_epi32(b[4 * i + 1], b[4 * i + 3]);
+    c[4 * i + 3] = _mm256_unpackhi_epi32(b[4 * i + 1], b[4 * i + 3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    columns[2 * i] = _mm256_unpacklo_epi64(c[i], c[4 + i]);
+    columns[2 * i + 1] = _mm256_unpackhi_epi64(c[i], c[4 + i]);
+  }
+}
+
+// The 8 chroma columns back to 8 rows holding U in the low and V in the high 8 bytes of each half.
+inline void ChromaColumnsToRows(const V c[8], V rows[8]) {
+  V a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[i] = _mm256_unpacklo_epi8(c[2 * i], c[2 * i + 1]);
+    a[4 + i] = _mm256_unpackhi_epi8(c[2 * i], c[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    b[i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+    b[4 + i] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    a[i] = _mm256_unpacklo_epi32(b[2 * i], b[2 * i + 1]);
+    a[4 + i] = _mm256_unpackhi_epi32(b[2 * i], b[2 * i + 1]);
+  }
+  constexpr int kFirstRow[4] = {0, 4, 2, 6};
+  for (int i = 0; i < 4; ++i) {
+    rows[kFirstRow[i]] = _mm256_unpacklo_epi64(a[2 * i], a[2 * i + 1]);
+    rows[kFirstRow[i] + 1] = _mm256_unpackhi_epi64(a[2 * i], a[2 * i + 1]);
+  }
+}
+
+// The inner chroma edges (at 4 samples, strengths of luma edge 2) of the macroblock at u and v
+// and of the one right of it.
+void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical,
+                           const EdgeSet& horizontal) {
+  const auto pairRow = [](const uint8_t* p) {
+    return Halves(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
+  };
+  V halves[16];
+  for (int i = 0; i < 8; ++i) {
+    halves[i] = pairRow(u + i * stride);
+    halves[8 + i] = pairRow(v + i * stride);
+  }
+  V rows[8];
+  bool changed = false;
+  if (vertical.EdgeFiltered(2)) {
+    V columns[8];
+    Transpose16x8(halves, columns);
+    changed = FilterNormal<false>(columns, SetupOfEdge<2, false>(vertical));
+    if (changed) ChromaColumnsToRows(columns, rows);
+  }
+  if (!changed)
+    for (int i = 0; i < 8; ++i) rows[i] = _mm256_unpacklo_epi64(halves[i], halves[8 + i]);
+  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<false>(rows, SetupOfEdge<2, false>(horizontal));
+  if (!changed) return;
+  for (int i = 0; i < 8; ++i) {
+    const __m128i first = _mm256_castsi256_si128(rows[i]), second = _mm256_extracti128_si256(rows[i], 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * stride), _mm_unpacklo_epi64(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * stride), _mm_unpackhi_epi64(first, second));
+  }
 }
 
 // One macroblock of a pair: what the row found to filter.
@@ -151,17 +229,28 @@ struct Member {
   const uint8_t* vertical = nullptr;
   BoundaryStrengths strengths;
 
-  // The strengths its inner luma edges take in a pair (0 where they change nothing), or false
-  // when an inner edge is strong and the pair cannot be taken.
-  bool InnerStrengths(__m128i& v, __m128i& h) const {
-    v = h = _mm_setzero_si128();
-    const int clamped = deblock_rows::ClampedQp(qp);
+  // What its inner edges take in a pair: strengths (0 where they change nothing) and limits of
+  // luma and chroma. False when an inner edge is strong and the pair cannot be taken.
+  struct Inner {
+    __m128i vertical, horizontal, chromaVertical, chromaHorizontal;
+    const DeblockLimitBytes* limits;
+    const DeblockLimitBytes* chromaLimits;
+  };
+  bool InnerOf(Inner& inner) const {
+    const int clamped = deblock_rows::ClampedQp(qp), chromaQp = ChromaQpTable[clamped];
+    inner.limits = &DeblockLimitBytesByQp.qp[clamped];
+    inner.chromaLimits = &DeblockLimitBytesByQp.qp[chromaQp];
+    inner.vertical = inner.horizontal = inner.chromaVertical = inner.chromaHorizontal = _mm_setzero_si128();
     if (!filtered || DeblockLimitsByQp.qp[clamped].alpha == 0) return true;
     // Only the inner edges' bytes: the macroblock edges are the SSE2 code's.
-    const __m128i inner = _mm_setr_epi32(0, -1, -1, -1);
-    v = _mm_and_si128(Load16(vertical), inner);
-    h = _mm_and_si128(Load16(horizontal), inner);
-    const __m128i largest = _mm_max_epu8(v, h);
+    const __m128i innerBytes = _mm_setr_epi32(0, -1, -1, -1);
+    inner.vertical = _mm_and_si128(Load16(vertical), innerBytes);
+    inner.horizontal = _mm_and_si128(Load16(horizontal), innerBytes);
+    if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
+      inner.chromaVertical = inner.vertical;
+      inner.chromaHorizontal = inner.horizontal;
+    }
+    const __m128i largest = _mm_max_epu8(inner.vertical, inner.horizontal);
     return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(largest, _mm_set1_epi8(3)), largest)) == 0xFFFF;
   }
 };
@@ -190,22 +279,22 @@ void Row(const DeblockInputs& in, int mbY) {
     Member pair[2];
     const int count = in.mbColumns - mbX >= 2 ? 2 : 1;
     for (int k = 0; k < count; ++k) Describe<Inter>(pair[k], in, mbX + k, mbY);
-    __m128i v[2], h[2];
-    const bool paired = count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerStrengths(v[0], h[0]) &&
-                        pair[1].InnerStrengths(v[1], h[1]);
+    Member::Inner a, b;
+    const bool paired = count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerOf(a) && pair[1].InnerOf(b);
     if (paired) {
-      const auto limits = [](const Member& m) -> const DeblockLimitBytes& {
-        return DeblockLimitBytesByQp.qp[deblock_rows::ClampedQp(m.qp)];
-      };
-      const DeblockLimitBytes &low = limits(pair[0]), &high = limits(pair[1]);
-      FilterLumaInnerPair(pair[0].site.luma, pair[0].site.lumaStride, EdgeSetOf(Halves(v[0], v[1]), low, high),
-                          EdgeSetOf(Halves(h[0], h[1]), low, high));
+      const MacroblockSite& site = pair[0].site;
+      FilterLumaInnerPair(site.luma, site.lumaStride, EdgeSetOf(Halves(a.vertical, b.vertical), *a.limits, *b.limits),
+                          EdgeSetOf(Halves(a.horizontal, b.horizontal), *a.limits, *b.limits));
+      FilterChromaInnerPair(
+          site.u, site.v, site.chromaStride,
+          EdgeSetOf(Halves(a.chromaVertical, b.chromaVertical), *a.chromaLimits, *b.chromaLimits),
+          EdgeSetOf(Halves(a.chromaHorizontal, b.chromaHorizontal), *a.chromaLimits, *b.chromaLimits));
     }
     for (int k = 0; k < count; ++k) {
       const Member& m = pair[k];
       if (!m.filtered) continue;
       if (paired)
-        deblock_sse2::FilterMacroblockAfterLumaInner(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
+        deblock_sse2::FilterMacroblockEdges(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
       else
         deblock_sse2::FilterMacroblock(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
     }

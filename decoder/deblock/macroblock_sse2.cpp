@@ -144,18 +144,16 @@ void FilterMacroblockEdge(const MacroblockSite& site, __m128i strengths, int edg
     ChromaHorizontalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
 }
 
-template <bool LumaInner>
+template <bool Inner>
 inline void FilterMacroblockParts(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16],
                                   int qp, int qpAbove, int qpLeft) {
   qp = ClampQp(qp);
   const __m128i four = Bytes(4);
   const __m128i v = _mm_min_epu8(Load16(vertical), four), h = _mm_min_epu8(Load16(horizontal), four);
   // Below QP 20 no inner edge changes anything.
-  if (DeblockLimitsByQp.qp[qp].alpha != 0) {
-    if (LumaInner) {
-      const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
-      FilterLumaInner(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
-    }
+  if (Inner && DeblockLimitsByQp.qp[qp].alpha != 0) {
+    const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
+    FilterLumaInner(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
     const int chromaQp = ChromaQpTable[qp];
     if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
       const DeblockLimitBytes& chromaLimits = DeblockLimitBytesByQp.qp[chromaQp];
@@ -183,8 +181,8 @@ void FilterMacroblock(const MacroblockSite& site, const uint8_t horizontal[16], 
   FilterMacroblockParts<true>(site, horizontal, vertical, qp, qpAbove, qpLeft);
 }
 
-void FilterMacroblockAfterLumaInner(const MacroblockSite& site, const uint8_t horizontal[16],
-                                    const uint8_t vertical[16], int qp, int qpAbove, int qpLeft) {
+void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16],
+                           int qp, int qpAbove, int qpLeft) {
   FilterMacroblockParts<false>(site, horizontal, vertical, qp, qpAbove, qpLeft);
 }
 
