@@ -8,6 +8,9 @@
 // Nothing here may be inline code shared with other files: they are built without AVX2.
 #include <immintrin.h>
 
+#include <climits>
+#include <cstring>
+
 #include "deblock_rows.h"
 #include "edge_kernels.h"
 #include "sse2_kernels.h"
@@ -220,6 +223,121 @@ void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeS
   }
 }
 
+// ---- boundary strengths of two macroblocks -----------------------------------------------------
+// As the SSE2 code computes them, the first macroblock in the low halves, the second in the high.
+
+inline V LoadInts(const int32_t* first, const int32_t* second) {
+  return Halves(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)));
+}
+inline int CodeWord(const uint8_t* p) {
+  int v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// All ones in 32-bit lanes where a and b are 4 or more apart; the difference may need 33 bits.
+inline V FarApart(V a, V b) {
+  const V d = _mm256_sub_epi32(a, b);
+  const V overflow = _mm256_srai_epi32(And(_mm256_xor_si256(a, b), _mm256_xor_si256(a, d)), 31);
+  const V bias = _mm256_set1_epi32(INT32_MIN);
+  const V outside = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(d, _mm256_set1_epi32(3)), bias),
+                                       _mm256_xor_si256(_mm256_set1_epi32(6), bias));
+  return _mm256_or_si256(overflow, outside);
+}
+inline V Blend(V mask, V a, V b) { return _mm256_or_si256(And(mask, a), _mm256_andnot_si256(mask, b)); }
+// Bytes of 4 x 4 blocks column by column: byte c * 4 + r of a half is block column c, row r.
+inline V PackMasks(V c0, V c1, V c2, V c3) {
+  return _mm256_packs_epi16(_mm256_packs_epi32(c0, c1), _mm256_packs_epi32(c2, c3));
+}
+inline V TransposeBlocks(V v) {
+  const V t = _mm256_unpacklo_epi8(v, _mm256_srli_si256(v, 8));
+  return _mm256_unpacklo_epi8(t, _mm256_srli_si256(t, 8));
+}
+inline V MacroblockEdgeStrengths(V a, V b, V moved) {
+  const V intra = _mm256_or_si256(_mm256_cmpgt_epi8(a, Bytes(2)), _mm256_cmpgt_epi8(b, Bytes(2)));
+  const V coded = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, b), Zero()), Bytes(-1));
+  return Blend(intra, Bytes(4), Blend(coded, Bytes(2), And(moved, Bytes(1))));
+}
+inline V InnerEdgeStrengths(V a, V b, V moved) {
+  const V bothPlain = _mm256_cmpeq_epi8(_mm256_or_si256(a, b), Zero());
+  V s = And(And(moved, bothPlain), Bytes(1));
+  s = _mm256_max_epu8(s, b);
+  const V fromA = And(_mm256_min_epu8(a, Bytes(3)), _mm256_cmpgt_epi8(a, Bytes(1)));
+  return _mm256_max_epu8(s, fromA);
+}
+
+// Macroblocks (mbX, mbY) and (mbX + 1, mbY) of a P picture.
+void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, BoundaryStrengths& first,
+                           BoundaryStrengths& second) {
+  const ptrdiff_t codeStride = in.edgeStrengthColumnStride, mvStride = in.mvColumnStride;
+  const uint8_t* codes = in.edgeStrength + (4 * mbX) * codeStride + 4 * mbY;
+  const int32_t* mvX = in.mvX + (4 * mbX) * mvStride + 4 * mbY;
+  const int32_t* mvY = in.mvY + (4 * mbX) * mvStride + 4 * mbY;
+  const bool hasLeft = mbX > 0, hasAbove = mbY > 0;
+  const auto column = [&](int c) { return CodeWord(codes + c * codeStride); };
+
+  // Codes (at most 4) of both macroblocks and of the blocks left of and above each of their blocks.
+  const V four = Bytes(4);
+  const V own = _mm256_min_epu8(
+      _mm256_setr_epi32(column(0), column(1), column(2), column(3), column(4), column(5), column(6), column(7)), four);
+  const V left = _mm256_or_si256(
+      _mm256_slli_si256(own, 4),
+      _mm256_min_epu8(_mm256_setr_epi32(hasLeft ? column(-1) : 0, 0, 0, 0, column(3), 0, 0, 0), four));
+  V above = _mm256_slli_epi32(own, 8);
+  if (hasAbove) {
+    const auto up = [&](int c) { return static_cast<int>(codes[c * codeStride - 1]); };
+    above = _mm256_or_si256(above, _mm256_min_epu8(_mm256_setr_epi32(up(0), up(1), up(2), up(3), up(4), up(5), up(6),
+                                                                       up(7)),
+                                                   four));
+  }
+
+  // Vectors 4 or more apart from the block to the left and the block above.
+  V x[4], y[4];
+  for (int c = 0; c < 4; ++c) {
+    x[c] = LoadInts(mvX + c * mvStride, mvX + (c + 4) * mvStride);
+    y[c] = LoadInts(mvY + c * mvStride, mvY + (c + 4) * mvStride);
+  }
+  // Without a left neighbour the first macroblock's column 0 compares with itself.
+  const int32_t* leftX = hasLeft ? mvX - mvStride : mvX;
+  const int32_t* leftY = hasLeft ? mvY - mvStride : mvY;
+  const V px0 = LoadInts(leftX, mvX + 3 * mvStride), py0 = LoadInts(leftY, mvY + 3 * mvStride);
+  V movedLeft[4], movedUp[4];
+  for (int c = 0; c < 4; ++c) {
+    const V px = c == 0 ? px0 : x[c - 1], py = c == 0 ? py0 : y[c - 1];
+    movedLeft[c] = _mm256_or_si256(FarApart(px, x[c]), FarApart(py, y[c]));
+    V ux = _mm256_slli_si256(x[c], 4), uy = _mm256_slli_si256(y[c], 4);
+    if (hasAbove) {
+      ux = _mm256_or_si256(ux, Halves(_mm_cvtsi32_si128(mvX[c * mvStride - 1]),
+                                      _mm_cvtsi32_si128(mvX[(c + 4) * mvStride - 1])));
+      uy = _mm256_or_si256(uy, Halves(_mm_cvtsi32_si128(mvY[c * mvStride - 1]),
+                                      _mm_cvtsi32_si128(mvY[(c + 4) * mvStride - 1])));
+    }
+    movedUp[c] = _mm256_or_si256(FarApart(ux, x[c]), FarApart(uy, y[c]));
+  }
+  const V movedV = PackMasks(movedLeft[0], movedLeft[1], movedLeft[2], movedLeft[3]);
+  const V movedH = PackMasks(movedUp[0], movedUp[1], movedUp[2], movedUp[3]);
+
+  // Lanes of the macroblock edges: column 0 for vertical edges, row 0 for horizontal ones. Without
+  // the neighbour the macroblock edge is not filtered and keeps the block's own code.
+  const V firstColumn = _mm256_setr_epi32(-1, 0, 0, 0, -1, 0, 0, 0);
+  const V firstRow = _mm256_set1_epi32(0xFF);
+  V vEdge = MacroblockEdgeStrengths(left, own, movedV);
+  if (!hasLeft) vEdge = Blend(_mm256_setr_epi32(-1, -1, -1, -1, 0, 0, 0, 0), own, vEdge);
+  const V hEdge = hasAbove ? MacroblockEdgeStrengths(above, own, movedH) : own;
+  const V vertical = Blend(firstColumn, vEdge, InnerEdgeStrengths(left, own, movedV));
+  const V horizontal = TransposeBlocks(Blend(firstRow, hEdge, InnerEdgeStrengths(above, own, movedH)));
+  const int intra = _mm256_movemask_epi8(_mm256_cmpgt_epi8(own, Bytes(2)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(first.vertical), _mm256_castsi256_si128(vertical));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(first.horizontal), _mm256_castsi256_si128(horizontal));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(second.vertical), _mm256_extracti128_si256(vertical, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(second.horizontal), _mm256_extracti128_si256(horizontal, 1));
+  first.intraMacroblock = (intra & 0xFFFF) == 0xFFFF;
+  second.intraMacroblock = (static_cast<unsigned>(intra) >> 16) == 0xFFFF;
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
 // One macroblock of a pair: what the row found to filter.
 struct Member {
   MacroblockSite site;
@@ -255,6 +373,7 @@ struct Member {
   }
 };
 
+// Inter: strengths holds the macroblock's boundary strengths already.
 template <bool Inter>
 void Describe(Member& m, const DeblockInputs& in, int mbX, int mbY) {
   const uint8_t* qpRow = in.qpMap + mbY * in.qpRowStride;
@@ -265,9 +384,7 @@ void Describe(Member& m, const DeblockInputs& in, int mbX, int mbY) {
   m.horizontal = deblock_rows::kIntraStrengths.horizontal;
   m.vertical = deblock_rows::kIntraStrengths.vertical;
   m.filtered = true;
-  if (!Inter) return;
-  deblock_sse2::BoundaryStrengths(in, mbX, mbY, m.strengths);
-  if (m.strengths.intraMacroblock) return;
+  if (!Inter || m.strengths.intraMacroblock) return;
   m.horizontal = m.strengths.horizontal;
   m.vertical = m.strengths.vertical;
   m.filtered = !deblock_rows::AllZero(m.vertical) || !deblock_rows::AllZero(m.horizontal);
@@ -278,6 +395,12 @@ void Row(const DeblockInputs& in, int mbY) {
   for (int mbX = 0; mbX < in.mbColumns; mbX += 2) {
     Member pair[2];
     const int count = in.mbColumns - mbX >= 2 ? 2 : 1;
+    if (Inter) {
+      if (count == 2)
+        BoundaryStrengthsPair(in, mbX, mbY, pair[0].strengths, pair[1].strengths);
+      else
+        deblock_sse2::BoundaryStrengths(in, mbX, mbY, pair[0].strengths);
+    }
     for (int k = 0; k < count; ++k) Describe<Inter>(pair[k], in, mbX + k, mbY);
     Member::Inner a, b;
     const bool paired = count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerOf(a) && pair[1].InnerOf(b);

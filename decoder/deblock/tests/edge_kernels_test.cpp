@@ -109,7 +109,8 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
 }
 
 // Whole pictures through the SIMD tables' rows. Odd widths leave the AVX2 rows a macroblock
-// without a partner; code 4 on inner blocks makes some inner edges strong, which no pair takes.
+// without a partner; code 4 on inner blocks makes some inner edges strong, which no pair takes;
+// some rounds have vectors whose differences need 33 bits.
 TEST(DeblockEdgeKernels, SimdPicturesEqualTheReference) {
   std::vector<const DeblockEdgeKernels*> tables;
   for (const DeblockEdgeKernels* k : {Sse2DeblockKernels(), Avx2DeblockKernels()})
@@ -126,9 +127,11 @@ TEST(DeblockEdgeKernels, SimdPicturesEqualTheReference) {
     for (int mbY = 0; mbY < ref.mbRows; ++mbY)
       for (int mbX = 0; mbX < ref.mbColumns; ++mbX)
         if (random() % 4 == 0) ref.MakeIntra(mbX, mbY);
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 3, -4, 0, 3, INT32_MAX - 3, INT32_MAX};
     for (size_t i = 0; i < ref.mvX.size(); ++i) {
-      ref.mvX[i] = static_cast<int32_t>(random() % 11) - 5;
-      ref.mvY[i] = static_cast<int32_t>(random() % 11) - 5;
+      const bool extreme = round % 5 == 0;
+      ref.mvX[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
+      ref.mvY[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
     }
     const TestPicture original = ref;
     const bool inter = round % 2 == 1;
