@@ -29,6 +29,7 @@ inline V AbsDiff(V a, V b) { return _mm256_or_si256(_mm256_subs_epu8(a, b), _mm2
 inline V Below(V x, V limitMinus1) { return _mm256_cmpeq_epi8(_mm256_subs_epu8(x, limitMinus1), Zero()); }
 // (a + b) >> 1 rounded down.
 inline V AverageDown(V a, V b) { return _mm256_sub_epi8(_mm256_avg_epu8(a, b), And(_mm256_xor_si256(a, b), Bytes(1))); }
+inline V Blend(V mask, V a, V b) { return _mm256_or_si256(And(mask, a), _mm256_andnot_si256(mask, b)); }
 inline V Halves(__m128i low, __m128i high) { return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1); }
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i LoadLimit(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -223,6 +224,203 @@ void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeS
   }
 }
 
+// ---- macroblock edges, luma and chroma together -------------------------------------------------
+// A macroblock edge's 16 luma lines go in the low halves, its 8 U and 8 V lines in the high ones:
+// the filters are the same but for luma's p1/q1 step of the normal filter and p2/q2 of the strong
+// one, which the chroma half leaves out.
+
+struct MacroblockEdgeSetup {
+  V alpha1, beta1, tc0;
+  V normal, strong;
+  V luma;  // all ones in the low half
+  bool anyStrong;
+};
+
+// Strong filter sums in 16-bit lanes for one half of the bytes of each 128-bit half.
+struct Wide {
+  V p3, p2, p1, p0, q0, q1, q2, q3;
+};
+struct StrongSums {
+  V p2, p1, p0, q0, q1, q2, p0Flat, q0Flat;
+};
+inline V Add(V a, V b) { return _mm256_add_epi16(a, b); }
+inline V Round3(V sum) { return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(4)), 3); }
+inline V Round2(V sum) { return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(2)), 2); }
+inline StrongSums StrongOf(const Wide& w) {
+  StrongSums r;
+  const V pq = Add(w.p0, w.q0);
+  r.p0 = Round3(Add(Add(w.p2, w.q1), _mm256_slli_epi16(Add(w.p1, pq), 1)));
+  r.q0 = Round3(Add(Add(w.q2, w.p1), _mm256_slli_epi16(Add(w.q1, pq), 1)));
+  r.p1 = Round3(Add(Add(w.p3, w.q0), _mm256_slli_epi16(Add(Add(w.p2, w.p1), w.p0), 1)));
+  r.q1 = Round3(Add(Add(w.q3, w.p0), _mm256_slli_epi16(Add(Add(w.q2, w.q1), w.q0), 1)));
+  r.p2 = Round3(Add(Add(_mm256_slli_epi16(w.p3, 1), Add(_mm256_slli_epi16(w.p2, 1), w.p2)), Add(w.p1, pq)));
+  r.q2 = Round3(Add(Add(_mm256_slli_epi16(w.q3, 1), Add(_mm256_slli_epi16(w.q2, 1), w.q2)), Add(w.q1, pq)));
+  r.p0Flat = Round2(Add(Add(_mm256_slli_epi16(w.p1, 1), w.p0), w.q1));
+  r.q0Flat = Round2(Add(Add(_mm256_slli_epi16(w.q1, 1), w.q0), w.p1));
+  return r;
+}
+
+// The strong filter where strong (lanes of strength 4 that pass the thresholds) is set.
+__attribute__((noinline)) void ApplyStrong(V* l, const V* in, V strong, V ap, V aq, V luma) {
+  const V z = Zero();
+  const auto widen = [&](bool high) {
+    const auto w = [&](V v) { return high ? _mm256_unpackhi_epi8(v, z) : _mm256_unpacklo_epi8(v, z); };
+    return Wide{w(in[0]), w(in[1]), w(in[2]), w(in[3]), w(in[4]), w(in[5]), w(in[6]), w(in[7])};
+  };
+  const StrongSums lo = StrongOf(widen(false)), hi = StrongOf(widen(true));
+  const auto pack = [](V a, V b) { return _mm256_packus_epi16(a, b); };
+  const V strongP = And(strong, ap), strongQ = And(strong, aq);
+  l[3] = Blend(strong, Blend(ap, pack(lo.p0, hi.p0), pack(lo.p0Flat, hi.p0Flat)), l[3]);
+  l[4] = Blend(strong, Blend(aq, pack(lo.q0, hi.q0), pack(lo.q0Flat, hi.q0Flat)), l[4]);
+  l[2] = Blend(strongP, pack(lo.p1, hi.p1), l[2]);
+  l[5] = Blend(strongQ, pack(lo.q1, hi.q1), l[5]);
+  l[1] = Blend(And(strongP, luma), pack(lo.p2, hi.p2), l[1]);
+  l[6] = Blend(And(strongQ, luma), pack(lo.q2, hi.q2), l[6]);
+}
+
+// Lines l[0..7] (p3..q3); false when none changes.
+inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
+  const V in[8] = {l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]};
+  const V p2 = in[1], p1 = in[2], p0 = in[3], q0 = in[4], q1 = in[5], q2 = in[6];
+  const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
+                         And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
+  if (_mm256_movemask_epi8(And(artefact, _mm256_or_si256(e.normal, e.strong))) == 0) return false;
+  const V ap = Below(AbsDiff(p2, p0), e.beta1);
+  const V aq = Below(AbsDiff(q2, q0), e.beta1);
+  const V normal = And(artefact, e.normal);
+  const V tc = And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal);
+  const V ones = Bytes(-1);
+  V t = _mm256_avg_epu8(_mm256_xor_si256(q1, ones), p1);
+  t = _mm256_avg_epu8(t, Bytes(3));
+  t = _mm256_avg_epu8(t, And(_mm256_xor_si256(p0, q0), Bytes(1)));
+  t = _mm256_adds_epu8(t, _mm256_avg_epu8(_mm256_xor_si256(p0, ones), q0));
+  const V bias = Bytes(161);
+  const V up = _mm256_min_epu8(_mm256_subs_epu8(t, bias), tc);
+  const V down = _mm256_min_epu8(_mm256_subs_epu8(bias, t), tc);
+  l[3] = _mm256_adds_epu8(_mm256_subs_epu8(p0, down), up);
+  l[4] = _mm256_adds_epu8(_mm256_subs_epu8(q0, up), down);
+  const V mean = AverageDown(p0, q0);
+  const V lumaNormal = And(normal, e.luma);
+  const V tcP = And(e.tc0, And(lumaNormal, ap)), tcQ = And(e.tc0, And(lumaNormal, aq));
+  l[2] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, p2), _mm256_subs_epu8(p1, tcP)), _mm256_adds_epu8(p1, tcP));
+  l[5] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, q2), _mm256_subs_epu8(q1, tcQ)), _mm256_adds_epu8(q1, tcQ));
+  if (e.anyStrong) ApplyStrong(l, in, And(artefact, e.strong), ap, aq, e.luma);
+  return true;
+}
+
+// The setup of edge 0 of a direction's strengths at the edge's luma QP; false when nothing is
+// filtered.
+inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeSetup& e) {
+  if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return false;
+  const __m128i bytes = _mm_min_epu8(_mm_cvtsi32_si128(_mm_cvtsi128_si32(strengths)), _mm_set1_epi8(4));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) == 0xFFFF) return false;
+  const int chromaQp = ChromaQpTable[edgeQp];
+  const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
+  const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
+  const auto tc0Of = [&](const DeblockLimitBytes& l) {
+    __m128i t = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(1)), LoadLimit(l.tc0[1]));
+    t = _mm_or_si128(t, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(2)), LoadLimit(l.tc0[2])));
+    return _mm_or_si128(t, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(3)), LoadLimit(l.tc0[3])));
+  };
+  // Luma pieces are 4 lines, chroma pieces 2 lines of U and the same 2 of V.
+  const auto lumaLanes = [](__m128i v) {
+    v = _mm_unpacklo_epi8(v, v);
+    return _mm_unpacklo_epi16(v, v);
+  };
+  const auto chromaLanes = [](__m128i v) {
+    v = _mm_unpacklo_epi8(v, v);
+    return _mm_unpacklo_epi64(v, v);
+  };
+  const bool chromaFiltered = DeblockLimitsByQp.qp[chromaQp].alpha != 0;
+  const V lanes = Halves(lumaLanes(bytes), chromaFiltered ? chromaLanes(bytes) : _mm_setzero_si128());
+  e.alpha1 = Halves(LoadLimit(luma.alpha1), LoadLimit(chroma.alpha1));
+  e.beta1 = Halves(LoadLimit(luma.beta1), LoadLimit(chroma.beta1));
+  e.tc0 = Halves(lumaLanes(tc0Of(luma)), chromaLanes(tc0Of(chroma)));
+  e.strong = _mm256_cmpgt_epi8(lanes, Bytes(3));
+  e.normal = _mm256_andnot_si256(e.strong, _mm256_cmpgt_epi8(lanes, Zero()));
+  e.luma = Halves(_mm_set1_epi8(-1), _mm_setzero_si128());
+  e.anyStrong = _mm256_movemask_epi8(e.strong) != 0;
+  return true;
+}
+
+inline __m128i Low(V v) { return _mm256_castsi256_si128(v); }
+inline __m128i High(V v) { return _mm256_extracti128_si256(v, 1); }
+inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+inline void Store8High(uint8_t* p, __m128i v) { Store8(p, _mm_unpackhi_epi64(v, v)); }
+
+void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  const auto load = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p - 4)); };
+  V rows[16];
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* chroma = i < 8 ? site.u + i * site.chromaStride : site.v + (i - 8) * site.chromaStride;
+    rows[i] = Halves(load(site.luma + i * site.lumaStride), load(chroma));
+  }
+  V columns[8];
+  Transpose16x8(rows, columns);
+  if (!FilterMacroblockEdgeLines(columns, e)) return;
+  // Back to rows, all 8 samples of each (chroma's p2, q2 and outer samples are unchanged).
+  V a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[i] = _mm256_unpacklo_epi8(columns[2 * i], columns[2 * i + 1]);      // rows 0-7, columns 2i, 2i+1
+    a[4 + i] = _mm256_unpackhi_epi8(columns[2 * i], columns[2 * i + 1]);  // rows 8-15
+  }
+  for (int h = 0; h < 2; ++h) {
+    b[4 * h] = _mm256_unpacklo_epi16(a[4 * h], a[4 * h + 1]);
+    b[4 * h + 1] = _mm256_unpackhi_epi16(a[4 * h], a[4 * h + 1]);
+    b[4 * h + 2] = _mm256_unpacklo_epi16(a[4 * h + 2], a[4 * h + 3]);
+    b[4 * h + 3] = _mm256_unpackhi_epi16(a[4 * h + 2], a[4 * h + 3]);
+  }
+  for (int h = 0; h < 2; ++h) {
+    uint8_t* luma = site.luma + 8 * h * site.lumaStride - 4;
+    uint8_t* chroma = (h == 0 ? site.u : site.v) - 4;
+    for (int quarter = 0; quarter < 2; ++quarter) {
+      const V low = b[4 * h + quarter], high = b[4 * h + 2 + quarter];
+      const V rows01 = _mm256_unpacklo_epi32(low, high), rows23 = _mm256_unpackhi_epi32(low, high);
+      const int first = 4 * quarter;
+      uint8_t* l = luma + first * site.lumaStride;
+      const ptrdiff_t ls = site.lumaStride;
+      Store8(l, Low(rows01));
+      Store8High(l + ls, Low(rows01));
+      Store8(l + 2 * ls, Low(rows23));
+      Store8High(l + 3 * ls, Low(rows23));
+      uint8_t* c = chroma + first * site.chromaStride;
+      const ptrdiff_t cs = site.chromaStride;
+      Store8(c, High(rows01));
+      Store8High(c + cs, High(rows01));
+      Store8(c + 2 * cs, High(rows23));
+      Store8High(c + 3 * cs, High(rows23));
+    }
+  }
+}
+
+void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
+  V rows[8];
+  for (int r = -4; r < 4; ++r) {
+    const __m128i chroma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(site.u + r * cs)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(site.v + r * cs)));
+    rows[r + 4] = Halves(Load16(site.luma + r * ls), chroma);
+  }
+  if (!FilterMacroblockEdgeLines(rows, e)) return;
+  for (int r = e.anyStrong ? -3 : -2; r < (e.anyStrong ? 3 : 2); ++r)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(site.luma + r * ls), Low(rows[r + 4]));
+  for (int r = -2; r < 2; ++r) {
+    Store8(site.u + r * cs, High(rows[r + 4]));
+    Store8High(site.v + r * cs, High(rows[r + 4]));
+  }
+}
+
+// The left and top macroblock edges, where the macroblock has those neighbours.
+void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
+                           int qpAbove, int qpLeft) {
+  qp = deblock_rows::ClampedQp(qp);
+  MacroblockEdgeSetup e;
+  if (site.hasLeft && MacroblockEdgeSetupOf(Load16(vertical), (qp + deblock_rows::ClampedQp(qpLeft)) >> 1, e))
+    FilterLeftEdge(site, e);
+  if (site.hasAbove && MacroblockEdgeSetupOf(Load16(horizontal), (qp + deblock_rows::ClampedQp(qpAbove)) >> 1, e))
+    FilterTopEdge(site, e);
+}
+
 // ---- boundary strengths of two macroblocks -----------------------------------------------------
 // As the SSE2 code computes them, the first macroblock in the low halves, the second in the high.
 
@@ -245,7 +443,6 @@ inline V FarApart(V a, V b) {
                                        _mm256_xor_si256(_mm256_set1_epi32(6), bias));
   return _mm256_or_si256(overflow, outside);
 }
-inline V Blend(V mask, V a, V b) { return _mm256_or_si256(And(mask, a), _mm256_andnot_si256(mask, b)); }
 // Bytes of 4 x 4 blocks column by column: byte c * 4 + r of a half is block column c, row r.
 inline V PackMasks(V c0, V c1, V c2, V c3) {
   return _mm256_packs_epi16(_mm256_packs_epi32(c0, c1), _mm256_packs_epi32(c2, c3));
@@ -417,7 +614,7 @@ void Row(const DeblockInputs& in, int mbY) {
       const Member& m = pair[k];
       if (!m.filtered) continue;
       if (paired)
-        deblock_sse2::FilterMacroblockEdges(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
+        FilterMacroblockEdges(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
       else
         deblock_sse2::FilterMacroblock(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
     }

@@ -144,14 +144,13 @@ void FilterMacroblockEdge(const MacroblockSite& site, __m128i strengths, int edg
     ChromaHorizontalEdge(site.u, site.v, site.chromaStride, SetupOfEdge<0, false>(chroma));
 }
 
-template <bool Inner>
 inline void FilterMacroblockParts(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16],
                                   int qp, int qpAbove, int qpLeft) {
   qp = ClampQp(qp);
   const __m128i four = Bytes(4);
   const __m128i v = _mm_min_epu8(Load16(vertical), four), h = _mm_min_epu8(Load16(horizontal), four);
   // Below QP 20 no inner edge changes anything.
-  if (Inner && DeblockLimitsByQp.qp[qp].alpha != 0) {
+  if (DeblockLimitsByQp.qp[qp].alpha != 0) {
     const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
     FilterLumaInner(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
     const int chromaQp = ChromaQpTable[qp];
@@ -170,7 +169,7 @@ struct Rows {
   }
   static void Macroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                          int qpAbove, int qpLeft) {
-    FilterMacroblockParts<true>(site, horizontal, vertical, qp, qpAbove, qpLeft);
+    FilterMacroblockParts(site, horizontal, vertical, qp, qpAbove, qpLeft);
   }
 };
 
@@ -178,12 +177,7 @@ struct Rows {
 
 void FilterMacroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                       int qpAbove, int qpLeft) {
-  FilterMacroblockParts<true>(site, horizontal, vertical, qp, qpAbove, qpLeft);
-}
-
-void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16],
-                           int qp, int qpAbove, int qpLeft) {
-  FilterMacroblockParts<false>(site, horizontal, vertical, qp, qpAbove, qpLeft);
+  FilterMacroblockParts(site, horizontal, vertical, qp, qpAbove, qpLeft);
 }
 
 void IntraRow(const DeblockInputs& in, int mbY) { deblock_rows::IntraRow<Rows>(in, mbY); }

@@ -19,8 +19,5 @@ void InterRow(const DeblockInputs& in, int mbY);
 // A whole macroblock as the SSE2 rows filter it (strengths and QPs as DeblockInterMb takes them).
 void FilterMacroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                       int qpAbove, int qpLeft);
-// Only its left and top macroblock edges, for rows that have filtered the inner ones already.
-void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16],
-                           int qp, int qpAbove, int qpLeft);
 
 }  // namespace zbq1::deblock_sse2
