@@ -1,14 +1,14 @@
-// AVX2 rows: the inner edges of two neighbouring macroblocks at once, each 128-bit half of a
-// register holding one macroblock's lines (16 luma lines, or 8 of U and 8 of V); the macroblock
-// edges as the SSE2 rows filter them. The inner edges of the second macroblock change only its own
-// samples and read none that the macroblock edges of the first change, so filtering both
-// macroblocks' inner edges before the first one's macroblock edges gives the same bytes. A pair
-// with a strength-4 inner edge (possible only with unusual block codes) is filtered one macroblock
-// after the other.
+// AVX2 rows: the boundary strengths and inner edges of two neighbouring macroblocks at once, each
+// 128-bit half of a register holding one macroblock's lines (16 luma lines, or 8 of U and 8 of V).
+// The inner edges of the second macroblock change only its own samples and read none that the
+// macroblock edges of the first change, so filtering both macroblocks' inner edges before the
+// first one's macroblock edges gives the same bytes. A macroblock edge then filters its luma lines
+// in the low halves and its chroma lines in the high ones. A pair with a strength-4 inner edge
+// (possible only with unusual block codes) is left to the SSE2 code, one macroblock at a time.
 // Nothing here may be inline code shared with other files: they are built without AVX2.
 #include <immintrin.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "deblock_rows.h"
@@ -74,18 +74,8 @@ inline Setup SetupOfEdge(const EdgeSet& set) {
           _mm256_cmpgt_epi8(EdgeLanes<Edge, Luma>(set.strengths), Zero())};
 }
 
-// The normal filter on lines l[0..7] (p3..q3), as the SSE2 one; false when none changes.
-template <bool Luma>
-inline bool FilterNormal(V* l, const Setup& e) {
-  const V p2 = l[1], p1 = l[2], p0 = l[3], q0 = l[4], q1 = l[5], q2 = l[6];
-  const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
-                         And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
-  const V normal = And(artefact, e.normal);
-  if (_mm256_movemask_epi8(normal) == 0) return false;
-  const V ap = Below(AbsDiff(p2, p0), e.beta1);
-  const V aq = Below(AbsDiff(q2, q0), e.beta1);
-  // tc = tc0 + 1 for each flat side; the step as in ApplyNormalDelta of the SSE2 filters.
-  const V tc = And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal);
+// The step of the normal filters on p0 and q0 (l[3], l[4]), as ApplyNormalDelta of the SSE2 ones.
+inline void ApplyNormalDelta(V* l, V p1, V p0, V q0, V q1, V tc) {
   const V ones = Bytes(-1);
   V t = _mm256_avg_epu8(_mm256_xor_si256(q1, ones), p1);
   t = _mm256_avg_epu8(t, Bytes(3));
@@ -96,11 +86,29 @@ inline bool FilterNormal(V* l, const Setup& e) {
   const V down = _mm256_min_epu8(_mm256_subs_epu8(bias, t), tc);
   l[3] = _mm256_adds_epu8(_mm256_subs_epu8(p0, down), up);
   l[4] = _mm256_adds_epu8(_mm256_subs_epu8(q0, up), down);
-  if (!Luma) return true;
+}
+
+// Luma's step of the normal filter on p1 and q1 (l[2], l[5]) within bounds tcP and tcQ (0 where
+// the side is not filtered).
+inline void ApplyLumaSides(V* l, V p2, V p1, V p0, V q0, V q1, V q2, V tcP, V tcQ) {
   const V mean = AverageDown(p0, q0);
-  const V tcP = And(e.tc0, And(normal, ap)), tcQ = And(e.tc0, And(normal, aq));
   l[2] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, p2), _mm256_subs_epu8(p1, tcP)), _mm256_adds_epu8(p1, tcP));
   l[5] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, q2), _mm256_subs_epu8(q1, tcQ)), _mm256_adds_epu8(q1, tcQ));
+}
+
+// The normal filter on lines l[0..7] (p3..q3); false when none changes.
+template <bool Luma>
+inline bool FilterNormal(V* l, const Setup& e) {
+  const V p2 = l[1], p1 = l[2], p0 = l[3], q0 = l[4], q1 = l[5], q2 = l[6];
+  const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
+                         And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
+  const V normal = And(artefact, e.normal);
+  if (_mm256_movemask_epi8(normal) == 0) return false;
+  const V ap = Below(AbsDiff(p2, p0), e.beta1);
+  const V aq = Below(AbsDiff(q2, q0), e.beta1);
+  // tc = tc0 + 1 for each flat side (the masks are -1 there).
+  ApplyNormalDelta(l, p1, p0, q0, q1, And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal));
+  if (Luma) ApplyLumaSides(l, p2, p1, p0, q0, q1, q2, And(e.tc0, And(normal, ap)), And(e.tc0, And(normal, aq)));
   return true;
 }
 
@@ -288,22 +296,9 @@ inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
   const V ap = Below(AbsDiff(p2, p0), e.beta1);
   const V aq = Below(AbsDiff(q2, q0), e.beta1);
   const V normal = And(artefact, e.normal);
-  const V tc = And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal);
-  const V ones = Bytes(-1);
-  V t = _mm256_avg_epu8(_mm256_xor_si256(q1, ones), p1);
-  t = _mm256_avg_epu8(t, Bytes(3));
-  t = _mm256_avg_epu8(t, And(_mm256_xor_si256(p0, q0), Bytes(1)));
-  t = _mm256_adds_epu8(t, _mm256_avg_epu8(_mm256_xor_si256(p0, ones), q0));
-  const V bias = Bytes(161);
-  const V up = _mm256_min_epu8(_mm256_subs_epu8(t, bias), tc);
-  const V down = _mm256_min_epu8(_mm256_subs_epu8(bias, t), tc);
-  l[3] = _mm256_adds_epu8(_mm256_subs_epu8(p0, down), up);
-  l[4] = _mm256_adds_epu8(_mm256_subs_epu8(q0, up), down);
-  const V mean = AverageDown(p0, q0);
+  ApplyNormalDelta(l, p1, p0, q0, q1, And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal));
   const V lumaNormal = And(normal, e.luma);
-  const V tcP = And(e.tc0, And(lumaNormal, ap)), tcQ = And(e.tc0, And(lumaNormal, aq));
-  l[2] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, p2), _mm256_subs_epu8(p1, tcP)), _mm256_adds_epu8(p1, tcP));
-  l[5] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, q2), _mm256_subs_epu8(q1, tcQ)), _mm256_adds_epu8(q1, tcQ));
+  ApplyLumaSides(l, p2, p1, p0, q0, q1, q2, And(e.tc0, And(lumaNormal, ap)), And(e.tc0, And(lumaNormal, aq)));
   if (e.anyStrong) ApplyStrong(l, in, And(artefact, e.strong), ap, aq, e.luma);
   return true;
 }
