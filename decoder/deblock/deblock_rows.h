@@ -4,8 +4,9 @@
 // e.LumaHorizontal, e.ChromaVertical, e.ChromaHorizontal and e.BoundaryStrengths: FixedEdges
 // names one table's own functions, so that its whole row runs without calls through the table.
 // A row calls E::BoundaryStrengths and E::Macroblock; FixedEdges filters a macroblock edge by edge,
-// a table may instead give its own Macroblock that keeps the same order.
-// Internal linkage on purpose: the SSE2 table is compiled with other instruction-set flags.
+// a table may instead give its own Macroblock that keeps the same order (the SSE2 one does; the
+// AVX2 rows have their own loop over pairs of macroblocks).
+// Internal linkage on purpose: the SIMD tables are compiled with other instruction-set flags.
 #include <cstring>
 
 #include "deblock.h"
@@ -67,9 +68,9 @@ static inline void FilterMacroblock(const E& e, const MacroblockSite& site, cons
 
 template <auto LumaV, auto LumaH, auto ChromaV, auto ChromaH, auto Strengths>
 void FixedEdges<LumaV, LumaH, ChromaV, ChromaH, Strengths>::Macroblock(const MacroblockSite& site,
-                                                                      const uint8_t horizontal[16],
-                                                                      const uint8_t vertical[16], int qp, int qpAbove,
-                                                                      int qpLeft) {
+                                                                       const uint8_t horizontal[16],
+                                                                       const uint8_t vertical[16], int qp, int qpAbove,
+                                                                       int qpLeft) {
   FilterMacroblock(FixedEdges{}, site, horizontal, vertical, qp, qpAbove, qpLeft);
 }
 

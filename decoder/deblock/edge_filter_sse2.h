@@ -296,7 +296,6 @@ inline void StoreVerticalAll(uint8_t* first, uint8_t* second, ptrdiff_t stride, 
   }
 }
 
-
 // ---- the table's functions ----------------------------------------------------------------------
 
 // One edge with its setup: q0 as in the table's functions.

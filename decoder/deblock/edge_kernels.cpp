@@ -60,8 +60,8 @@ const DeblockEdgeKernels& DeblockKernelsForNewDecoder() {
 
 const DeblockEdgeKernels& BestDeblockKernels() {
   static const DeblockEdgeKernels& chosen = Avx2DeblockKernels() != nullptr   ? *Avx2DeblockKernels()
-                                             : Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels()
-                                                                               : kPlainDeblockKernels;
+                                            : Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels()
+                                                                              : kPlainDeblockKernels;
   return chosen;
 }
 

@@ -100,8 +100,8 @@ inline void ApplyLumaSides(V* l, V p2, V p1, V p0, V q0, V q1, V q2, V tcP, V tc
 template <bool Luma>
 inline bool FilterNormal(V* l, const Setup& e) {
   const V p2 = l[1], p1 = l[2], p0 = l[3], q0 = l[4], q1 = l[5], q2 = l[6];
-  const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
-                         And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
+  const V artefact =
+      And(Below(AbsDiff(p0, q0), e.alpha1), And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
   const V normal = And(artefact, e.normal);
   if (_mm256_movemask_epi8(normal) == 0) return false;
   const V ap = Below(AbsDiff(p2, p0), e.beta1);
@@ -290,8 +290,8 @@ __attribute__((noinline)) void ApplyStrong(V* l, const V* in, V strong, V ap, V 
 inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
   const V in[8] = {l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]};
   const V p2 = in[1], p1 = in[2], p0 = in[3], q0 = in[4], q1 = in[5], q2 = in[6];
-  const V artefact = And(Below(AbsDiff(p0, q0), e.alpha1),
-                         And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
+  const V artefact =
+      And(Below(AbsDiff(p0, q0), e.alpha1), And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
   if (_mm256_movemask_epi8(And(artefact, _mm256_or_si256(e.normal, e.strong))) == 0) return false;
   const V ap = Below(AbsDiff(p2, p0), e.beta1);
   const V aq = Below(AbsDiff(q2, q0), e.beta1);
@@ -473,15 +473,14 @@ void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, BoundarySt
   const V four = Bytes(4);
   const V own = _mm256_min_epu8(
       _mm256_setr_epi32(column(0), column(1), column(2), column(3), column(4), column(5), column(6), column(7)), four);
-  const V left = _mm256_or_si256(
-      _mm256_slli_si256(own, 4),
-      _mm256_min_epu8(_mm256_setr_epi32(hasLeft ? column(-1) : 0, 0, 0, 0, column(3), 0, 0, 0), four));
+  const V left =
+      _mm256_or_si256(_mm256_slli_si256(own, 4),
+                      _mm256_min_epu8(_mm256_setr_epi32(hasLeft ? column(-1) : 0, 0, 0, 0, column(3), 0, 0, 0), four));
   V above = _mm256_slli_epi32(own, 8);
   if (hasAbove) {
     const auto up = [&](int c) { return static_cast<int>(codes[c * codeStride - 1]); };
-    above = _mm256_or_si256(above, _mm256_min_epu8(_mm256_setr_epi32(up(0), up(1), up(2), up(3), up(4), up(5), up(6),
-                                                                       up(7)),
-                                                   four));
+    above = _mm256_or_si256(
+        above, _mm256_min_epu8(_mm256_setr_epi32(up(0), up(1), up(2), up(3), up(4), up(5), up(6), up(7)), four));
   }
 
   // Vectors 4 or more apart from the block to the left and the block above.
@@ -500,10 +499,10 @@ void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, BoundarySt
     movedLeft[c] = _mm256_or_si256(FarApart(px, x[c]), FarApart(py, y[c]));
     V ux = _mm256_slli_si256(x[c], 4), uy = _mm256_slli_si256(y[c], 4);
     if (hasAbove) {
-      ux = _mm256_or_si256(ux, Halves(_mm_cvtsi32_si128(mvX[c * mvStride - 1]),
-                                      _mm_cvtsi32_si128(mvX[(c + 4) * mvStride - 1])));
-      uy = _mm256_or_si256(uy, Halves(_mm_cvtsi32_si128(mvY[c * mvStride - 1]),
-                                      _mm_cvtsi32_si128(mvY[(c + 4) * mvStride - 1])));
+      ux = _mm256_or_si256(
+          ux, Halves(_mm_cvtsi32_si128(mvX[c * mvStride - 1]), _mm_cvtsi32_si128(mvX[(c + 4) * mvStride - 1])));
+      uy = _mm256_or_si256(
+          uy, Halves(_mm_cvtsi32_si128(mvY[c * mvStride - 1]), _mm_cvtsi32_si128(mvY[(c + 4) * mvStride - 1])));
     }
     movedUp[c] = _mm256_or_si256(FarApart(ux, x[c]), FarApart(uy, y[c]));
   }
@@ -595,7 +594,8 @@ void Row(const DeblockInputs& in, int mbY) {
     }
     for (int k = 0; k < count; ++k) Describe<Inter>(pair[k], in, mbX + k, mbY);
     Member::Inner a, b;
-    const bool paired = count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerOf(a) && pair[1].InnerOf(b);
+    const bool paired =
+        count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerOf(a) && pair[1].InnerOf(b);
     if (paired) {
       const MacroblockSite& site = pair[0].site;
       FilterLumaInnerPair(site.luma, site.lumaStride, EdgeSetOf(Halves(a.vertical, b.vertical), *a.limits, *b.limits),

@@ -98,8 +98,7 @@ void FilterLumaInner(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, c
 }
 
 // The one inner chroma edge of each direction, at 4 samples, takes the strengths of luma edge 2.
-void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical,
-                       const EdgeSet& horizontal) {
+void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   __m128i halves[16];
   for (int i = 0; i < 8; ++i) {
     halves[i] = Load8(u + i * stride);
