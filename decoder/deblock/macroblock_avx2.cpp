@@ -459,9 +459,16 @@ inline V InnerEdgeStrengths(V a, V b, V moved) {
   return _mm256_max_epu8(s, fromA);
 }
 
+// Boundary strengths laid out as in BoundaryStrengths, but left unset until computed: zeroing
+// them for every macroblock first costs more than computing them.
+struct Strengths {
+  uint8_t vertical[16];
+  uint8_t horizontal[16];
+  bool intraMacroblock;
+};
+
 // Macroblocks (mbX, mbY) and (mbX + 1, mbY) of a P picture.
-void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, BoundaryStrengths& first,
-                           BoundaryStrengths& second) {
+void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, Strengths& first, Strengths& second) {
   const ptrdiff_t codeStride = in.edgeStrengthColumnStride, mvStride = in.mvColumnStride;
   const uint8_t* codes = in.edgeStrength + (4 * mbX) * codeStride + 4 * mbY;
   const int32_t* mvX = in.mvX + (4 * mbX) * mvStride + 4 * mbY;
@@ -530,13 +537,14 @@ void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, BoundarySt
 // ---- rows ---------------------------------------------------------------------------------------
 
 // One macroblock of a pair: what the row found to filter.
+// Set by Describe; strengths, of P pictures, by the row before.
 struct Member {
-  MacroblockSite site;
-  int qp = 0, qpAbove = 0, qpLeft = 0;
-  bool filtered = false;
-  const uint8_t* horizontal = nullptr;
-  const uint8_t* vertical = nullptr;
-  BoundaryStrengths strengths;
+  const MacroblockSite* site;
+  int qp, qpAbove, qpLeft;
+  bool filtered;
+  const uint8_t* horizontal;
+  const uint8_t* vertical;
+  Strengths strengths;
 
   // What its inner edges take in a pair: strengths (0 where they change nothing) and limits of
   // luma and chroma. False when an inner edge is strong and the pair cannot be taken.
@@ -566,9 +574,9 @@ struct Member {
 
 // Inter: strengths holds the macroblock's boundary strengths already.
 template <bool Inter>
-void Describe(Member& m, const DeblockInputs& in, int mbX, int mbY) {
+void Describe(Member& m, const MacroblockSite& site, const DeblockInputs& in, int mbX, int mbY) {
   const uint8_t* qpRow = in.qpMap + mbY * in.qpRowStride;
-  m.site = SiteOf(in, mbX, mbY);
+  m.site = &site;
   m.qp = qpRow[mbX];
   m.qpAbove = mbY > 0 ? qpRow[mbX - in.qpRowStride] : 0;
   m.qpLeft = mbX > 0 ? qpRow[mbX - 1] : 0;
@@ -584,20 +592,27 @@ void Describe(Member& m, const DeblockInputs& in, int mbX, int mbY) {
 template <bool Inter>
 void Row(const DeblockInputs& in, int mbY) {
   for (int mbX = 0; mbX < in.mbColumns; mbX += 2) {
-    Member pair[2];
     const int count = in.mbColumns - mbX >= 2 ? 2 : 1;
+    // Built in place: copying a returned site would read what was just written in other pieces.
+    const MacroblockSite sites[2] = {SiteOf(in, mbX, mbY), count == 2 ? SiteOf(in, mbX + 1, mbY) : MacroblockSite{}};
+    Member pair[2];
     if (Inter) {
       if (count == 2)
         BoundaryStrengthsPair(in, mbX, mbY, pair[0].strengths, pair[1].strengths);
-      else
-        deblock_sse2::BoundaryStrengths(in, mbX, mbY, pair[0].strengths);
+      else {
+        BoundaryStrengths one;
+        deblock_sse2::BoundaryStrengths(in, mbX, mbY, one);
+        std::memcpy(pair[0].strengths.vertical, one.vertical, sizeof one.vertical);
+        std::memcpy(pair[0].strengths.horizontal, one.horizontal, sizeof one.horizontal);
+        pair[0].strengths.intraMacroblock = one.intraMacroblock;
+      }
     }
-    for (int k = 0; k < count; ++k) Describe<Inter>(pair[k], in, mbX + k, mbY);
+    for (int k = 0; k < count; ++k) Describe<Inter>(pair[k], sites[k], in, mbX + k, mbY);
     Member::Inner a, b;
     const bool paired =
         count == 2 && (pair[0].filtered || pair[1].filtered) && pair[0].InnerOf(a) && pair[1].InnerOf(b);
     if (paired) {
-      const MacroblockSite& site = pair[0].site;
+      const MacroblockSite& site = sites[0];
       FilterLumaInnerPair(site.luma, site.lumaStride, EdgeSetOf(Halves(a.vertical, b.vertical), *a.limits, *b.limits),
                           EdgeSetOf(Halves(a.horizontal, b.horizontal), *a.limits, *b.limits));
       FilterChromaInnerPair(
@@ -609,9 +624,9 @@ void Row(const DeblockInputs& in, int mbY) {
       const Member& m = pair[k];
       if (!m.filtered) continue;
       if (paired)
-        FilterMacroblockEdges(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
+        FilterMacroblockEdges(*m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
       else
-        deblock_sse2::FilterMacroblock(m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
+        deblock_sse2::FilterMacroblock(*m.site, m.horizontal, m.vertical, m.qp, m.qpAbove, m.qpLeft);
     }
   }
 }
