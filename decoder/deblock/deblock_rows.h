@@ -3,7 +3,10 @@
 // table. E gives the edge functions of the DeblockEdgeKernels signatures as e.LumaVertical,
 // e.LumaHorizontal, e.ChromaVertical, e.ChromaHorizontal and e.BoundaryStrengths: FixedEdges
 // names one table's own functions, so that its whole row runs without calls through the table.
-// Internal linkage on purpose: the SSE2 table is compiled with other instruction-set flags.
+// A row calls E::BoundaryStrengths and E::Macroblock; FixedEdges filters a macroblock edge by edge,
+// a table may instead give its own Macroblock that keeps the same order (the SSE2 one does; the
+// AVX2 rows have their own loop over pairs of macroblocks).
+// Internal linkage on purpose: the SIMD tables are compiled with other instruction-set flags.
 #include <cstring>
 
 #include "deblock.h"
@@ -29,6 +32,8 @@ struct FixedEdges {
   static void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::BoundaryStrengths& out) {
     Strengths(in, mbX, mbY, out);
   }
+  static void Macroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
+                         int qpAbove, int qpLeft);
 };
 
 static inline int ClampedQp(int qp) { return qp < 0 ? 0 : qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp; }
@@ -61,6 +66,14 @@ static inline void FilterMacroblock(const E& e, const MacroblockSite& site, cons
   }
 }
 
+template <auto LumaV, auto LumaH, auto ChromaV, auto ChromaH, auto Strengths>
+void FixedEdges<LumaV, LumaH, ChromaV, ChromaH, Strengths>::Macroblock(const MacroblockSite& site,
+                                                                       const uint8_t horizontal[16],
+                                                                       const uint8_t vertical[16], int qp, int qpAbove,
+                                                                       int qpLeft) {
+  FilterMacroblock(FixedEdges{}, site, horizontal, vertical, qp, qpAbove, qpLeft);
+}
+
 // Strengths of an intra macroblock: the macroblock edges strong, the inner ones normal with the
 // strength-3 clipping.
 struct IntraStrengths {
@@ -78,7 +91,6 @@ static inline bool AllZero(const uint8_t strengths[16]) {
 // A P picture's macroblocks without any filtered edge are skipped.
 template <class E, bool Inter>
 static inline void FilterRow(const DeblockInputs& in, int mbY) {
-  constexpr E e{};
   const uint8_t* qpRow = in.qpMap + mbY * in.qpRowStride;
   const uint8_t* qpRowAbove = mbY > 0 ? qpRow - in.qpRowStride : nullptr;
   for (int mbX = 0; mbX < in.mbColumns; ++mbX) {
@@ -87,15 +99,15 @@ static inline void FilterRow(const DeblockInputs& in, int mbY) {
     const int qpLeft = mbX > 0 ? qpRow[mbX - 1] : 0;
     const MacroblockSite site = SiteOf(in, mbX, mbY);
     if (!Inter) {
-      FilterMacroblock(e, site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
+      E::Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
       continue;
     }
     BoundaryStrengths s;
-    e.BoundaryStrengths(in, mbX, mbY, s);
+    E::BoundaryStrengths(in, mbX, mbY, s);
     if (s.intraMacroblock)
-      FilterMacroblock(e, site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
+      E::Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
     else if (!AllZero(s.vertical) || !AllZero(s.horizontal))
-      FilterMacroblock(e, site, s.horizontal, s.vertical, qp, qpAbove, qpLeft);
+      E::Macroblock(site, s.horizontal, s.vertical, qp, qpAbove, qpLeft);
   }
 }
 

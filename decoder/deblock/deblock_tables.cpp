@@ -29,6 +29,20 @@ constexpr DeblockLimitTable DeblockLimitsByQp = [] {
   return t;
 }();
 
+constexpr DeblockLimitBytesTable DeblockLimitBytesByQp = [] {
+  DeblockLimitBytesTable t{};
+  for (int qp = 0; qp < kDeblockQpCount; ++qp) {
+    DeblockLimitBytes& b = t.qp[qp];
+    const bool filtered = AlphaTable[qp] != 0;
+    for (int i = 0; i < 16; ++i) {
+      b.alpha1[i] = filtered ? static_cast<uint8_t>(AlphaTable[qp] - 1) : 0;
+      b.beta1[i] = filtered ? static_cast<uint8_t>(BetaTable[qp] - 1) : 0;
+      for (int s = 0; s < 4; ++s) b.tc0[s][i] = Tc0Table[s][qp];
+    }
+  }
+  return t;
+}();
+
 int ClampDeblockQp(int qp) { return qp < 0 ? 0 : (qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp); }
 
 }  // namespace zbq1

@@ -25,6 +25,18 @@ struct DeblockLimitTable {
 };
 extern const DeblockLimitTable DeblockLimitsByQp;
 
+// The same thresholds each repeated in 16 bytes, for SIMD kernels to load whole: alpha - 1,
+// beta - 1 and tc0 by strength 0..3 (zero where alpha is zero).
+struct alignas(16) DeblockLimitBytes {
+  uint8_t alpha1[16];
+  uint8_t beta1[16];
+  uint8_t tc0[4][16];
+};
+struct DeblockLimitBytesTable {
+  DeblockLimitBytes qp[kDeblockQpCount];
+};
+extern const DeblockLimitBytesTable DeblockLimitBytesByQp;
+
 // QPs come from a 6-bit field; anything above the tables' last entry filters as the last entry.
 // Out of line so that the SSE2 file, built with other code generation flags, defines no copy.
 int ClampDeblockQp(int qp);

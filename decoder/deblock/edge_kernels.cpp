@@ -9,6 +9,9 @@ namespace zbq1 {
 namespace sse2 {
 extern const DeblockEdgeKernels kDeblockKernels;
 }
+namespace avx2 {
+extern const DeblockEdgeKernels kDeblockKernels;
+}
 #endif
 
 namespace {
@@ -21,6 +24,11 @@ bool CpuHasSse2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse2");
 #endif
+}
+
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");  // true only where the system saves the AVX registers too
 }
 #endif
 
@@ -37,13 +45,23 @@ const DeblockEdgeKernels* Sse2DeblockKernels() {
 #endif
 }
 
+const DeblockEdgeKernels* Avx2DeblockKernels() {
+#if ZBQ1_DEBLOCK_HAVE_SSE2
+  static const bool available = CpuHasSse2() && CpuHasAvx2();
+  return available ? &avx2::kDeblockKernels : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
 const DeblockEdgeKernels& DeblockKernelsForNewDecoder() {
   return PlainKernelsOnly() ? kPlainDeblockKernels : BestDeblockKernels();
 }
 
 const DeblockEdgeKernels& BestDeblockKernels() {
-  static const DeblockEdgeKernels& chosen =
-      Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels() : kPlainDeblockKernels;
+  static const DeblockEdgeKernels& chosen = Avx2DeblockKernels() != nullptr   ? *Avx2DeblockKernels()
+                                            : Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels()
+                                                                              : kPlainDeblockKernels;
   return chosen;
 }
 

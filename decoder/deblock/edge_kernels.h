@@ -1,6 +1,6 @@
 #pragma once
 // The pieces a macroblock's filtering is made of, as a table filled once per CPU: the plain
-// reference and an SSE2 version that gives the same bytes. The edge filters take q0 (the first
+// reference, an SSE2 version and an AVX2 one that give the same bytes. The edge filters take q0 (the first
 // sample after the edge), the plane's row stride, the strengths of the edge's four pieces (0..4;
 // larger values count as 4) and the edge's QP (luma QP for luma, chroma QP for chroma; above 51
 // counts as 51). Chroma edges take U and V together; no alignment is needed.
@@ -30,6 +30,9 @@ struct DeblockEdgeKernels {
 const DeblockEdgeKernels& ReferenceDeblockKernels();
 // Null when the build or the CPU has no SSE2.
 const DeblockEdgeKernels* Sse2DeblockKernels();
+// Null when the build or the CPU has no AVX2. Its edges are the SSE2 table's; its rows filter the
+// inner luma edges of two macroblocks at once.
+const DeblockEdgeKernels* Avx2DeblockKernels();
 // The fastest table this CPU can run, chosen on the first call.
 const DeblockEdgeKernels& BestDeblockKernels();
 // The table a decoder opened now takes: the reference while UsePlainKernelsOnly (kernel_table.h)

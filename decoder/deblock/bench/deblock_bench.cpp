@@ -76,11 +76,13 @@ struct BenchPicture {
   }
 };
 
-// range(0): QP of every macroblock; range(1): 0 reference kernels, 1 SSE2.
+// range(0): QP of every macroblock; range(1): 0 reference kernels, 1 SSE2, 2 AVX2.
 void Run(benchmark::State& state, bool inter) {
-  const DeblockEdgeKernels* kernels = state.range(1) == 0 ? &ReferenceDeblockKernels() : Sse2DeblockKernels();
+  const DeblockEdgeKernels* kernels = state.range(1) == 0   ? &ReferenceDeblockKernels()
+                                      : state.range(1) == 1 ? Sse2DeblockKernels()
+                                                            : Avx2DeblockKernels();
   if (kernels == nullptr) {
-    state.SkipWithError("no SSE2 on this machine");
+    state.SkipWithError("this machine lacks the instruction set");
     return;
   }
   BenchPicture picture(static_cast<int>(state.range(0)), inter);
@@ -98,8 +100,8 @@ void Run(benchmark::State& state, bool inter) {
 void BM_DeblockIntraPicture(benchmark::State& state) { Run(state, false); }
 void BM_DeblockInterPicture(benchmark::State& state) { Run(state, true); }
 
-BENCHMARK(BM_DeblockIntraPicture)->ArgsProduct({{20, 28, 36}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeblockInterPicture)->ArgsProduct({{20, 28, 36}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeblockIntraPicture)->ArgsProduct({{20, 28, 36}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeblockInterPicture)->ArgsProduct({{20, 28, 36}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zbq1

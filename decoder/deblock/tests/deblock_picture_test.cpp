@@ -25,6 +25,7 @@ std::vector<int> LumaRow(TestPicture& p, int y) {
 std::vector<const DeblockEdgeKernels*> KernelTables() {
   std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
   if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
+  if (Avx2DeblockKernels() != nullptr) tables.push_back(Avx2DeblockKernels());
   return tables;
 }
 

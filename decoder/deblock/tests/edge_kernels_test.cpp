@@ -27,6 +27,7 @@ uint8_t Near(std::mt19937& random, int level, int spread) {
 TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
   std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
   if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
+  if (Avx2DeblockKernels() != nullptr) tables.push_back(Avx2DeblockKernels());
   std::mt19937 random(99);
   constexpr int kStride = 40, kRows = 40;
   for (int round = 0; round < 4000; ++round) {
@@ -107,11 +108,16 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
   }
 }
 
-TEST(DeblockEdgeKernels, Sse2PicturesEqualTheReference) {
-  const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
-  if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
+// Whole pictures through the SIMD tables' rows. Odd widths leave the AVX2 rows a macroblock
+// without a partner; code 4 on inner blocks makes some inner edges strong, which no pair takes;
+// some rounds have vectors whose differences need 33 bits.
+TEST(DeblockEdgeKernels, SimdPicturesEqualTheReference) {
+  std::vector<const DeblockEdgeKernels*> tables;
+  for (const DeblockEdgeKernels* k : {Sse2DeblockKernels(), Avx2DeblockKernels()})
+    if (k != nullptr) tables.push_back(k);
+  if (tables.empty()) GTEST_SKIP() << "no SSE2 on this machine";
   std::mt19937 random(5);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 120; ++round) {
     TestPicture ref(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 4));
     const int spread = 1 + static_cast<int>(random() % 20);
     ref.Fill([&](int, int x, int y) { return Near(random, 40 + (x / 4 * 23 + y / 4 * 11) % 170, spread); });
@@ -121,18 +127,23 @@ TEST(DeblockEdgeKernels, Sse2PicturesEqualTheReference) {
     for (int mbY = 0; mbY < ref.mbRows; ++mbY)
       for (int mbX = 0; mbX < ref.mbColumns; ++mbX)
         if (random() % 4 == 0) ref.MakeIntra(mbX, mbY);
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 3, -4, 0, 3, INT32_MAX - 3, INT32_MAX};
     for (size_t i = 0; i < ref.mvX.size(); ++i) {
-      ref.mvX[i] = static_cast<int32_t>(random() % 11) - 5;
-      ref.mvY[i] = static_cast<int32_t>(random() % 11) - 5;
+      const bool extreme = round % 5 == 0;
+      ref.mvX[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
+      ref.mvY[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
     }
-    TestPicture fast = ref;
+    const TestPicture original = ref;
     const bool inter = round % 2 == 1;
     inter ? DeblockInterPicture(ref.Inputs(), ReferenceDeblockKernels())
           : DeblockIntraPicture(ref.Inputs(), ReferenceDeblockKernels());
-    inter ? DeblockInterPicture(fast.Inputs(), *sse2) : DeblockIntraPicture(fast.Inputs(), *sse2);
-    ASSERT_EQ(fast.luma, ref.luma) << "round " << round;
-    ASSERT_EQ(fast.u, ref.u) << "round " << round;
-    ASSERT_EQ(fast.v, ref.v) << "round " << round;
+    for (const DeblockEdgeKernels* k : tables) {
+      TestPicture fast = original;
+      inter ? DeblockInterPicture(fast.Inputs(), *k) : DeblockIntraPicture(fast.Inputs(), *k);
+      ASSERT_EQ(fast.luma, ref.luma) << k->name << " round " << round;
+      ASSERT_EQ(fast.u, ref.u) << k->name << " round " << round;
+      ASSERT_EQ(fast.v, ref.v) << k->name << " round " << round;
+    }
   }
 }
 
