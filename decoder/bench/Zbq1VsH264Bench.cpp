@@ -10,7 +10,8 @@
 //   cmake --build build/bench --target zbq1_vs_h264_bench && build/bench/decoder/zbq1_vs_h264_bench
 // Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith, --qp 28|16,
 // --profile plain|fast (decodes only the ZBQ1 streams, passes times, for a profiler; prints the fastest
-// and the median pass).
+// and the median pass), --sse2-only (ZBQ1's fast column on its SSE2 tables, as on a CPU without SSSE3
+// and AVX2).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -257,8 +258,14 @@ Row Measure(const std::string& name, const std::vector<SourcePicture>& pictures,
 int main(int argc, char** argv) {
   int pictureCount = 30, passes = 9, onlyQp = 0;
   std::string only, profile;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--sse2-only") {
+      // ZBQ1's fast column as on a CPU without the wider instruction sets; FFmpeg keeps all of its own.
+      zbq1::UseSse2KernelsAtMost(true);
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (option == "--pictures")
       pictureCount = std::max(2, std::atoi(argv[i + 1]));
     else if (option == "--passes")
@@ -269,6 +276,7 @@ int main(int argc, char** argv) {
       onlyQp = std::atoi(argv[i + 1]);
     else if (option == "--profile")
       profile = argv[i + 1];
+    ++i;
   }
   av_log_set_level(AV_LOG_ERROR);
   try {

@@ -55,7 +55,9 @@ const DeblockEdgeKernels* Avx2DeblockKernels() {
 }
 
 const DeblockEdgeKernels& DeblockKernelsForNewDecoder() {
-  return PlainKernelsOnly() ? kPlainDeblockKernels : BestDeblockKernels();
+  if (PlainKernelsOnly()) return kPlainDeblockKernels;
+  if (Sse2KernelsAtMost()) return Sse2DeblockKernels() != nullptr ? *Sse2DeblockKernels() : kPlainDeblockKernels;
+  return BestDeblockKernels();
 }
 
 const DeblockEdgeKernels& BestDeblockKernels() {

@@ -36,7 +36,7 @@ const DeblockEdgeKernels* Avx2DeblockKernels();
 // The fastest table this CPU can run, chosen on the first call.
 const DeblockEdgeKernels& BestDeblockKernels();
 // The table a decoder opened now takes: the reference while UsePlainKernelsOnly (kernel_table.h)
-// asks for plain kernels, else the fastest.
+// asks for plain kernels, SSE2 at most while UseSse2KernelsAtMost does, else the fastest.
 const DeblockEdgeKernels& DeblockKernelsForNewDecoder();
 
 }  // namespace zbq1

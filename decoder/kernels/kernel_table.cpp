@@ -68,12 +68,19 @@ const KernelTable* Ssse3Kernels() {
 
 namespace {
 std::atomic<bool> plainKernelsOnly{false};
+std::atomic<bool> sse2KernelsAtMost{false};
 }  // namespace
 
 void UsePlainKernelsOnly(bool plainOnly) { plainKernelsOnly.store(plainOnly); }
 bool PlainKernelsOnly() { return plainKernelsOnly.load(); }
+void UseSse2KernelsAtMost(bool sse2AtMost) { sse2KernelsAtMost.store(sse2AtMost); }
+bool Sse2KernelsAtMost() { return sse2KernelsAtMost.load(); }
 
-const KernelTable& KernelsForNewDecoder() { return PlainKernelsOnly() ? kReference : ActiveKernels(); }
+const KernelTable& KernelsForNewDecoder() {
+  if (PlainKernelsOnly()) return kReference;
+  if (Sse2KernelsAtMost()) return Sse2Kernels() != nullptr ? *Sse2Kernels() : kReference;
+  return ActiveKernels();
+}
 
 const KernelTable& ActiveKernels() {
   static const KernelTable& chosen = Ssse3Kernels() != nullptr  ? *Ssse3Kernels()

@@ -75,6 +75,11 @@ const KernelTable& ActiveKernels();
 // plain path against the fast one and for running the same tests through both.
 void UsePlainKernelsOnly(bool plainOnly);
 bool PlainKernelsOnly();
+// Makes decoders opened from now on take the SSE2 tables at most (true), as on a CPU without the
+// wider instruction sets, or the fastest again (false, the default); plain kernels still win while
+// UsePlainKernelsOnly asks for them. For running the same tests and measurements through SSE2.
+void UseSse2KernelsAtMost(bool sse2AtMost);
+bool Sse2KernelsAtMost();
 // The table a decoder opened now takes.
 const KernelTable& KernelsForNewDecoder();
 

@@ -160,5 +160,13 @@ TEST(Zbq1GoldenOutput, PlainKernelsGiveTheRecordedBytesToo) {
   UsePlainKernelsOnly(false);
 }
 
+// And through the SSE2 tables, which CPUs without the wider instruction sets take.
+TEST(Zbq1GoldenOutput, Sse2KernelsGiveTheRecordedBytesToo) {
+  if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 tables in this build or on this CPU";
+  UseSse2KernelsAtMost(true);
+  ExpectRecordedBytes();
+  UseSse2KernelsAtMost(false);
+}
+
 }  // namespace
 }  // namespace zbq1::testing
