@@ -96,42 +96,11 @@ inline uint32_t Load4Bytes(const uint8_t* p) {
 }
 inline __m128i LoadInts(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// All ones in 32-bit lanes where a and b are 4 or more apart; the difference may need 33 bits.
-inline __m128i FarApart(__m128i a, __m128i b) {
-  const __m128i d = _mm_sub_epi32(a, b);
-  const __m128i overflow = _mm_srai_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_xor_si128(a, d)), 31);
-  const __m128i bias = _mm_set1_epi32(INT32_MIN);
-  const __m128i outside =
-      _mm_cmpgt_epi32(_mm_xor_si128(_mm_add_epi32(d, _mm_set1_epi32(3)), bias), _mm_xor_si128(_mm_set1_epi32(6), bias));
-  return _mm_or_si128(overflow, outside);
-}
-
-// Bytes of 4 x 4 blocks are kept column by column: byte c * 4 + r is block column c, row r.
-inline __m128i PackMasks(__m128i c0, __m128i c1, __m128i c2, __m128i c3) {
-  return _mm_packs_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
-}
-
-// Column-by-column bytes to row-by-row bytes.
-inline __m128i TransposeBlocks(__m128i v) {
-  const __m128i t = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
-  return _mm_unpacklo_epi8(t, _mm_srli_si128(t, 8));
-}
-
-// Strengths of pieces between blocks a (left or above) and b, lanes as the codes.
-inline __m128i MacroblockEdgeStrengths(__m128i a, __m128i b, __m128i moved) {
-  const __m128i intra = _mm_or_si128(_mm_cmpgt_epi8(a, Bytes(2)), _mm_cmpgt_epi8(b, Bytes(2)));
-  const __m128i coded = _mm_xor_si128(_mm_cmpeq_epi8(_mm_or_si128(a, b), Zero()), Bytes(-1));
-  const __m128i base = _mm_and_si128(moved, Bytes(1));
-  return Blend(intra, Bytes(4), Blend(coded, Bytes(2), base));
-}
-inline __m128i InnerEdgeStrengths(__m128i a, __m128i b, __m128i moved) {
-  const __m128i bothPlain = _mm_cmpeq_epi8(_mm_or_si128(a, b), Zero());
-  __m128i s = _mm_and_si128(_mm_and_si128(moved, bothPlain), Bytes(1));
-  s = _mm_max_epu8(s, b);
-  // Codes 2 raise to 2, codes 3 and 4 to 3.
-  const __m128i fromA = _mm_and_si128(_mm_min_epu8(a, Bytes(3)), _mm_cmpgt_epi8(a, Bytes(1)));
-  return _mm_max_epu8(s, fromA);
-}
+using deblock_simd::FarApart;
+using deblock_simd::InnerEdgeStrengths;
+using deblock_simd::MacroblockEdgeStrengths;
+using deblock_simd::PackMasks;
+using deblock_simd::TransposeBlocks;
 
 }  // namespace
 

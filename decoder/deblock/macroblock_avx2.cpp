@@ -5,7 +5,8 @@
 // first one's macroblock edges gives the same bytes. A macroblock edge then filters its luma lines
 // in the low halves and its chroma lines in the high ones. A pair with a strength-4 inner edge
 // (possible only with unusual block codes) is left to the SSE2 code, one macroblock at a time.
-// Nothing here may be inline code shared with other files: they are built without AVX2.
+// Nothing here may be inline code shared with other files: they are built without AVX2 (the
+// shared steps of edge_steps.h have internal linkage).
 #include <immintrin.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "deblock_rows.h"
 #include "edge_kernels.h"
+#include "edge_steps.h"
 #include "sse2_kernels.h"
 
 namespace zbq1 {
@@ -21,21 +23,27 @@ namespace {
 
 using V = __m256i;
 
+using namespace deblock_simd;
+
 inline V Zero() { return _mm256_setzero_si256(); }
 inline V Bytes(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
-inline V And(V a, V b) { return _mm256_and_si256(a, b); }
-inline V AbsDiff(V a, V b) { return _mm256_or_si256(_mm256_subs_epu8(a, b), _mm256_subs_epu8(b, a)); }
-// All ones where x < limit, given limitMinus1 = limit - 1.
-inline V Below(V x, V limitMinus1) { return _mm256_cmpeq_epi8(_mm256_subs_epu8(x, limitMinus1), Zero()); }
-// (a + b) >> 1 rounded down.
-inline V AverageDown(V a, V b) { return _mm256_sub_epi8(_mm256_avg_epu8(a, b), And(_mm256_xor_si256(a, b), Bytes(1))); }
-inline V Blend(V mask, V a, V b) { return _mm256_or_si256(And(mask, a), _mm256_andnot_si256(mask, b)); }
 inline V Halves(__m128i low, __m128i high) { return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1); }
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i LoadLimit(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
 
+// The samples across an edge, one line per lane.
+struct Lines {
+  V p3, p2, p1, p0, q0, q1, q2, q3;
+};
+
+// What the inner edges filter: their strengths are at most 3.
+struct Setup {
+  V alpha1, beta1, tc0, normal;
+};
+
 // One direction's strengths (edge x at bytes 4x..4x+3 of each half) with tc0 and thresholds.
 struct EdgeSet {
+  using Setup = deblock_avx2::Setup;
   V strengths, tc0, alpha1, beta1;
   int zeroPieces;  // bit i set where strength byte i (of either half) is 0
   bool EdgeFiltered(int edge) const { return ((zeroPieces >> (4 * edge)) & 0x000F000F) != 0x000F000F; }
@@ -44,94 +52,16 @@ struct EdgeSet {
 // Strengths clamped to 3 or less; limits of each half's QP (any QP where its strengths are 0).
 inline EdgeSet EdgeSetOf(V strengths, const DeblockLimitBytes& low, const DeblockLimitBytes& high) {
   const auto limit = [&](const uint8_t* l, const uint8_t* h) { return Halves(LoadLimit(l), LoadLimit(h)); };
-  EdgeSet set;
-  set.strengths = strengths;
-  V tc0 = And(_mm256_cmpeq_epi8(strengths, Bytes(1)), limit(low.tc0[1], high.tc0[1]));
-  tc0 = _mm256_or_si256(tc0, And(_mm256_cmpeq_epi8(strengths, Bytes(2)), limit(low.tc0[2], high.tc0[2])));
-  set.tc0 = _mm256_or_si256(tc0, And(_mm256_cmpeq_epi8(strengths, Bytes(3)), limit(low.tc0[3], high.tc0[3])));
-  set.alpha1 = limit(low.alpha1, high.alpha1);
-  set.beta1 = limit(low.beta1, high.beta1);
-  set.zeroPieces = _mm256_movemask_epi8(_mm256_cmpeq_epi8(strengths, Zero()));
-  return set;
+  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, limit(low.tc0[1], high.tc0[1]), limit(low.tc0[2], high.tc0[2]),
+                                          limit(low.tc0[3], high.tc0[3]), limit(low.alpha1, high.alpha1),
+                                          limit(low.beta1, high.beta1));
 }
 
-struct Setup {
-  V alpha1, beta1, tc0, normal;
-};
-
-// Edge Edge's pieces spread over each half's 16 lines: 4 luma lines a piece, or 2 lines of U
-// (lanes 0-7) and the same 2 of V (lanes 8-15).
+// The normal filter on lines l[0..7] (p3..q3) of edge Edge; false when none changes.
+inline void NoStrongFilter(Lines&, const Lines&, V, V, V) {}
 template <int Edge, bool Luma>
-inline V EdgeLanes(V bytes) {
-  V v = _mm256_srli_si256(bytes, 4 * Edge);
-  v = _mm256_unpacklo_epi8(v, v);
-  return Luma ? _mm256_unpacklo_epi16(v, v) : _mm256_unpacklo_epi64(v, v);
-}
-
-template <int Edge, bool Luma>
-inline Setup SetupOfEdge(const EdgeSet& set) {
-  return {set.alpha1, set.beta1, EdgeLanes<Edge, Luma>(set.tc0),
-          _mm256_cmpgt_epi8(EdgeLanes<Edge, Luma>(set.strengths), Zero())};
-}
-
-// The step of the normal filters on p0 and q0 (l[3], l[4]), as ApplyNormalDelta of the SSE2 ones.
-inline void ApplyNormalDelta(V* l, V p1, V p0, V q0, V q1, V tc) {
-  const V ones = Bytes(-1);
-  V t = _mm256_avg_epu8(_mm256_xor_si256(q1, ones), p1);
-  t = _mm256_avg_epu8(t, Bytes(3));
-  t = _mm256_avg_epu8(t, And(_mm256_xor_si256(p0, q0), Bytes(1)));
-  t = _mm256_adds_epu8(t, _mm256_avg_epu8(_mm256_xor_si256(p0, ones), q0));
-  const V bias = Bytes(161);
-  const V up = _mm256_min_epu8(_mm256_subs_epu8(t, bias), tc);
-  const V down = _mm256_min_epu8(_mm256_subs_epu8(bias, t), tc);
-  l[3] = _mm256_adds_epu8(_mm256_subs_epu8(p0, down), up);
-  l[4] = _mm256_adds_epu8(_mm256_subs_epu8(q0, up), down);
-}
-
-// Luma's step of the normal filter on p1 and q1 (l[2], l[5]) within bounds tcP and tcQ (0 where
-// the side is not filtered).
-inline void ApplyLumaSides(V* l, V p2, V p1, V p0, V q0, V q1, V q2, V tcP, V tcQ) {
-  const V mean = AverageDown(p0, q0);
-  l[2] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, p2), _mm256_subs_epu8(p1, tcP)), _mm256_adds_epu8(p1, tcP));
-  l[5] = _mm256_min_epu8(_mm256_max_epu8(AverageDown(mean, q2), _mm256_subs_epu8(q1, tcQ)), _mm256_adds_epu8(q1, tcQ));
-}
-
-// The normal filter on lines l[0..7] (p3..q3); false when none changes.
-template <bool Luma>
-inline bool FilterNormal(V* l, const Setup& e) {
-  const V p2 = l[1], p1 = l[2], p0 = l[3], q0 = l[4], q1 = l[5], q2 = l[6];
-  const V artefact =
-      And(Below(AbsDiff(p0, q0), e.alpha1), And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
-  const V normal = And(artefact, e.normal);
-  if (_mm256_movemask_epi8(normal) == 0) return false;
-  const V ap = Below(AbsDiff(p2, p0), e.beta1);
-  const V aq = Below(AbsDiff(q2, q0), e.beta1);
-  // tc = tc0 + 1 for each flat side (the masks are -1 there).
-  ApplyNormalDelta(l, p1, p0, q0, q1, And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal));
-  if (Luma) ApplyLumaSides(l, p2, p1, p0, q0, q1, q2, And(e.tc0, And(normal, ap)), And(e.tc0, And(normal, aq)));
-  return true;
-}
-
-// 16 rows of 16 bytes to 16 columns in each half (or back); column c lands in BitReverse(c).
-inline void Transpose16x16(const V in[16], V out[16]) {
-  V a[16], b[16];
-  for (int i = 0; i < 8; ++i) {
-    a[i] = _mm256_unpacklo_epi8(in[2 * i], in[2 * i + 1]);
-    a[8 + i] = _mm256_unpackhi_epi8(in[2 * i], in[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    b[i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
-    b[8 + i] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    a[i] = _mm256_unpacklo_epi32(b[2 * i], b[2 * i + 1]);
-    a[8 + i] = _mm256_unpackhi_epi32(b[2 * i], b[2 * i + 1]);
-  }
-  constexpr int kBitReverse[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-  for (int i = 0; i < 8; ++i) {
-    out[kBitReverse[i]] = _mm256_unpacklo_epi64(a[2 * i], a[2 * i + 1]);
-    out[kBitReverse[8 + i]] = _mm256_unpackhi_epi64(a[2 * i], a[2 * i + 1]);
-  }
+inline bool FilterNormal(V* l, const EdgeSet& set) {
+  return FilterHeldLines<Luma, false, Lines>(l, SetupOfEdge<Edge, Luma, false>(set), Bytes(-1), NoStrongFilter);
 }
 
 // The inner luma edges of the macroblock at luma and of the one right of it.
@@ -143,61 +73,19 @@ void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertica
     V columns[16];
     Transpose16x16(rows, columns);
     bool columnsChanged = false;
-    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterNormal<true>(columns, SetupOfEdge<1, true>(vertical));
-    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterNormal<true>(columns + 4, SetupOfEdge<2, true>(vertical));
-    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterNormal<true>(columns + 8, SetupOfEdge<3, true>(vertical));
+    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterNormal<1, true>(columns, vertical);
+    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterNormal<2, true>(columns + 4, vertical);
+    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterNormal<3, true>(columns + 8, vertical);
     if (columnsChanged) {
       Transpose16x16(columns, rows);
       changed = true;
     }
   }
-  if (horizontal.EdgeFiltered(1)) changed |= FilterNormal<true>(rows, SetupOfEdge<1, true>(horizontal));
-  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<true>(rows + 4, SetupOfEdge<2, true>(horizontal));
-  if (horizontal.EdgeFiltered(3)) changed |= FilterNormal<true>(rows + 8, SetupOfEdge<3, true>(horizontal));
+  if (horizontal.EdgeFiltered(1)) changed |= FilterNormal<1, true>(rows, horizontal);
+  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<2, true>(rows + 4, horizontal);
+  if (horizontal.EdgeFiltered(3)) changed |= FilterNormal<3, true>(rows + 8, horizontal);
   if (changed)
     for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);
-}
-
-// 16 rows of 8 bytes (U rows 0-7, then V rows 0-7, low halves) to the 8 columns, in each half.
-inline void Transpose16x8(const V r[16], V columns[8]) {
-  V a[8], b[8], c[8];
-  for (int i = 0; i < 8; ++i) a[i] = _mm256_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
-  for (int i = 0; i < 4; ++i) {
-    b[2 * i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
-    b[2 * i + 1] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 2; ++i) {
-    c[4 * i] = _mm256_unpacklo_epi32(b[4 * i], b[4 * i + 2]);
-    c[4 * i + 1] = _mm256_unpackhi_epi32(b[4 * i], b[4 * i + 2]);
-    c[4 * i + 2] = _mm256_unpacklo_epi32(b[4 * i + 1], b[4 * i + 3]);
-    c[4 * i + 3] = _mm256_unpackhi_epi32(b[4 * i + 1], b[4 * i + 3]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    columns[2 * i] = _mm256_unpacklo_epi64(c[i], c[4 + i]);
-    columns[2 * i + 1] = _mm256_unpackhi_epi64(c[i], c[4 + i]);
-  }
-}
-
-// The 8 chroma columns back to 8 rows holding U in the low and V in the high 8 bytes of each half.
-inline void ChromaColumnsToRows(const V c[8], V rows[8]) {
-  V a[8], b[8];
-  for (int i = 0; i < 4; ++i) {
-    a[i] = _mm256_unpacklo_epi8(c[2 * i], c[2 * i + 1]);
-    a[4 + i] = _mm256_unpackhi_epi8(c[2 * i], c[2 * i + 1]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    b[i] = _mm256_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
-    b[4 + i] = _mm256_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    a[i] = _mm256_unpacklo_epi32(b[2 * i], b[2 * i + 1]);
-    a[4 + i] = _mm256_unpackhi_epi32(b[2 * i], b[2 * i + 1]);
-  }
-  constexpr int kFirstRow[4] = {0, 4, 2, 6};
-  for (int i = 0; i < 4; ++i) {
-    rows[kFirstRow[i]] = _mm256_unpacklo_epi64(a[2 * i], a[2 * i + 1]);
-    rows[kFirstRow[i] + 1] = _mm256_unpackhi_epi64(a[2 * i], a[2 * i + 1]);
-  }
 }
 
 // The inner chroma edges (at 4 samples, strengths of luma edge 2) of the macroblock at u and v
@@ -216,14 +104,13 @@ void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeS
   V rows[8];
   bool changed = false;
   if (vertical.EdgeFiltered(2)) {
-    V columns[8];
-    Transpose16x8(halves, columns);
-    changed = FilterNormal<false>(columns, SetupOfEdge<2, false>(vertical));
+    Lines columns = Transpose16x8<Lines>(halves);
+    changed = FilterLines<false, false>(columns, SetupOfEdge<2, false, false>(vertical), Bytes(-1), NoStrongFilter);
     if (changed) ChromaColumnsToRows(columns, rows);
   }
   if (!changed)
     for (int i = 0; i < 8; ++i) rows[i] = _mm256_unpacklo_epi64(halves[i], halves[8 + i]);
-  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<false>(rows, SetupOfEdge<2, false>(horizontal));
+  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<2, false>(rows, horizontal);
   if (!changed) return;
   for (int i = 0; i < 8; ++i) {
     const __m128i first = _mm256_castsi256_si128(rows[i]), second = _mm256_extracti128_si256(rows[i], 1);
@@ -244,63 +131,19 @@ struct MacroblockEdgeSetup {
   bool anyStrong;
 };
 
-// Strong filter sums in 16-bit lanes for one half of the bytes of each 128-bit half.
-struct Wide {
-  V p3, p2, p1, p0, q0, q1, q2, q3;
-};
-struct StrongSums {
-  V p2, p1, p0, q0, q1, q2, p0Flat, q0Flat;
-};
-inline V Add(V a, V b) { return _mm256_add_epi16(a, b); }
-inline V Round3(V sum) { return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(4)), 3); }
-inline V Round2(V sum) { return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(2)), 2); }
-inline StrongSums StrongOf(const Wide& w) {
-  StrongSums r;
-  const V pq = Add(w.p0, w.q0);
-  r.p0 = Round3(Add(Add(w.p2, w.q1), _mm256_slli_epi16(Add(w.p1, pq), 1)));
-  r.q0 = Round3(Add(Add(w.q2, w.p1), _mm256_slli_epi16(Add(w.q1, pq), 1)));
-  r.p1 = Round3(Add(Add(w.p3, w.q0), _mm256_slli_epi16(Add(Add(w.p2, w.p1), w.p0), 1)));
-  r.q1 = Round3(Add(Add(w.q3, w.p0), _mm256_slli_epi16(Add(Add(w.q2, w.q1), w.q0), 1)));
-  r.p2 = Round3(Add(Add(_mm256_slli_epi16(w.p3, 1), Add(_mm256_slli_epi16(w.p2, 1), w.p2)), Add(w.p1, pq)));
-  r.q2 = Round3(Add(Add(_mm256_slli_epi16(w.q3, 1), Add(_mm256_slli_epi16(w.q2, 1), w.q2)), Add(w.q1, pq)));
-  r.p0Flat = Round2(Add(Add(_mm256_slli_epi16(w.p1, 1), w.p0), w.q1));
-  r.q0Flat = Round2(Add(Add(_mm256_slli_epi16(w.q1, 1), w.q0), w.p1));
-  return r;
-}
+inline V LumaLanes() { return Halves(_mm_set1_epi8(-1), _mm_setzero_si128()); }
 
 // The strong filter where strong (lanes of strength 4 that pass the thresholds) is set.
-__attribute__((noinline)) void ApplyStrong(V* l, const V* in, V strong, V ap, V aq, V luma) {
-  const V z = Zero();
-  const auto widen = [&](bool high) {
-    const auto w = [&](V v) { return high ? _mm256_unpackhi_epi8(v, z) : _mm256_unpacklo_epi8(v, z); };
-    return Wide{w(in[0]), w(in[1]), w(in[2]), w(in[3]), w(in[4]), w(in[5]), w(in[6]), w(in[7])};
-  };
-  const StrongSums lo = StrongOf(widen(false)), hi = StrongOf(widen(true));
-  const auto pack = [](V a, V b) { return _mm256_packus_epi16(a, b); };
-  const V strongP = And(strong, ap), strongQ = And(strong, aq);
-  l[3] = Blend(strong, Blend(ap, pack(lo.p0, hi.p0), pack(lo.p0Flat, hi.p0Flat)), l[3]);
-  l[4] = Blend(strong, Blend(aq, pack(lo.q0, hi.q0), pack(lo.q0Flat, hi.q0Flat)), l[4]);
-  l[2] = Blend(strongP, pack(lo.p1, hi.p1), l[2]);
-  l[5] = Blend(strongQ, pack(lo.q1, hi.q1), l[5]);
-  l[1] = Blend(And(strongP, luma), pack(lo.p2, hi.p2), l[1]);
-  l[6] = Blend(And(strongQ, luma), pack(lo.q2, hi.q2), l[6]);
+__attribute__((noinline)) void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq) {
+  deblock_simd::ApplyStrong<true>(out, s, strong, ap, aq, LumaLanes());
 }
 
 // Lines l[0..7] (p3..q3); false when none changes.
+inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
+  return FilterLines<true, true>(l, e, e.luma, ApplyStrong);
+}
 inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
-  const V in[8] = {l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]};
-  const V p2 = in[1], p1 = in[2], p0 = in[3], q0 = in[4], q1 = in[5], q2 = in[6];
-  const V artefact =
-      And(Below(AbsDiff(p0, q0), e.alpha1), And(Below(AbsDiff(p1, p0), e.beta1), Below(AbsDiff(q1, q0), e.beta1)));
-  if (_mm256_movemask_epi8(And(artefact, _mm256_or_si256(e.normal, e.strong))) == 0) return false;
-  const V ap = Below(AbsDiff(p2, p0), e.beta1);
-  const V aq = Below(AbsDiff(q2, q0), e.beta1);
-  const V normal = And(artefact, e.normal);
-  ApplyNormalDelta(l, p1, p0, q0, q1, And(_mm256_sub_epi8(_mm256_sub_epi8(e.tc0, ap), aq), normal));
-  const V lumaNormal = And(normal, e.luma);
-  ApplyLumaSides(l, p2, p1, p0, q0, q1, q2, And(e.tc0, And(lumaNormal, ap)), And(e.tc0, And(lumaNormal, aq)));
-  if (e.anyStrong) ApplyStrong(l, in, And(artefact, e.strong), ap, aq, e.luma);
-  return true;
+  return FilterHeldLines<true, true, Lines>(l, e, e.luma, ApplyStrong);
 }
 
 // The setup of edge 0 of a direction's strengths at the edge's luma QP; false when nothing is
@@ -313,9 +156,7 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
   const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
   const auto tc0Of = [&](const DeblockLimitBytes& l) {
-    __m128i t = _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(1)), LoadLimit(l.tc0[1]));
-    t = _mm_or_si128(t, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(2)), LoadLimit(l.tc0[2])));
-    return _mm_or_si128(t, _mm_and_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(3)), LoadLimit(l.tc0[3])));
+    return Tc0Of(bytes, LoadLimit(l.tc0[1]), LoadLimit(l.tc0[2]), LoadLimit(l.tc0[3]));
   };
   // Luma pieces are 4 lines, chroma pieces 2 lines of U and the same 2 of V.
   const auto lumaLanes = [](__m128i v) {
@@ -333,7 +174,7 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   e.tc0 = Halves(lumaLanes(tc0Of(luma)), chromaLanes(tc0Of(chroma)));
   e.strong = _mm256_cmpgt_epi8(lanes, Bytes(3));
   e.normal = _mm256_andnot_si256(e.strong, _mm256_cmpgt_epi8(lanes, Zero()));
-  e.luma = Halves(_mm_set1_epi8(-1), _mm_setzero_si128());
+  e.luma = LumaLanes();
   e.anyStrong = _mm256_movemask_epi8(e.strong) != 0;
   return true;
 }
@@ -350,42 +191,22 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
     const uint8_t* chroma = i < 8 ? site.u + i * site.chromaStride : site.v + (i - 8) * site.chromaStride;
     rows[i] = Halves(load(site.luma + i * site.lumaStride), load(chroma));
   }
-  V columns[8];
-  Transpose16x8(rows, columns);
+  Lines columns = Transpose16x8<Lines>(rows);
   if (!FilterMacroblockEdgeLines(columns, e)) return;
   // Back to rows, all 8 samples of each (chroma's p2, q2 and outer samples are unchanged).
-  V a[8], b[8];
-  for (int i = 0; i < 4; ++i) {
-    a[i] = _mm256_unpacklo_epi8(columns[2 * i], columns[2 * i + 1]);      // rows 0-7, columns 2i, 2i+1
-    a[4 + i] = _mm256_unpackhi_epi8(columns[2 * i], columns[2 * i + 1]);  // rows 8-15
-  }
-  for (int h = 0; h < 2; ++h) {
-    b[4 * h] = _mm256_unpacklo_epi16(a[4 * h], a[4 * h + 1]);
-    b[4 * h + 1] = _mm256_unpackhi_epi16(a[4 * h], a[4 * h + 1]);
-    b[4 * h + 2] = _mm256_unpacklo_epi16(a[4 * h + 2], a[4 * h + 3]);
-    b[4 * h + 3] = _mm256_unpackhi_epi16(a[4 * h + 2], a[4 * h + 3]);
-  }
-  for (int h = 0; h < 2; ++h) {
-    uint8_t* luma = site.luma + 8 * h * site.lumaStride - 4;
-    uint8_t* chroma = (h == 0 ? site.u : site.v) - 4;
-    for (int quarter = 0; quarter < 2; ++quarter) {
-      const V low = b[4 * h + quarter], high = b[4 * h + 2 + quarter];
-      const V rows01 = _mm256_unpacklo_epi32(low, high), rows23 = _mm256_unpackhi_epi32(low, high);
-      const int first = 4 * quarter;
-      uint8_t* l = luma + first * site.lumaStride;
-      const ptrdiff_t ls = site.lumaStride;
-      Store8(l, Low(rows01));
-      Store8High(l + ls, Low(rows01));
-      Store8(l + 2 * ls, Low(rows23));
-      Store8High(l + 3 * ls, Low(rows23));
-      uint8_t* c = chroma + first * site.chromaStride;
-      const ptrdiff_t cs = site.chromaStride;
-      Store8(c, High(rows01));
-      Store8High(c + cs, High(rows01));
-      Store8(c + 2 * cs, High(rows23));
-      Store8High(c + 3 * cs, High(rows23));
+  V pairs[8];
+  ColumnsToRowPairs(columns, pairs);
+  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
+  for (int h = 0; h < 2; ++h)
+    for (int i = 0; i < 4; ++i) {
+      const V rowPair = pairs[4 * h + i];
+      uint8_t* l = site.luma + (8 * h + 2 * i) * ls - 4;
+      Store8(l, Low(rowPair));
+      Store8High(l + ls, Low(rowPair));
+      uint8_t* c = (h == 0 ? site.u : site.v) + 2 * i * cs - 4;
+      Store8(c, High(rowPair));
+      Store8High(c + cs, High(rowPair));
     }
-  }
 }
 
 void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
@@ -427,36 +248,6 @@ inline int CodeWord(const uint8_t* p) {
   int v;
   std::memcpy(&v, p, sizeof v);
   return v;
-}
-
-// All ones in 32-bit lanes where a and b are 4 or more apart; the difference may need 33 bits.
-inline V FarApart(V a, V b) {
-  const V d = _mm256_sub_epi32(a, b);
-  const V overflow = _mm256_srai_epi32(And(_mm256_xor_si256(a, b), _mm256_xor_si256(a, d)), 31);
-  const V bias = _mm256_set1_epi32(INT32_MIN);
-  const V outside = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(d, _mm256_set1_epi32(3)), bias),
-                                       _mm256_xor_si256(_mm256_set1_epi32(6), bias));
-  return _mm256_or_si256(overflow, outside);
-}
-// Bytes of 4 x 4 blocks column by column: byte c * 4 + r of a half is block column c, row r.
-inline V PackMasks(V c0, V c1, V c2, V c3) {
-  return _mm256_packs_epi16(_mm256_packs_epi32(c0, c1), _mm256_packs_epi32(c2, c3));
-}
-inline V TransposeBlocks(V v) {
-  const V t = _mm256_unpacklo_epi8(v, _mm256_srli_si256(v, 8));
-  return _mm256_unpacklo_epi8(t, _mm256_srli_si256(t, 8));
-}
-inline V MacroblockEdgeStrengths(V a, V b, V moved) {
-  const V intra = _mm256_or_si256(_mm256_cmpgt_epi8(a, Bytes(2)), _mm256_cmpgt_epi8(b, Bytes(2)));
-  const V coded = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, b), Zero()), Bytes(-1));
-  return Blend(intra, Bytes(4), Blend(coded, Bytes(2), And(moved, Bytes(1))));
-}
-inline V InnerEdgeStrengths(V a, V b, V moved) {
-  const V bothPlain = _mm256_cmpeq_epi8(_mm256_or_si256(a, b), Zero());
-  V s = And(And(moved, bothPlain), Bytes(1));
-  s = _mm256_max_epu8(s, b);
-  const V fromA = And(_mm256_min_epu8(a, Bytes(3)), _mm256_cmpgt_epi8(a, Bytes(1)));
-  return _mm256_max_epu8(s, fromA);
 }
 
 // Boundary strengths laid out as in BoundaryStrengths, but left unset until computed: zeroing

@@ -9,68 +9,8 @@
 namespace zbq1::deblock_sse2 {
 namespace {
 
-// Filters the lines held in lines[0..7] as p3..q3; false when none changes.
-template <bool Luma>
-inline bool FilterHeldLines(__m128i* lines, const EdgeSetup& e) {
-  Samples s{lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines[7]};
-  if (!FilterLines<Luma>(s, e)) return false;
-  lines[1] = s.p2;
-  lines[2] = s.p1;
-  lines[3] = s.p0;
-  lines[4] = s.q0;
-  lines[5] = s.q1;
-  lines[6] = s.q2;
-  return true;
-}
-
-// ---- transposes ---------------------------------------------------------------------------------
-
-// 16 rows of 16 bytes to 16 columns (or back). Four rounds of interleaving pairs leave column c in
-// register BitReverse(c).
-inline void Transpose16x16(const __m128i in[16], __m128i out[16]) {
-  __m128i a[16], b[16];
-  for (int i = 0; i < 8; ++i) {
-    a[i] = _mm_unpacklo_epi8(in[2 * i], in[2 * i + 1]);
-    a[8 + i] = _mm_unpackhi_epi8(in[2 * i], in[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    b[i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
-    b[8 + i] = _mm_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    a[i] = _mm_unpacklo_epi32(b[2 * i], b[2 * i + 1]);
-    a[8 + i] = _mm_unpackhi_epi32(b[2 * i], b[2 * i + 1]);
-  }
-  constexpr int kBitReverse[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-  for (int i = 0; i < 8; ++i) {
-    out[kBitReverse[i]] = _mm_unpacklo_epi64(a[2 * i], a[2 * i + 1]);
-    out[kBitReverse[8 + i]] = _mm_unpackhi_epi64(a[2 * i], a[2 * i + 1]);
-  }
-}
-
-// The 8 chroma columns (lanes 0-7 U rows, 8-15 V rows) to 8 rows holding U in the low half and V
-// in the high half.
-inline void ChromaColumnsToRows(const __m128i c[8], __m128i rows[8]) {
-  __m128i a[8], b[8];
-  for (int i = 0; i < 4; ++i) {
-    a[i] = _mm_unpacklo_epi8(c[2 * i], c[2 * i + 1]);
-    a[4 + i] = _mm_unpackhi_epi8(c[2 * i], c[2 * i + 1]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    b[i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
-    b[4 + i] = _mm_unpackhi_epi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    a[i] = _mm_unpacklo_epi32(b[2 * i], b[2 * i + 1]);
-    a[4 + i] = _mm_unpackhi_epi32(b[2 * i], b[2 * i + 1]);
-  }
-  // a[0] U rows 0-1, a[1] V rows 0-1, a[2] U 4-5, a[3] V 4-5, a[4] U 2-3, a[5] V 2-3, a[6] U 6-7, a[7] V 6-7.
-  constexpr int kFirstRow[4] = {0, 4, 2, 6};
-  for (int i = 0; i < 4; ++i) {
-    rows[kFirstRow[i]] = _mm_unpacklo_epi64(a[2 * i], a[2 * i + 1]);
-    rows[kFirstRow[i] + 1] = _mm_unpackhi_epi64(a[2 * i], a[2 * i + 1]);
-  }
-}
+using deblock_simd::ChromaColumnsToRows;
+using deblock_simd::Transpose16x16;
 
 // ---- inner edges --------------------------------------------------------------------------------
 
@@ -107,10 +47,9 @@ void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& 
   __m128i rows[8];
   bool changed = false;
   if (vertical.EdgeFiltered(2)) {
-    const Samples columns = Transpose16x8(halves);
-    __m128i held[8] = {columns.p3, columns.p2, columns.p1, columns.p0, columns.q0, columns.q1, columns.q2, columns.q3};
-    changed = FilterHeldLines<false>(held, SetupOfEdge<2, false>(vertical));
-    if (changed) ChromaColumnsToRows(held, rows);
+    Samples columns = Transpose16x8(halves);
+    changed = FilterLines<false>(columns, SetupOfEdge<2, false>(vertical));
+    if (changed) ChromaColumnsToRows(columns, rows);
   }
   if (!changed)
     for (int i = 0; i < 8; ++i) rows[i] = _mm_unpacklo_epi64(halves[i], halves[8 + i]);
