@@ -54,6 +54,8 @@ const FixedRow kFixedRows[] = {
 };
 constexpr Extensions kSubtitleFiles = {u".srt", u".xml", u".ttxt"};
 constexpr std::u16string_view kVobSubIndex = u".idx";
+constexpr std::u16string_view kVobSubStreamLine = u"id: ";
+constexpr std::size_t kSubtitleTypeLines = 2;  // the subtitle formats are told apart by lines 1 and 2
 
 const FixedRow* FixedRowOf(std::u16string_view ext) {
   for (const auto& row : kFixedRows) {
@@ -275,7 +277,7 @@ std::optional<std::vector<StreamRow>> AddVobSubIndex(std::u16string_view path,
   if (lines.empty() || lines[0].find(u"# VobSub index file, v") == std::u16string::npos) return std::nullopt;
   std::vector<StreamRow> rows;
   for (const auto& line : lines) {
-    if (!StartsWith(line, u"id: ")) continue;
+    if (!StartsWith(line, kVobSubStreamLine)) continue;
     const auto marker = line.find(u"index: ");
     std::u16string index = marker != std::u16string::npos ? line.substr(marker + 7)
                                                            : (line.size() > 6 ? line.substr(6) : std::u16string());
@@ -325,16 +327,24 @@ FileAnalysis AddFileStreams(const MediaInfoFunctions& api, std::u16string_view p
     row.checked = true;
     result.rows.push_back(std::move(row));
   } else if (ext == kVobSubIndex || In(kSubtitleFiles, ext)) {
-    const auto lines = ReadTextLines(path);
-    if (!lines) {
+    const auto cannotRead = [&] {
       return Problem(AnalysisProblem::CannotRead, u"The file \"" + name + u"\" cannot be read. It was not added.");
-    }
+    };
     if (ext == kVobSubIndex) {
-      auto rows = AddVobSubIndex(path, *lines);
+      // The header line and the stream lines are all the reader looks at.
+      std::vector<std::u16string> lines;
+      const bool read = ReadTextLines(path, [&lines](std::u16string&& line) {
+        if (lines.empty() || StartsWith(line, kVobSubStreamLine)) lines.push_back(std::move(line));
+        return true;
+      });
+      if (!read) return cannotRead();
+      auto rows = AddVobSubIndex(path, lines);
       if (!rows) return Problem(AnalysisProblem::NotVobSubIndex, u"");
       result.creationListOnly = true;
       for (auto& row : *rows) result.rows.push_back(std::move(row));
     } else {
+      const auto lines = ReadFirstTextLines(path, kSubtitleTypeLines);
+      if (!lines) return cannotRead();
       result.rows.push_back(AddSubtitleFile(path, *lines));
     }
   }

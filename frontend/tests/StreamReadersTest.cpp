@@ -12,6 +12,7 @@ namespace tovex {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using testing::Summaries;
 
 std::u16string Fixture(const char* name) {
@@ -92,13 +93,54 @@ TEST(StreamReaders, VobSubIndexGivesOneRowPerDecimalIndex) {
   EXPECT_EQ((*bare)[0][StreamColumn::Index], u"3");
 }
 
-TEST(StreamReaders, TextLinesHonourByteOrderMarksAndEveryLineEnd) {
-  EXPECT_THAT(SplitTextLines("a\r\nb\nc\rd"), ElementsAre(u"a", u"b", u"c", u"d"));
-  EXPECT_THAT(SplitTextLines("a\r\n\r\nb\r\n"), ElementsAre(u"a", u"", u"b"));
-  EXPECT_THAT(SplitTextLines("\xEF\xBB\xBF" "1\n\xC3\xA9"), ElementsAre(u"1", u"\u00e9"));
-  EXPECT_THAT(SplitTextLines(std::string("\xFF\xFE" "1\0\n\0\xE9\0", 8)), ElementsAre(u"1", u"\u00e9"));
-  EXPECT_THAT(SplitTextLines("caf\xE9"), ElementsAre(u"caf\u00e9"));  // no mark: byte for byte
-  EXPECT_FALSE(ReadTextLines(Fixture("does-not-exist.srt")).has_value());
+TEST(StreamReaders, TextLinesHonourByteOrderMarksAndEveryLineEndInPiecesOfAnySize) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+      {"a\r\n\r\nb\r\n", {u"a", u"", u"b"}},
+      {"a\r\r\n", {u"a", u""}},
+      {"\xEF\xBB\xBF" "1\n\xC3\xA9", {u"1", u"\u00e9"}},
+      {"\xEF\xBB\xBF" "\xC3\n\xF0\x9F\x98\x80", {u"\uFFFD", u"\U0001F600"}},  // a cut sequence stays in its line
+      {std::string("\xFF\xFE" "1\0\r\0\n\0\xE9\0", 10), {u"1", u"\u00e9"}},
+      {std::string("\xFE\xFF" "\0" "1\0\n\x04\x16", 8), {u"1", u"\u0416"}},
+      {"caf\xE9", {u"caf\u00e9"}},  // no mark: byte for byte
+      {"\xEF\xBB", {u"\u00ef\u00bb"}},  // half a mark is text
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_THAT(SplitTextLines(c.bytes), ElementsAreArray(c.lines));
+    // The same lines when the bytes come one at a time, as reads of a file may cut them anywhere.
+    std::vector<std::u16string> lines;
+    const TextLineDecoder::Sink keep = [&lines](std::u16string&& line) {
+      lines.push_back(std::move(line));
+      return true;
+    };
+    TextLineDecoder decoder;
+    for (const char byte : c.bytes) decoder.Feed(std::string_view(&byte, 1), keep);
+    decoder.Finish(keep);
+    EXPECT_THAT(lines, ElementsAreArray(c.lines));
+  }
+}
+
+TEST(StreamReaders, TextFilesAreReadOnlyAsFarAsTheReaderNeeds) {
+  const testing::ScratchFolder files("text-lines");
+  // A first line far longer than any line kept, then a line of a UTF-16 file cut in its middle.
+  const std::string longLine(3 * kMaxTextLineLength, 'x');
+  const auto cut = ReadFirstTextLines(files.Make("long.srt", longLine + "\n2\n3\n"), 2);
+  ASSERT_TRUE(cut.has_value());
+  ASSERT_EQ(cut->size(), 2u);
+  EXPECT_EQ((*cut)[0], std::u16string(kMaxTextLineLength, u'x'));
+  EXPECT_EQ((*cut)[1], u"2");
+
+  std::size_t delivered = 0;
+  EXPECT_TRUE(ReadTextLines(files.Make("many.srt", "1\n2\n3\n4\n"), [&](std::u16string&&) { return ++delivered < 2; }));
+  EXPECT_EQ(delivered, 2u);  // nothing after the sink said stop
+
+  EXPECT_FALSE(ReadFirstTextLines(files.File("does-not-exist.srt"), 2).has_value());
 }
 
 }  // namespace
