@@ -2,6 +2,13 @@
 
 #include <commctrl.h>
 
+#include <exception>
+#include <new>
+#include <string>
+
+#include "vcl/Control.h"
+#include "vcl/Dialogs.h"
+
 namespace vcl {
 
 Application& Application::Instance() {
@@ -49,6 +56,37 @@ void Application::ProcessMessages() {
     }
     Dispatch(msg);
   }
+}
+
+void Application::HandleException() noexcept {
+  const wchar_t* fixed = L"An unexpected error stopped this operation.";
+  std::wstring text;
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    fixed = L"There is not enough memory to finish this operation, so it was stopped.";
+  } catch (const std::exception& e) {
+    try {
+      const std::string what = e.what();
+      const int size = MultiByteToWideChar(CP_ACP, 0, what.data(), static_cast<int>(what.size()), nullptr, 0);
+      if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        MultiByteToWideChar(CP_ACP, 0, what.data(), static_cast<int>(what.size()), text.data(), size);
+      }
+    } catch (...) {
+      text.clear();  // the fixed text says it
+    }
+  } catch (...) {
+  }
+  if (showingException_) return;
+  showingException_ = true;
+  try {
+    ShowMessageBox(mainForm_ ? mainForm_->Handle() : nullptr, text.empty() ? std::wstring(fixed) : text, title_,
+                   MB_OK | MB_ICONERROR);
+  } catch (...) {
+    // Nothing more can be said; the operation has ended either way.
+  }
+  showingException_ = false;
 }
 
 void Application::Terminate() {

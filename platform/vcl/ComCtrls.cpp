@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "vcl/Application.h"
+
 namespace vcl {
 
 // ---- ImageList ----
@@ -318,8 +320,11 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void CALLBACK Timer::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
-  auto it = Timers().find(id);
-  if (it != Timers().end() && it->second->OnTimer) it->second->OnTimer();
+  Guarded(0, [id] {
+    auto it = Timers().find(id);
+    if (it != Timers().end() && it->second->OnTimer) it->second->OnTimer();
+    return 0;
+  });
 }
 
 }  // namespace vcl

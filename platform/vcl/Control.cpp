@@ -113,7 +113,7 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
   } else if (FromHandle(hwnd) == self) {
     LRESULT result = 0;
-    if (self->OnSubclassMessage(msg, wParam, lParam, result)) return result;
+    if (Guarded(true, [&] { return self->OnSubclassMessage(msg, wParam, lParam, result); })) return result;
   }
   return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
@@ -222,7 +222,8 @@ LRESULT CALLBACK Container::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   auto* self = dynamic_cast<Container*>(FromHandle(hwnd));
   if (self) {
     LRESULT result = 0;
-    if (self->HandleMessage(msg, wParam, lParam, result)) return result;
+    // A handler broken off by an exception has handled its message as far as it got.
+    if (Guarded(true, [&] { return self->HandleMessage(msg, wParam, lParam, result); })) return result;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "vcl/ListView.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace vcl {
 
@@ -178,11 +179,18 @@ namespace {
 struct SortContext {
   const ListView::CompareEvent* compare;
   std::vector<ListItemData> rows;
+  std::exception_ptr failure;  // thrown by the handler; raised again once the list is back
 };
 
 int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM param) {
   auto* context = reinterpret_cast<SortContext*>(param);
-  return (*context->compare)(context->rows[static_cast<size_t>(a)], context->rows[static_cast<size_t>(b)]);
+  if (context->failure) return 0;
+  try {
+    return (*context->compare)(context->rows[static_cast<size_t>(a)], context->rows[static_cast<size_t>(b)]);
+  } catch (...) {
+    context->failure = std::current_exception();
+    return 0;
+  }
 }
 
 void SetItemData(HWND list, int row, LPARAM data) {
@@ -196,7 +204,7 @@ void SetItemData(HWND list, int row, LPARAM data) {
 }  // namespace
 
 void ListView::Sort(const CompareEvent& compare) {
-  SortContext context{&compare, {}};
+  SortContext context{&compare, {}, nullptr};
   const int count = Count();
   for (int r = 0; r < count; ++r) {
     context.rows.push_back(ReadItem(r));
@@ -204,6 +212,7 @@ void ListView::Sort(const CompareEvent& compare) {
   }
   SendMessageW(hwnd_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(CompareRows));
   for (int r = 0; r < count; ++r) SetItemData(hwnd_, r, context.rows[static_cast<size_t>(Data(r))].data);
+  if (context.failure) std::rethrow_exception(context.failure);
 }
 
 bool ListView::OnNotify(NMHDR* header, LRESULT& result) {

@@ -1,6 +1,11 @@
 // The window layer's promises that the forms build on, checked headless.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "vcl/Vcl.h"
 
 namespace vcl {
@@ -181,6 +186,54 @@ TEST_F(Vcl, PageControlDropsHiddenTabs) {
   EXPECT_FALSE(a.Visible());
   pages.SetTabVisible(b, false);
   EXPECT_EQ(pages.ActivePage(), &a);
+}
+
+TEST_F(Vcl, AnExceptionInAHandlerBecomesAnErrorBoxAndTheWindowGoesOn) {
+  struct Box {
+    std::wstring text;
+    UINT flags;
+  };
+  std::vector<Box> boxes;
+  SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, UINT flags) {
+    boxes.push_back({text, flags});
+    return IDOK;
+  });
+  Button button;
+  button.Create(&form_, L"button", {0, 0, 80, 24}, L"Go");
+  int clicks = 0;
+  button.OnClick = [&] {
+    if (++clicks == 1) throw std::bad_alloc();
+    if (clicks == 2) throw std::runtime_error("Disk on fire");
+  };
+  // Clicks arrive through the system's window procedures, where nothing may pass through.
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(form_.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(button.Handle()));
+  }
+  EXPECT_EQ(clicks, 3);
+
+  Timer timer;
+  timer.SetInterval(1);
+  timer.OnTimer = [&] {
+    timer.SetEnabled(false);
+    throw 42;
+  };
+  timer.SetEnabled(true);
+  while (timer.Enabled()) Application::Instance().HandleMessage();
+
+  ListView list;
+  list.Create(&form_, L"list", {0, 100, 400, 200}, {});
+  list.AddColumn(L"", 25);
+  for (const wchar_t* name : {L"b", L"a", L"c"}) list.AddItem({name, {}, false, -1, 0});
+  EXPECT_THROW(list.Sort([](const ListItemData&, const ListItemData&) -> int { throw std::logic_error("x"); }),
+               std::logic_error);
+  EXPECT_EQ(list.Count(), 3);  // the rows are back whole
+
+  SetMessageBoxHandler(nullptr);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].text.find(L"not enough memory"), std::wstring::npos);
+  EXPECT_EQ(boxes[1].text, L"Disk on fire");
+  EXPECT_NE(boxes[2].text.find(L"unexpected error"), std::wstring::npos);
+  for (const Box& box : boxes) EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
 }
 
 }  // namespace
