@@ -68,7 +68,7 @@ void MainFormProcessView::ResetChapterBoxes() {
 // ---- The runner ----
 
 void TMainForm::SetUpProcessPage() {
-  runner_ = std::make_unique<platform::ChildRunner>(Handle(), kRunnerMessage);
+  runner_ = std::make_unique<platform::ChildRunner>(Handle(), kRunnerMessage, runnerPost_);
   // Closing is refused from the start of a task to its report, also between two runs.
   DosCommand.isRunning = [this] { return runner_ && (runner_->IsRunning() || taskSteps_.TaskInProgress()); };
   DosCommand.stop = [this] { StopProcessRun(); };

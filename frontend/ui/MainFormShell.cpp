@@ -47,6 +47,7 @@ TMainForm::TMainForm(MainFormEnvironment environment)
   programFolder_ = environment.programFolder.empty() ? RunningProgramFolder() : environment.programFolder;
   if (programFolder_.empty() || programFolder_.back() != L'\\') programFolder_ += L'\\';
   mediaInfoFolder_ = environment.mediaInfoFolder;
+  runnerPost_ = environment.runnerPost;
   CreateForm(L"MainForm", L"TOVEX", 681, 481);
   CreateControls();
   SetUpProcessPage();

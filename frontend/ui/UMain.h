@@ -35,6 +35,7 @@ class TCustomVal;
 struct MainFormEnvironment {
   std::wstring programFolder;  // with its trailing separator; empty: the folder of the running program
   std::wstring mediaInfoFolder = {};  // where MediaInfo.dll is loaded from; empty: the folder of the running program
+  platform::ChildRunner::MessagePoster runnerPost = &PostMessageW;  // how MP4Box's output reaches the window
 };
 
 // The runner of MP4Box as the shell sees it: whether a run is in progress, and how to stop it.
@@ -316,6 +317,7 @@ class TMainForm : public vcl::Form {
   MainFormProcessView processView_{*this};
   TaskSteps taskSteps_{processView_};
   std::unique_ptr<platform::ChildRunner> runner_;
+  platform::ChildRunner::MessagePoster runnerPost_;
   std::wstring mediaInfoFolder_;
   std::unique_ptr<MediaInfoLibrary> mediaInfo_;  // loaded on the first add
   int splitOutPrevious_ = 0;                     // entry of cbSplitOut before "Custom..." was chosen

@@ -10,27 +10,31 @@ struct ChildRunner::Run {
   std::uint64_t id = 0;
   HWND receiver = nullptr;
   UINT message = 0;
+  MessagePoster post = nullptr;
   UniqueHandle process;
   UniqueHandle readEnd;
   UniqueHandle job;  // empty when the system refused to put the child into a job
   UniqueHandle worker;
   std::atomic<bool> ended{false};
   std::atomic<bool> stopping{false};
+  std::unique_ptr<RunnerPost> undeliveredEnd;  // written by the worker, read once it has ended
 };
 
 namespace {
 
+constexpr UINT kPendingEndRetryMs = 10;
+
 // A full message queue refuses posts; the worker waits for room rather than lose a line or the
 // end of the run, unless the run is being stopped (the interface thread is then waiting for the
-// worker and cannot make room) or the receiver is gone.
-void Post(HWND receiver, UINT message, std::unique_ptr<RunnerPost> post,
-          const std::atomic<bool>& stopping) {
+// worker and cannot make room) or the receiver is gone. Gives back what was not posted.
+std::unique_ptr<RunnerPost> Post(ChildRunner::MessagePoster post, HWND receiver, UINT message,
+                                 std::unique_ptr<RunnerPost> payload, const std::atomic<bool>& stopping) {
   for (;;) {
-    if (PostMessageW(receiver, message, 0, reinterpret_cast<LPARAM>(post.get()))) {
-      post.release();
-      return;
+    if (post(receiver, message, 0, reinterpret_cast<LPARAM>(payload.get()))) {
+      payload.release();
+      return nullptr;
     }
-    if (stopping || GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(receiver)) return;
+    if (stopping || GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(receiver)) return payload;
     Sleep(10);
   }
 }
@@ -99,10 +103,12 @@ std::string SystemErrorText(DWORD error) {
   return text;
 }
 
-ChildRunner::ChildRunner(HWND receiver, UINT message) : receiver_(receiver), message_(message) {}
+ChildRunner::ChildRunner(HWND receiver, UINT message, MessagePoster post)
+    : receiver_(receiver), message_(message), post_(post) {}
 
 ChildRunner::~ChildRunner() {
   Stop();
+  DropPendingEnd();
   // Free what was posted but never received, so that no payload outlives the runner.
   MSG msg;
   while (PeekMessageW(&msg, receiver_, message_, message_, PM_REMOVE)) {
@@ -117,11 +123,34 @@ void ChildRunner::PostStartFailure(DWORD error) {
   post->started = false;
   post->errorText = SystemErrorText(error);
   const std::atomic<bool> noWait{true};  // the interface thread itself posts: it cannot wait
-  Post(receiver_, message_, std::move(post), noWait);
+  if (auto undelivered = Post(post_, receiver_, message_, std::move(post), noWait)) DeliverEnd(std::move(undelivered));
+}
+
+void ChildRunner::DeliverEnd(std::unique_ptr<RunnerPost> end) {
+  DropPendingEnd();
+  pendingEnd_ = std::move(end);
+  SetTimer(receiver_, reinterpret_cast<UINT_PTR>(this), kPendingEndRetryMs, &ChildRunner::PostPendingEnd);
+}
+
+void CALLBACK ChildRunner::PostPendingEnd(HWND receiver, UINT, UINT_PTR runner, DWORD) {
+  auto* self = reinterpret_cast<ChildRunner*>(runner);
+  if (self->pendingEnd_ &&
+      !self->post_(receiver, self->message_, 0, reinterpret_cast<LPARAM>(self->pendingEnd_.get()))) {
+    return;  // still no room: the next tick tries again
+  }
+  self->pendingEnd_.release();
+  KillTimer(receiver, runner);
+}
+
+void ChildRunner::DropPendingEnd() {
+  if (!pendingEnd_) return;
+  KillTimer(receiver_, reinterpret_cast<UINT_PTR>(this));
+  pendingEnd_.reset();
 }
 
 void ChildRunner::Start(const std::wstring& commandLine, DWORD priorityClass) {
   Stop();
+  DropPendingEnd();  // an earlier run is over for the receiver once another starts
   ++runId_;
 
   UniqueHandle readEnd, writeEnd;
@@ -169,6 +198,7 @@ void ChildRunner::Start(const std::wstring& commandLine, DWORD priorityClass) {
   run->id = runId_;
   run->receiver = receiver_;
   run->message = message_;
+  run->post = post_;
   run->job = CreateKillOnCloseJob();
   // The child is still suspended: in the job before it can start anything of its own.
   if (run->job && !AssignProcessToJobObject(run->job.Get(), process.Get())) run->job.Reset();
@@ -198,7 +228,7 @@ DWORD WINAPI ChildRunner::ReadOutput(void* parameter) {
     post->runId = run.id;
     post->kind = complete ? RunnerPost::Kind::Line : RunnerPost::Kind::UnfinishedLine;
     post->text = std::string(line);
-    Post(run.receiver, run.message, std::move(post), run.stopping);
+    Post(run.post, run.receiver, run.message, std::move(post), run.stopping);  // a stopped run's lines may go
   };
   LineSplitter splitter;
   char buffer[4096];
@@ -216,7 +246,7 @@ DWORD WINAPI ChildRunner::ReadOutput(void* parameter) {
   end->kind = RunnerPost::Kind::End;
   if (!GetExitCodeProcess(run.process.Get(), &end->exitCode)) end->exitCode = kStoppedExitCode;
   run.ended = true;
-  Post(run.receiver, run.message, std::move(end), run.stopping);
+  run.undeliveredEnd = Post(run.post, run.receiver, run.message, std::move(end), run.stopping);
   return 0;
 }
 
@@ -228,7 +258,9 @@ void ChildRunner::Stop() {
     else TerminateProcess(run_->process.Get(), kStoppedExitCode);
   }
   WaitForSingleObject(run_->worker.Get(), INFINITE);
+  std::unique_ptr<RunnerPost> end = std::move(run_->undeliveredEnd);
   run_.reset();  // closing the job ends anything of the run that is still alive
+  if (end) DeliverEnd(std::move(end));
 }
 
 bool ChildRunner::IsRunning() const { return run_ && !run_->ended; }

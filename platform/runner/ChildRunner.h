@@ -8,6 +8,11 @@
 //
 // The child and everything it starts live in a job object: Stop ends them all, and so does the
 // end of the child itself, so that a left-over grandchild cannot keep the run open.
+//
+// The end of a run always arrives. When a full message queue refuses it while the run is being
+// stopped (the lines then are dropped), the runner keeps it and posts it from a timer of the
+// receiver window: the system delivers timers only once the posted messages have been taken, so
+// the end then finds room and still comes behind the lines of its run.
 #pragma once
 
 #include "UniqueHandle.h"
@@ -36,7 +41,11 @@ class ChildRunner {
   // The exit code a stopped run reports.
   static constexpr DWORD kStoppedExitCode = 1;
 
-  ChildRunner(HWND receiver, UINT message);
+  // How messages reach the receiver: PostMessageW, or a test's stand-in for a queue that is full
+  // (the limit of the system's queues is not reached under every system).
+  using MessagePoster = BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+
+  ChildRunner(HWND receiver, UINT message, MessagePoster post = &PostMessageW);
   ~ChildRunner();
   ChildRunner(const ChildRunner&) = delete;
   ChildRunner& operator=(const ChildRunner&) = delete;
@@ -59,12 +68,17 @@ class ChildRunner {
  private:
   struct Run;
   static DWORD WINAPI ReadOutput(void* run);
+  static void CALLBACK PostPendingEnd(HWND receiver, UINT, UINT_PTR runner, DWORD);
   void PostStartFailure(DWORD error);
+  void DeliverEnd(std::unique_ptr<RunnerPost> end);
+  void DropPendingEnd();
 
   HWND receiver_;
   UINT message_;
+  MessagePoster post_;
   std::uint64_t runId_ = 0;
   std::unique_ptr<Run> run_;
+  std::unique_ptr<RunnerPost> pendingEnd_;  // the end of a stopped run that found no room yet
 };
 
 // The system's text of an error code, in the ANSI code page, without its line end.

@@ -157,6 +157,22 @@ TEST_F(CreationRunTest, CloseIsRefusedWhileRunningAndAbortEndsTheRun) {
   EXPECT_TRUE(form->Close());
 }
 
+TEST_F(CreationRunTest, AbortIsReportedAlsoWhenTheMessageQueueWasFull) {
+  AddRows({Row(scratch.Path(), u"in.mp4", u"1", u"video")});
+  Script("cr Importing ISO File: |==        | (10/100)\nsleep 60000\n");
+  ClickNext();
+  ASSERT_TRUE(PumpUntil([this] { return form->ProgressBar.Position() == 10; }));
+  platform::testing::QueueFull() = true;
+  form->btAbort.Click();
+  EXPECT_TRUE(form->Timer1.Enabled());  // the end of the run has found no room yet
+  platform::testing::QueueFull() = false;
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_EQ(Events().back(), "2 Creation aborted.");
+  EXPECT_TRUE(form->ProcessPage.ButtonEnabled(WizardButtonKind::Finish));
+  EXPECT_TRUE(form->ProcessPage.ButtonEnabled(WizardButtonKind::Back));
+  EXPECT_TRUE(form->Close());
+}
+
 TEST_F(CreationRunTest, RefusalsLeaveTheCreationPageAsItWas) {
   AddRows({Row(scratch.Path(), u"in.mp4", u"1", u"video")});
   Script("");

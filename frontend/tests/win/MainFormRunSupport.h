@@ -73,12 +73,14 @@ class MainFormRunTest : public ::testing::Test {
     });
     SetEnvironmentVariableW(L"TOVEX_MP4BOX_ARGS", argsFile.wstring().c_str());
     SetEnvironmentVariableW(L"TOVEX_MP4BOX_RUNS", runsFile.wstring().c_str());
-    form = std::make_unique<TMainForm>(MainFormEnvironment{scratch.Path().wstring() + L"\\", mediaInfoFolder});
+    form = std::make_unique<TMainForm>(
+        MainFormEnvironment{scratch.Path().wstring() + L"\\", mediaInfoFolder, &platform::testing::PostUnlessQueueFull});
     form->Show();
     form->edMP4Box.SetText(StandInPath().wstring());
   }
 
   void TearDown() override {
+    platform::testing::QueueFull() = false;
     form.reset();
     vcl::SetMessageBoxHandler(nullptr);
     vcl::SetFileDialogHandler(nullptr);

@@ -19,7 +19,7 @@ using namespace tovex::platform::testing;
 class ChildRunnerTest : public ::testing::Test {
  protected:
   MessageWindow window;
-  ChildRunner runner{window.Get(), kRunnerMessage};
+  ChildRunner runner{window.Get(), kRunnerMessage, &PostUnlessQueueFull};
   ScratchFolder scratch;
   std::vector<std::string> lines;       // complete lines
   std::vector<std::string> unfinished;  // unfinished ends of reads
@@ -30,6 +30,7 @@ class ChildRunnerTest : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(StandInPath())) << StandInPath();
     SetEnvironmentVariableW(L"TOVEX_MP4BOX_ARGS", nullptr);
   }
+  void TearDown() override { QueueFull() = false; }
 
   void Handle(LPARAM lParam) {
     const auto post = runner.Receive(lParam);
@@ -165,6 +166,29 @@ TEST_F(ChildRunnerTest, ChildStartsHiddenWithInputFromNul) {
   StartScript("startup\n");
   ASSERT_TRUE(PumpUntilEnd());
   EXPECT_THAT(lines, ElementsAre("show 0 flags 101 stdin 0"));
+}
+
+TEST_F(ChildRunnerTest, EndOfAStoppedRunArrivesOnceTheFullQueueHasRoom) {
+  StartScript("line one\nline two\nsleep 60000\n");
+  ASSERT_TRUE(PumpUntil([this] { return lines.size() == 2; }));
+  QueueFull() = true;
+  runner.Stop();
+  EXPECT_FALSE(runner.IsRunning());
+  EXPECT_TRUE(ends.empty());
+  QueueFull() = false;
+  ASSERT_TRUE(PumpUntilEnd());
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].exitCode, ChildRunner::kStoppedExitCode);
+  EXPECT_THAT(lines, ElementsAre("one", "two"));
+
+  // A start that fails while the queue is full is reported the same way.
+  ends.clear();
+  QueueFull() = true;
+  runner.Start(L"\"" + (scratch.Path() / L"missing" / L"mp4box.exe").wstring() + L"\"");
+  QueueFull() = false;
+  ASSERT_TRUE(PumpUntilEnd());
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_FALSE(ends[0].started);
 }
 
 TEST_F(ChildRunnerTest, MessagesOfAReplacedRunAreDropped) {

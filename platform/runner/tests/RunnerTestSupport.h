@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,20 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// A message queue that a test declares full: posts are refused as the system refuses them at its
+// limit, which Wine never reaches. Otherwise messages are posted as usual.
+inline std::atomic<bool>& QueueFull() {
+  static std::atomic<bool> full{false};
+  return full;
+}
+inline BOOL WINAPI PostUnlessQueueFull(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (QueueFull()) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
+  return PostMessageW(window, message, wParam, lParam);
+}
 
 // The stand-in, found beside this test program by the relative path the build gives.
 inline std::filesystem::path StandInPath() {
