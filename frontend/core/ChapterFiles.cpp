@@ -20,6 +20,15 @@ std::u16string OneLine(std::u16string text) {
   return text;
 }
 
+// A CUE sheet has no way to write a double quote inside a quoted text: a title holding one would
+// end early and the rest of it become words of the sheet, so it becomes an apostrophe.
+std::u16string CueText(std::u16string text) {
+  text = OneLine(std::move(text));
+  for (auto& c : text)
+    if (c == u'"') c = u'\'';
+  return text;
+}
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -66,8 +75,8 @@ std::optional<std::string> CueSheetText(std::u16string_view inputPath, std::u16s
 
   const std::string end(kLineEnd);
   std::string out = "PERFORMER \" \"" + end;
-  out += "TITLE \"" + ansi.Lossy(title) + "\"" + end;
-  out += "  FILE \"" + ansi.Lossy(name) + "\" " + extension + end;
+  out += "TITLE \"" + ansi.Lossy(CueText(title)) + "\"" + end;
+  out += "  FILE \"" + ansi.Lossy(CueText(name)) + "\" " + extension + end;
   std::size_t k = 0;
   for (const auto& text : ChapterLines(chapterText)) {
     const ChapterLine line = ReadChapterLine(text);
@@ -80,7 +89,7 @@ std::optional<std::string> CueSheetText(std::u16string_view inputPath, std::u16s
       return std::nullopt;
     }
     out += "     TRACK " + TwoOrMoreDigits(k) + " AUDIO" + end;
-    out += "       TITLE \"" + ansi.Lossy(OneLine(line.name)) + "\"" + end;
+    out += "       TITLE \"" + ansi.Lossy(CueText(line.name)) + "\"" + end;
     out += "       PERFORMER \" \"" + end;
     out += "       INDEX 01 " + *index + end;
   }

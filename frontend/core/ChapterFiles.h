@@ -1,7 +1,8 @@
 // The two files that the extraction task writes from a chapter text: the OGM chapter text
 // ("CHAPTER01=..." lines) and the CUE sheet. Both are 8-bit text of the system's code page with
 // CR LF line ends; characters the code page cannot hold become '?', line breaks inside a chapter
-// name become blanks, so that a name cannot add lines of its own.
+// name become blanks, so that a name cannot add lines of its own, and in the CUE sheet a double
+// quote becomes an apostrophe, so that a title stays one title.
 #pragma once
 
 #include <optional>

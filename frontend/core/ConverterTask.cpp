@@ -1,6 +1,7 @@
 #include "ConverterTask.h"
 
 #include "CommandLineQuoting.h"
+#include "CommandNumber.h"
 #include "MediaInfoReader.h"
 #include "StreamAnalysis.h"
 #include "TextHelpers.h"
@@ -10,24 +11,10 @@ namespace {
 
 constexpr std::u16string_view kX264AviCodec = u"Intel H.264";
 
-// The frame rate as MP4Box reads it: digits with at most one decimal point (the user's
-// separator becomes '.'), above 0. Nothing for any other text: it goes inside a track option.
+// The frame rate as MP4Box is given it (CommandNumber), above 0; nothing for any other text.
 std::optional<std::string> FrameRateOption(std::u16string_view text, char16_t separator) {
-  std::string rate;
-  bool point = false, nonZero = false, digit = false;
-  for (const char16_t c : text) {
-    if (c >= u'0' && c <= u'9') {
-      rate += static_cast<char>(c);
-      digit = true;
-      nonZero = nonZero || c != u'0';
-    } else if ((c == u'.' || c == separator) && !point) {
-      point = true;
-      rate += '.';
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digit || !nonZero) return std::nullopt;
+  auto rate = CommandNumber(text, separator);
+  if (!rate || !IsAboveZero(*rate)) return std::nullopt;
   return rate;
 }
 
@@ -133,10 +120,11 @@ Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& s, const AnsiEncoder& toAn
     }
   }
   if (fileExists(converted)) {
-    if (s.kind == ConversionKind::AviToMp4) return RefusedRun(ExistsRefusal(converted));
     if (!s.replaceOutput) {
       return ReplaceQuestion(u"The converted file already exists:\r\n" + converted + u"\r\n\r\nReplace it?");
     }
+    // MP4Box adds the raw stream to an MP4 file that exists: it has to go before the task starts.
+    if (s.kind == ConversionKind::AviToMp4) run.fileToRemove = converted;
   }
   run.MP4BoxCommand = program + option + " " + input;
   run.commandLogLine = FillFormat("Command Line used for the conversion : %s", {run.MP4BoxCommand});
@@ -171,6 +159,7 @@ TaskStart ConverterTaskStart(const ConverterSnapshot& snapshot, Clock::time_poin
     start.stepCount = 2;
     start.rawVideoFile = RawVideoFileOf(snapshot.input);
     start.rawVideoExisted = false;  // ConverterCmd refuses to start when it exists
+    start.laterRunsNeedEarlierOnes = true;
   } else {
     start.stepCount = 1;
   }

@@ -63,9 +63,10 @@ std::u16string RawVideoFileOf(std::u16string_view input);                       
 std::u16string ConvertedFileOf(std::u16string_view input, ConversionKind kind);  // ".mp4", ".ttxt", ".srt"
 
 // The first run. Before anything starts: a conversion whose output is its own input, and an AVI
-// conversion whose frame rate is not a number, are refused; so is one whose raw stream or MP4
-// file exists (MP4Box would add to an existing MP4 file, and the raw stream is deleted at the
-// end). An existing subtitle output is replaced only after the replace question.
+// conversion whose frame rate is not a number (CommandNumber) above 0, are refused; so is an AVI
+// conversion whose raw stream exists (it is deleted at the end). An existing output is replaced
+// only after the replace question; an existing MP4 file is then named in fileToRemove, as MP4Box
+// would add to it.
 Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& snapshot, const AnsiEncoder& toAnsi,
                              const FileExistsTest& fileExists);
 

@@ -32,6 +32,9 @@ bool IsStreamCount(std::u16string_view parameter) {
   return parameter == u"VideoCount" || parameter == u"AudioCount" || parameter == u"TextCount";
 }
 
+constexpr unsigned long long kMaxChapters = 10000;  // far beyond any chapter list of a real file
+constexpr unsigned long long kInsertedFields = 16;
+
 bool IsChapterStart(std::u16string_view name) {
   return name.size() >= 12 && name[2] == u':' && name[5] == u':' && name[8] == u'.';
 }
@@ -68,11 +71,13 @@ std::u16string MediaInfoReader::ChapterText(std::size_t menu) {
   const auto end = ParseDecimal(handle_.Get(MediaStreamKind::Menu, menu, u"Chapters_Pos_End"));
   std::u16string text;
   if (!begin || !end || *end <= *begin) return text;
-  // The library may insert fields after it has noted the positions (a "Menu For" list), so the
-  // chapter fields are taken by their names, hh:mm:ss.mmm, from the noted start on.
-  const auto wanted = std::min<unsigned long long>(*end - *begin, 10000);
+  // The library may insert a few fields after it has noted the positions (a "Menu For" list), so
+  // the chapter fields are taken by their names, hh:mm:ss.mmm, from the noted start on. The
+  // positions looked at are bounded by the chapters wanted, whatever end the library gives.
+  const auto wanted = std::min<unsigned long long>(*end - *begin, kMaxChapters);
+  const auto last = std::min(*end, *begin + wanted) + kInsertedFields;
   unsigned long long found = 0;
-  for (auto pos = *begin; found < wanted && pos < *end + 16; ++pos) {
+  for (auto pos = *begin; found < wanted && pos < last; ++pos) {
     const std::u16string start = handle_.GetAt(MediaStreamKind::Menu, menu, pos, kMediaInfoInfoName);
     if (!IsChapterStart(start)) continue;
     const std::u16string name = handle_.GetAt(MediaStreamKind::Menu, menu, pos, kMediaInfoInfoText);

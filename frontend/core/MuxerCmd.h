@@ -4,20 +4,15 @@
 // says why the creation cannot start; nothing is built halfway.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "StreamRow.h"
+#include "TaskCommandText.h"
 
 namespace tovex {
-
-// Wide text to the system's 8-bit code page, character for character with no best-fit
-// replacement; nothing when a character has no form there. The command line is 8-bit text, so a
-// path that cannot pass through it would name another file.
-using AnsiEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
 
 // The output file's tags and cover (the properties dialog's Tagger and Artwork tabs).
 struct CreationTags {
@@ -67,10 +62,13 @@ struct CreationSnapshot {
   std::u16string output;   // edMP4Output
   bool overwrite = false;  // chOverWrite
   CreationTexts texts;
+  char16_t decimalSeparator = u'.';  // the user's, for the frame rates, delays and interleaves
 };
 
 // What the creation run needs, all 8-bit text.
 struct MuxerCommand {
+  // The output as MP4Box is given it: a whole path, which the window shows and asks about.
+  std::u16string output;
   std::string MP4BoxCommand;
   std::string startText;       // event of kind 0 and log line: Msg5, the output's name, "..."
   std::string commandLogLine;  // Msg6, " : ", the command line
@@ -83,9 +81,18 @@ struct MuxerCmdResult {
 };
 
 // Checks everything and builds the command; the MP4Box path is checked first (IsMP4BoxPath), with
-// the language texts Msg41 and Msg42 as its message. An output that is one of the checked rows'
-// files is refused, as MP4Box would write over the file it reads.
-MuxerCmdResult MuxerCmd(const CreationSnapshot& snapshot, const AnsiEncoder& toAnsi);
+// the language texts Msg41 and Msg42 as its message. Every value reaches MP4Box as the user meant
+// it or the creation is refused with a message naming its field:
+// - numbers (frame rate, delay, interleave) follow CommandNumber, with the snapshot's separator;
+// - a UTF-8 tag value must pass the code page intact (toAnsi and fromAnsi), as the command is 8-bit;
+// - an output name that is not a whole path is taken from the folder of the first checked input
+//   (so "-new.mp4" cannot become an option); one that names a drive's or the root's current
+//   folder is refused;
+// - no argument is longer than kMaxMp4BoxArgumentBytes: a track name is cut to fit, any other
+//   value that does not fit is refused.
+// An output that is one of the checked rows' files is refused, as MP4Box would write over the
+// file it reads.
+MuxerCmdResult MuxerCmd(const CreationSnapshot& snapshot, const AnsiEncoder& toAnsi, const AnsiDecoder& fromAnsi);
 
 // The question asked before a creation whose output exists while overwriting is off: MP4Box then
 // adds the streams to that file instead of making a new one.

@@ -27,9 +27,10 @@ class ProcessPageView {
   virtual void SetTimerRunning(bool on) = 0;
   virtual void SetFinishBackEnabled(bool enabled) = 0;
 
-  // Builds and starts the task's next run (a split advances its chapter boxes first). Returns
-  // false when no run could be started; the task then ends as failed, so the builder should add
-  // an event that says why.
+  // Builds and starts the task's next run (a split selects its next chapter first). Returns false
+  // when no run could be started; the builder should add an event that says why. The task then
+  // counts as failed, and goes on with its run after that one where runs do not depend on each
+  // other.
   virtual bool StartNextRun(TaskKind task) = 0;
   // Stops the runner if it still holds a run (ends the child; releases a finished run).
   virtual void StopRun() = 0;

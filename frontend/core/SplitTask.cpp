@@ -8,8 +8,10 @@
 #include <system_error>
 
 #include "ChapterText.h"
+#include "CommandNumber.h"
 #include "MediaInfoReader.h"
 #include "StreamAnalysis.h"
+#include "TextFileLines.h"
 #include "TextHelpers.h"
 
 namespace tovex {
@@ -37,26 +39,15 @@ std::optional<long long> Sum(std::initializer_list<std::pair<std::u16string_view
   return total;
 }
 
-// Megabytes of the size box, with the user's decimal separator, in kilobytes.
+// Megabytes of the size box, read by the one rule of numbers (CommandNumber), in kilobytes.
 std::optional<double> SplitKilobytes(std::u16string_view text, char16_t separator) {
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-  std::string ascii;
-  bool seenSeparator = false;
-  for (const char16_t c : text) {
-    if (c >= u'0' && c <= u'9') {
-      ascii += static_cast<char>(c);
-    } else if (c == separator && !seenSeparator) {
-      seenSeparator = true;
-      ascii += '.';
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (ascii.empty() || ascii == ".") return std::nullopt;
+  const auto number = CommandNumber(text, separator);
+  if (!number) return std::nullopt;
   double megabytes = 0;
-  const auto parsed = std::from_chars(ascii.data(), ascii.data() + ascii.size(), megabytes);
-  if (parsed.ec != std::errc() || parsed.ptr != ascii.data() + ascii.size()) return std::nullopt;
+  const auto parsed = std::from_chars(number->data(), number->data() + number->size(), megabytes);
+  if (parsed.ec != std::errc() || parsed.ptr != number->data() + number->size()) return std::nullopt;
   const double kilobytes = megabytes * 1024;
   if (!std::isfinite(kilobytes) || kilobytes > static_cast<double>(kMaxSplitKB)) return std::nullopt;
   return kilobytes;
@@ -81,22 +72,21 @@ bool Before(const ChapterTime& a, const ChapterTime& b) {
 
 std::u16string TimeRefusal(std::u16string_view field, std::u16string_view text) {
   return std::u16string(field) + u" \"" + std::u16string(text) +
-         u"\" is not a time. Give it as hh:mm:ss.ccc, as hh:mm, or as a number of seconds.";
+         u"\" is not a time. Give it as hh:mm:ss.ccc, as hh:mm, as a number of hours of one or two digits, or as a "
+         u"number of seconds of three, four or six to nine digits.";
 }
 
-// " -splitx S.F:E.G" of one chapter, or the refusal naming it.
-bool ChapterRange(const SplitChapter& chapter, std::size_t number, std::string& option, std::u16string& refusal) {
+// " -splitx S.F:E.G" of one chapter; when it has no length, why not: "the end ..., which ...".
+bool ChapterRange(const SplitChapter& chapter, std::string& option, std::u16string& reason) {
   const auto start = ReadChapterTime(chapter.start);
   const auto end = ReadChapterTime(chapter.end);
   if (!start || !end) {
-    refusal = u"MediaInfo gives chapter " + FromAscii(std::to_string(number)) + u" the " +
-              (start ? u"end \"" + chapter.end : u"start \"" + chapter.start) +
-              u"\", which is not a time of the form hh:mm:ss.mmm. The file cannot be split at it.";
+    reason = (start ? u"the end \"" + chapter.end : u"the start \"" + chapter.start) +
+             u"\", which is not a time of the form hh:mm:ss.mmm";
     return false;
   }
   if (!Before(*start, *end)) {
-    refusal = u"MediaInfo gives chapter " + FromAscii(std::to_string(number)) + u" the end \"" + chapter.end +
-              u"\", which is not after its start \"" + chapter.start + u"\". The file cannot be split at it.";
+    reason = u"the end \"" + chapter.end + u"\", which is not after its start \"" + chapter.start + u"\"";
     return false;
   }
   const auto ascii = [](const std::u16string& digits) { return std::string(digits.begin(), digits.end()); };
@@ -104,6 +94,8 @@ bool ChapterRange(const SplitChapter& chapter, std::size_t number, std::string& 
            std::to_string(end->seconds) + "." + ascii(end->fraction);
   return true;
 }
+
+std::u16string ChapterNumber(std::size_t index) { return FromAscii(std::to_string(index + 1)); }
 
 }  // namespace
 
@@ -127,9 +119,10 @@ SplitInputInfo OpenSplitInput(const MediaInfoFunctions* api, std::u16string_view
   SplitInputInfo info;
   info.loadedLogLine = ansi.Lossy(NameOf(path)) + " " + ansi.Lossy(floaded) + "...";
 
+  // The file is opened for reading as MP4Box will open it, so that one it cannot read is named now.
   std::error_code error;
   const auto size = std::filesystem::file_size(std::filesystem::path(std::u16string(path)), error);
-  if (error) {
+  if (error || !FileCanBeRead(path)) {
     info.fileError = u"The file \"" + std::u16string(path) + u"\" cannot be opened.";
     return info;
   }
@@ -160,11 +153,14 @@ SplitInputInfo OpenSplitInput(const MediaInfoFunctions* api, std::u16string_view
 std::optional<long long> SplitTimeToSeconds(std::u16string_view text) {
   const std::size_t length = text.size();
   if (length == 0) return std::nullopt;
-  if (length >= 3 && AllDigits(text)) return Integer(text);
   if (length <= 2) return Sum({{text, 3600}});
+  const bool fieldsByPosition = length == 5 || length >= 10;
+  // Read by the positions of its fields, a text of digits alone would lose the digits that stand
+  // where the separators belong: it is no time.
+  if (fieldsByPosition && AllDigits(text)) return std::nullopt;
   if (length == 5) return Sum({{text.substr(0, 2), 3600}, {text.substr(3, 2), 60}});
   if (length >= 10) return Sum({{text.substr(0, 2), 3600}, {text.substr(3, 2), 60}, {text.substr(6, 2), 1}});
-  return std::nullopt;  // 3, 4 and 6 to 9 characters must be seconds
+  return Integer(text);  // 3, 4 and 6 to 9 characters are seconds
 }
 
 bool SplitTimeKeyAccepted(char16_t key) {
@@ -210,8 +206,23 @@ SplitModeControls SplitChoice(SplitMode mode) {
   return controls;
 }
 
+AllChaptersPlan PlanAllChapters(const std::vector<SplitChapter>& chapters) {
+  AllChaptersPlan plan;
+  for (std::size_t i = 0; i < chapters.size(); ++i) {
+    std::string option;
+    std::u16string reason;
+    if (ChapterRange(chapters[i], option, reason)) {
+      plan.chapters.push_back(i);
+    } else {
+      plan.leftOut.push_back(u"Chapter " + ChapterNumber(i) + u" is left out: MediaInfo gives it " + reason + u".");
+    }
+  }
+  return plan;
+}
+
 int SplitStepCount(const SplitSnapshot& snapshot) {
-  return snapshot.mode == SplitMode::AllChapters ? static_cast<int>(snapshot.chapters.size()) : 0;
+  if (snapshot.mode != SplitMode::AllChapters) return 0;
+  return static_cast<int>(PlanAllChapters(snapshot.chapters).chapters.size());
 }
 
 Mp4BoxRunResult SplitCmd(const SplitSnapshot& s, const AnsiEncoder& toAnsi) {
@@ -271,13 +282,18 @@ Mp4BoxRunResult SplitCmd(const SplitSnapshot& s, const AnsiEncoder& toAnsi) {
       if (s.selectedChapter >= s.chapters.size()) {
         return RefusedRun(u"The input file has no chapter to split at. Choose another way to split it.");
       }
-      // Every chapter of a whole-file run is checked now, so that no later run is refused.
-      const std::size_t first = *s.mode == SplitMode::AllChapters ? 0 : s.selectedChapter;
-      const std::size_t last = *s.mode == SplitMode::AllChapters ? s.chapters.size() - 1 : s.selectedChapter;
-      for (std::size_t i = first; i <= last; ++i) {
-        std::string range;
-        if (!ChapterRange(s.chapters[i], i + 1, range, refusal)) return RefusedRun(refusal);
-        if (i == s.selectedChapter) option = range;
+      if (*s.mode == SplitMode::AllChapters) {
+        const AllChaptersPlan plan = PlanAllChapters(s.chapters);
+        if (plan.chapters.empty()) {
+          std::u16string reasons;
+          for (const auto& text : plan.leftOut) reasons += u"\r\n" + text;
+          return RefusedRun(u"No chapter of the file has a length to split at." + reasons);
+        }
+      }
+      std::u16string reason;
+      if (!ChapterRange(s.chapters[s.selectedChapter], option, reason)) {
+        return RefusedRun(u"MediaInfo gives chapter " + ChapterNumber(s.selectedChapter) + u" " + reason +
+                          u". The file cannot be split at it.");
       }
       run.eventText = FillFormat("Split %s at Chapter # %s ...", {name, std::to_string(s.selectedChapter + 1)});
       break;

@@ -54,9 +54,10 @@ struct SplitInputInfo {
 SplitInputInfo OpenSplitInput(const MediaInfoFunctions* api, std::u16string_view path, std::u16string_view floaded,
                               const AnsiEncoder& toAnsi);
 
-// Seconds of a split time text, by its length: up to 2 characters are hours, hh:mm, a number of
-// seconds, or hh:mm:ss with anything behind ignored. A text of digits alone is always seconds
-// when it has 3 or more of them. Nothing when the text is none of these.
+// Seconds of a split time text, by its length alone: up to 2 characters are hours, 5 are hh:mm,
+// 3, 4 and 6 to 9 are seconds, 10 or more are hh:mm:ss with anything behind ignored. A text of 5
+// or of 10 and more digits alone, whose separators would be digits read past, is no time; nor is
+// any text whose fields are not digits. Nothing for those.
 std::optional<long long> SplitTimeToSeconds(std::u16string_view text);
 
 // Key filter of the three time boxes: backspace, '.', ':' and digits pass.
@@ -84,10 +85,20 @@ struct SplitSnapshot {
   char16_t decimalSeparator = u'.';  // the user's, for the size box
 };
 
-// Runs the task needs: one per chapter for Split All Chapters, else 0 (one run).
+// Split All Chapters cuts every chapter that has a length, one run each, in order. A chapter
+// without one (a last chapter that starts where the file ends, or a time that MediaInfo gives in
+// another form) is left out and named, so that the others are still cut.
+struct AllChaptersPlan {
+  std::vector<std::size_t> chapters;    // indices of the chapters cut
+  std::vector<std::u16string> leftOut;  // one text per chapter left out, for the event list
+};
+AllChaptersPlan PlanAllChapters(const std::vector<SplitChapter>& chapters);
+
+// Runs the task needs: one per planned chapter for Split All Chapters, else 0 (one run).
 int SplitStepCount(const SplitSnapshot& snapshot);
 
-// The run of the selected mode (and chapter); every value is checked first.
+// The run of the selected mode (and chapter); every value is checked first. Split All Chapters is
+// refused only when no chapter has a length.
 Mp4BoxRunResult SplitCmd(const SplitSnapshot& snapshot, const AnsiEncoder& toAnsi);
 
 // The largest piece size: its kilobytes must fit MP4Box's 32-bit number.

@@ -23,9 +23,13 @@ std::string LowerFileNamePart(std::string_view path) { return LowerName(path); }
 
 std::u16string LowerFileNamePart(std::u16string_view path) { return LowerName(path); }
 
-bool IsMP4BoxPath(std::u16string_view path) { return !path.empty() && LowerFileNamePart(path) == u"mp4box.exe"; }
+bool IsMP4BoxPath(std::u16string_view path) {
+  return LowerFileNamePart(path) == u"mp4box.exe" && path.find(u'"') == std::u16string_view::npos;
+}
 
-bool IsMP4BoxPath(std::string_view path) { return !path.empty() && LowerFileNamePart(path) == "mp4box.exe"; }
+bool IsMP4BoxPath(std::string_view path) {
+  return LowerFileNamePart(path) == "mp4box.exe" && path.find('"') == std::string_view::npos;
+}
 
 std::vector<std::string> StartupLogTexts(std::string_view osText, std::string_view mp4boxPath,
                                          std::string_view taggerPath) {

@@ -11,8 +11,10 @@ namespace tovex {
 std::string LowerFileNamePart(std::string_view path);
 std::u16string LowerFileNamePart(std::u16string_view path);
 
-// Whether the MP4Box path names "mp4box.exe" (in any letter case): the one rule of the start-up
-// log and of every task, which starts only then. The 8-bit form serves the log's ANSI path.
+// Whether the MP4Box path names "mp4box.exe" (in any letter case) and holds no double quote,
+// which no file name can hold and which would end the program's name in the command line: the
+// one rule of the start-up log and of every task, which starts only then. The 8-bit form serves
+// the log's ANSI path.
 bool IsMP4BoxPath(std::u16string_view path);
 bool IsMP4BoxPath(std::string_view path);
 

@@ -63,10 +63,6 @@ bool AnsiText::QuotedProgram(std::u16string_view path, std::string& quoted, std:
     refusal = kMp4BoxNotMatchedMessage;
     return false;
   }
-  if (path.find(u'"') != std::u16string_view::npos) {
-    refusal = u"The MP4Box path holds a double quote, which no file name can hold.\r\n" + std::u16string(path);
-    return false;
-  }
   return QuotedPath(u"The MP4Box path", path, quoted, refusal);
 }
 

@@ -17,6 +17,11 @@ namespace tovex {
 // path that cannot pass through it would name another file.
 using AnsiEncoder = std::function<std::optional<std::string>(std::u16string_view)>;
 
+// 8-bit text of the system's code page back to wide text, strictly: nothing when the bytes are
+// not whole characters of the code page that come back as the same bytes. Bytes made elsewhere
+// (the UTF-8 tag values) reach the started program intact only then.
+using AnsiDecoder = std::function<std::optional<std::u16string>(std::string_view)>;
+
 // Whether a file exists; the window passes the system's test, tests pass a table.
 using FileExistsTest = std::function<bool(std::u16string_view)>;
 
@@ -25,6 +30,9 @@ struct Mp4BoxRun {
   std::string MP4BoxCommand;
   std::string eventText;       // event of kind 0 and log line, added before the run starts
   std::string commandLogLine;  // log line with the whole command
+  // A file that the user agreed to replace and that MP4Box would add to rather than replace: the
+  // window removes it before the run starts.
+  std::u16string fileToRemove;
 };
 
 struct Mp4BoxRunResult {
@@ -38,6 +46,10 @@ struct Mp4BoxRunResult {
 inline Mp4BoxRunResult BuiltRun(Mp4BoxRun run) { return {std::move(run), {}, {}}; }
 inline Mp4BoxRunResult RefusedRun(std::u16string message) { return {std::nullopt, std::move(message), {}}; }
 inline Mp4BoxRunResult ReplaceQuestion(std::u16string question) { return {std::nullopt, {}, std::move(question)}; }
+
+// The longest argument, in bytes, that every release of MP4Box takes: older ones copy an argument
+// into a buffer of 1,000 bytes, its end mark included.
+inline constexpr std::size_t kMaxMp4BoxArgumentBytes = 999;
 
 // The message of every task starter whose MP4Box path does not name "mp4box.exe".
 inline constexpr std::u16string_view kMp4BoxNotMatchedMessage =
@@ -68,8 +80,8 @@ class AnsiText {
   bool QuotedPath(std::u16string_view what, std::u16string_view path, std::string& quoted,
                   std::u16string& refusal) const;
   // The MP4Box path quoted as the program of the command line. A path that does not name
-  // "mp4box.exe" (IsMP4BoxPath) is refused with kMp4BoxNotMatchedMessage; the program is read up
-  // to the next double quote, so one inside the path is refused as well.
+  // "mp4box.exe" (IsMP4BoxPath, which also refuses a double quote) is refused with
+  // kMp4BoxNotMatchedMessage.
   bool QuotedProgram(std::u16string_view path, std::string& quoted, std::u16string& refusal) const;
 
  private:

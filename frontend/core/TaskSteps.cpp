@@ -71,6 +71,7 @@ void TaskSteps::StartTask(const TaskStart& start) {
   rawVideoFile_ = start.rawVideoFile;
   deleteRawVideo_ = start.task == TaskKind::Convert && start.stepCount == 2 &&
                     !start.rawVideoFile.empty() && !start.rawVideoExisted;
+  stopAtFailedRun_ = start.laterRunsNeedEarlierOnes;
   timerOn_ = true;
   view_.SetTimerRunning(true);
   view_.SetFinishBackEnabled(false);
@@ -108,9 +109,12 @@ void TaskSteps::RunEnded(const RunEnd& end) {
     Report("Error : MP4Box ended with exit code " + std::to_string(end.exitCode) + ".",
            kEventError);
   }
-  if (task_ && stepIndex_ < stepCount_ && !abortRequested_ && !processFailed_) {
+  const bool goOn = !abortRequested_ && !(processFailed_ && stopAtFailedRun_);
+  while (task_ && goOn && stepIndex_ < stepCount_) {
     if (view_.StartNextRun(*task_)) return;
-    processFailed_ = true;
+    processFailed_ = true;  // the builder has said why
+    if (stopAtFailedRun_) break;
+    ++stepIndex_;  // that run is over without having started
   }
   EndTask();
 }

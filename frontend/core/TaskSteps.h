@@ -28,6 +28,10 @@ struct TaskStart {
   // there before the task (then it is the user's and stays).
   std::u16string rawVideoFile;
   bool rawVideoExisted = false;
+  // A failed run ends the task at once when the next run needs its output (the AVI conversion
+  // muxes the stream its first run extracts); otherwise the remaining runs go on (each chapter of
+  // a split stands alone) and the task reports failed at its end.
+  bool laterRunsNeedEarlierOnes = false;
 };
 
 // How a run ended, as the runner reports it.
@@ -84,6 +88,7 @@ class TaskSteps {
   Clock::time_point processStart_{};
   std::u16string rawVideoFile_;
   bool deleteRawVideo_ = false;
+  bool stopAtFailedRun_ = false;
 };
 
 // "hh:nn:ss" of the time remaining: (100 - position) * elapsed / position milliseconds (0 while

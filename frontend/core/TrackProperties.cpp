@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "CommandNumber.h"
 #include "LanguageNames.h"
 #include "StreamAnalysis.h"
 
@@ -85,17 +86,10 @@ std::optional<std::u16string> StoreCombo(const std::array<Entry, N>& list, int i
   return std::nullopt;
 }
 
+// Empty, or a number as the creation command takes it.
 bool IsNumberText(std::u16string_view text, char16_t decimalSeparator, bool signedNumber) {
-  if (text.empty()) return true;
-  if (signedNumber && text.front() == u'-') text.remove_prefix(1);
-  int separators = 0;
-  int digits = 0;
-  for (const char16_t c : text) {
-    if (c >= u'0' && c <= u'9') ++digits;
-    else if (c == u'.' || c == decimalSeparator) ++separators;
-    else return false;
-  }
-  return digits > 0 && separators <= 1;
+  return text.empty() ||
+         CommandNumber(text, decimalSeparator, signedNumber ? NumberSign::Signed : NumberSign::Unsigned).has_value();
 }
 
 }  // namespace

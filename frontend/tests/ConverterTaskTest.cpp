@@ -137,7 +137,6 @@ TEST(ConverterCmd, Refusals) {
     std::string message;
   } cases[] = {
       {Snapshot(u"D:\\Video\\taken.avi", ConversionKind::AviToMp4), "taken_video.h264"},
-      {Snapshot(u"D:\\Video\\done.avi", ConversionKind::AviToMp4), "write over a file that already exists"},
       {Snapshot(u"D:\\Video\\clip.MP4", ConversionKind::AviToMp4), "written over the file it is made from"},
       {Snapshot(u"D:\\Video\\movie.avi", ConversionKind::None), "Choose an SRT or TTXT"},
       {Snapshot(u"", ConversionKind::SrtToTtxt), "Choose an SRT or TTXT"},
@@ -162,18 +161,27 @@ TEST(ConverterCmd, Refusals) {
   EXPECT_TRUE(ConverterCmd(Snapshot(u"D:\\Video\\taken.srt", ConversionKind::SrtToTtxt), Western, exists).run);
 }
 
-// MP4Box writes a subtitle file anew, so an existing one is replaced once the user agrees.
-TEST(ConverterCmd, AnExistingSubtitleOutputIsReplacedOnlyAfterTheQuestion) {
-  const FileExistsTest exists = [](std::u16string_view path) { return path == u"D:\\Subs\\subs.ttxt"; };
-  ConverterSnapshot s = Snapshot(u"D:\\Subs\\subs.srt", ConversionKind::SrtToTtxt);
-  const auto asked = ConverterCmd(s, Western, exists);
-  EXPECT_FALSE(asked.run);
-  EXPECT_EQ(asked.refusal, u"");
-  EXPECT_THAT(WideToUtf8(asked.replaceQuestion), HasSubstr("D:\\Subs\\subs.ttxt"));
-  s.replaceOutput = true;
-  const auto agreed = ConverterCmd(s, Western, exists);
-  ASSERT_TRUE(agreed.run);
-  EXPECT_EQ(agreed.replaceQuestion, u"");
+// An existing output is replaced once the user agrees: MP4Box writes a subtitle file anew, but it
+// would add to an MP4 file, which therefore goes before the conversion starts.
+TEST(ConverterCmd, AnExistingOutputIsReplacedOnlyAfterTheQuestion) {
+  const FileExistsTest exists = [](std::u16string_view path) {
+    return path == u"D:\\Subs\\subs.ttxt" || path == u"D:\\Video\\done.mp4";
+  };
+  const std::pair<ConverterSnapshot, std::u16string> cases[] = {
+      {Snapshot(u"D:\\Subs\\subs.srt", ConversionKind::SrtToTtxt), u""},
+      {Snapshot(u"D:\\Video\\done.avi", ConversionKind::AviToMp4), u"D:\\Video\\done.mp4"},
+  };
+  for (auto [s, removed] : cases) {
+    const auto asked = ConverterCmd(s, Western, exists);
+    EXPECT_FALSE(asked.run);
+    EXPECT_EQ(asked.refusal, u"");
+    EXPECT_THAT(WideToUtf8(asked.replaceQuestion), HasSubstr(WideToUtf8(ConvertedFileOf(s.input, s.kind))));
+    s.replaceOutput = true;
+    const auto agreed = ConverterCmd(s, Western, exists);
+    ASSERT_TRUE(agreed.run);
+    EXPECT_EQ(agreed.replaceQuestion, u"");
+    EXPECT_EQ(agreed.run->fileToRemove, removed);
+  }
 }
 
 TEST(ConverterSteps, AnAviConversionRunsTwiceAndRemovesItsRawStream) {

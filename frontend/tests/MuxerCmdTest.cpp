@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "CommandLineSplit.h"
+#include "DoubleByteCodePage.h"
 #include "WesternCodePage.h"
 #include "core/CommandLineQuoting.h"
 #include "core/MuxerCmd.h"
@@ -12,8 +13,13 @@
 namespace tovex {
 namespace {
 
+using test::DoubleByte;
+using test::DoubleByteDecode;
+using test::DoubleByteLead;
 using test::SplitCommandLine;
 using test::Western;
+using test::WesternDecode;
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
@@ -52,7 +58,7 @@ const std::vector<std::string> kExampleArgs = {R"(C:\Tools\MP4Box.exe)", "-add",
                                                "-add", R"(C:\Media\movie.mp4#2:lang=en:delay=200)"};
 
 MuxerCommand Build(const CreationSnapshot& s) {
-  const MuxerCmdResult result = MuxerCmd(s, Western);
+  const MuxerCmdResult result = MuxerCmd(s, Western, WesternDecode);
   EXPECT_TRUE(result.command) << WideToUtf8(result.refusal);
   return result.command.value_or(MuxerCommand{});
 }
@@ -369,7 +375,7 @@ TEST(MuxerCmd, RefusalsNameTheCause) {
     SCOPED_TRACE(c.what);
     CreationSnapshot s = Example();
     c.change(s);
-    const MuxerCmdResult result = MuxerCmd(s, Western);
+    const MuxerCmdResult result = MuxerCmd(s, Western, WesternDecode);
     EXPECT_FALSE(result.command);
     const std::string message = WideToUtf8(result.refusal);
     for (const auto& piece : c.messageHolds) EXPECT_THAT(message, HasSubstr(piece));
@@ -382,7 +388,7 @@ TEST(MuxerCmd, CustomSplitMustBeAWholeNumberOfMegabytesThatFits) {
     CreationSnapshot s = Example();
     s.splitItem = kSplitCustom;
     s.splitText = text;
-    const MuxerCmdResult result = MuxerCmd(s, Western);
+    const MuxerCmdResult result = MuxerCmd(s, Western, WesternDecode);
     EXPECT_FALSE(result.command) << WideToUtf8(text);
     EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("whole number of megabytes"));
   }
@@ -390,6 +396,141 @@ TEST(MuxerCmd, CustomSplitMustBeAWholeNumberOfMegabytesThatFits) {
   s.splitItem = kSplitCustom;
   s.splitText = u" 0042 ";
   EXPECT_THAT(Build(s).MP4BoxCommand, HasSubstr(" -splits 43008 "));
+}
+
+TEST(MuxerCmd, NumbersReachMP4BoxWithAPointWhateverTheSeparator) {
+  struct Case {
+    char16_t separator;
+    std::u16string frameRate, delay, interleave;
+    std::string tracks;  // what follows the program
+  };
+  const Case cases[] = {
+      {u',', u"23,976", u"-1,5", u"0,5", R"( -inter "0.5" -add "C:\Media\movie.mp4#1:fps=23.976:delay=-1.5")"},
+      {u',', u"25.5", u"200", u"500", R"( -inter "500" -add "C:\Media\movie.mp4#1:fps=25.5:delay=200")"},
+      {u'.', u"29.97", u"-0", u"", R"( -add "C:\Media\movie.mp4#1:fps=29.97:delay=-0")"},
+      {u',', u"25", u".5", u"1.", R"( -inter "1." -add "C:\Media\movie.mp4#1:fps=25:delay=.5")"},
+  };
+  for (const Case& c : cases) {
+    CreationSnapshot s = Example();
+    s.decimalSeparator = c.separator;
+    StreamRow video = Row(u"1", u"video");
+    video[StreamColumn::FrameRate] = c.frameRate;
+    video[StreamColumn::Delay] = c.delay;
+    video[StreamColumn::Interleave] = c.interleave;
+    s.rows = {video};
+    EXPECT_EQ(Build(s).MP4BoxCommand, kProgram + c.tracks + kOutput) << WideToUtf8(c.frameRate);
+  }
+
+  const std::pair<StreamColumn, std::u16string> refused[] = {
+      {StreamColumn::FrameRate, u"0"},      {StreamColumn::FrameRate, u"0,000"}, {StreamColumn::FrameRate, u"-25"},
+      {StreamColumn::FrameRate, u"23,9,7"}, {StreamColumn::FrameRate, u"2.3,9"}, {StreamColumn::FrameRate, u"25 fps"},
+      {StreamColumn::Delay, u"--5"},        {StreamColumn::Delay, u"5-"},        {StreamColumn::Delay, u"-"},
+      {StreamColumn::Interleave, u"-1"},    {StreamColumn::Interleave, u","},   {StreamColumn::Interleave, u"1e3"},
+  };
+  for (const auto& [column, value] : refused) {
+    CreationSnapshot s = Example();
+    s.decimalSeparator = u',';
+    s.rows[1][column] = value;
+    const MuxerCmdResult result = MuxerCmd(s, Western, WesternDecode);
+    EXPECT_FALSE(result.command) << WideToUtf8(value);
+    EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("Stream 2 (movie.mp4), ")) << WideToUtf8(value);
+    EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("is not a number")) << WideToUtf8(value);
+  }
+}
+
+// A double-byte code page reads a UTF-8 byte in 0x81-0x9F or 0xE0-0xFC as the first of two: a tag
+// value ending in one would take the closing quote with it, and MP4Box would read the output path
+// as part of the tags.
+TEST(MuxerCmd, UTF8TagValuesPassTheCodePageIntactOrAreRefusedByName) {
+  CreationSnapshot s = Example();
+  s.tags.enabled = true;
+  s.tags.genre = u"\u30DD\u30C3\u30D7";  // its last UTF-8 byte, 0x97, is a lead byte there
+  MuxerCmdResult result = MuxerCmd(s, DoubleByte, DoubleByteDecode);
+  EXPECT_FALSE(result.command);
+  EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("Tag \"Genre\""));
+  EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("\xE3\x83\x9D\xE3\x83\x83\xE3\x83\x97"));
+
+  // UTF-8 bytes that are whole characters there arrive as they are, and so does every other
+  // argument, one whose last character ends in the byte of the backslash included.
+  s.tags.genre = u"Caf\u00e9";                // C3 A9: two half-width letters
+  s.tags.comment = u"\u00e9\\";               // ... and a backslash before the closing quote
+  s.rows[0][StreamColumn::Name] = u"\u5CCC";  // 95 5C, in front of the track's next option
+  s.output = u"D:\\Out\\\u5CCC.mp4";          // ... and in front of the closing quote
+  result = MuxerCmd(s, DoubleByte, DoubleByteDecode);
+  ASSERT_TRUE(result.command) << WideToUtf8(result.refusal);
+  EXPECT_THAT(SplitCommandLine(result.command->MP4BoxCommand, DoubleByteLead),
+              ElementsAre(R"(C:\Tools\MP4Box.exe)", "-add", "C:\\Media\\movie.mp4#1:name=\x95\x5C:fps=25", "-add",
+                          R"(C:\Media\movie.mp4#2:lang=en:delay=200)", "-itags",
+                          "genre=Caf\xC3\xA9:comment=\xC3\xA9\\", "D:\\Out\\\x95\x5C.mp4"));
+}
+
+TEST(MuxerCmd, OutputIsMadeWholeBeforeTheRunOrRefused) {
+  const std::pair<std::u16string, std::u16string> whole[] = {
+      {u"-new.mp4", u"C:\\Media\\-new.mp4"},  // an option no more
+      {u"sub\\out.mp4", u"C:\\Media\\sub\\out.mp4"},
+      {u"d:/Out/film.mp4", u"d:/Out/film.mp4"},
+      {u"\\\\server\\share\\film.mp4", u"\\\\server\\share\\film.mp4"},
+  };
+  for (const auto& [typed, made] : whole) {
+    CreationSnapshot s = Example();
+    s.output = typed;
+    const MuxerCommand c = Build(s);
+    EXPECT_EQ(c.output, made);
+    EXPECT_EQ(SplitCommandLine(c.MP4BoxCommand).back(), WideToUtf8(made));
+    EXPECT_EQ(c.startText, "Creating " + WideToUtf8(made.substr(made.find_last_of(u"\\/") + 1)) + "...");
+  }
+  for (const std::u16string typed : {u"\\film.mp4", u"C:film.mp4", u"/film.mp4"}) {
+    CreationSnapshot s = Example();
+    s.output = typed;
+    const MuxerCmdResult result = MuxerCmd(s, Western, WesternDecode);
+    EXPECT_FALSE(result.command) << WideToUtf8(typed);
+    EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("not a whole path")) << WideToUtf8(typed);
+  }
+  // Made whole, the name of an input is still an input.
+  CreationSnapshot s = Example();
+  s.output = u"MOVIE.mp4";
+  EXPECT_THAT(WideToUtf8(MuxerCmd(s, Western, WesternDecode).refusal), HasSubstr("one of the input files"));
+}
+
+TEST(MuxerCmd, EveryArgumentFitsMP4BoxsBufferAndALongTrackNameIsCut) {
+  // A title read from a file may be of any length: it is cut, in whole characters, to fit.
+  const auto trackArgument = [](const AnsiEncoder& toAnsi, const AnsiDecoder& fromAnsi, std::u16string name) {
+    CreationSnapshot s = Example();
+    s.rows[1][StreamColumn::Name] = std::move(name);
+    const MuxerCmdResult result = MuxerCmd(s, toAnsi, fromAnsi);
+    EXPECT_TRUE(result.command) << WideToUtf8(result.refusal);
+    return result.command ? SplitCommandLine(result.command->MP4BoxCommand, DoubleByteLead)[4] : std::string();
+  };
+  const std::string head = R"(C:\Media\movie.mp4#2:name=)", tail = ":lang=en:delay=200";
+  const std::string latin = trackArgument(Western, WesternDecode, std::u16string(1200, u'x'));
+  EXPECT_EQ(latin, head + std::string(kMaxMp4BoxArgumentBytes - head.size() - tail.size(), 'x') + tail);
+  const std::string wide = trackArgument(DoubleByte, DoubleByteDecode, std::u16string(600, u'\u4E00'));
+  EXPECT_LE(wide.size(), kMaxMp4BoxArgumentBytes);
+  EXPECT_GE(wide.size(), kMaxMp4BoxArgumentBytes - 1);
+  EXPECT_TRUE(DoubleByteDecode(wide).has_value());  // no character cut in two
+  EXPECT_TRUE(wide.ends_with(tail));
+  EXPECT_EQ(trackArgument(Western, WesternDecode, std::u16string(900, u'x')).size(), head.size() + 900 + tail.size());
+
+  // Values the user typed are not cut: too long, they are refused by name.
+  const std::pair<std::function<void(CreationSnapshot&)>, std::string> refused[] = {
+      {[](CreationSnapshot& s) { s.rows[1][StreamColumn::Copyright] = std::u16string(1000, u'c'); },
+       "Stream 2 (movie.mp4), Copyright would make an argument of 1000 bytes"},
+      {[](CreationSnapshot& s) {
+         s.tags.enabled = true;
+         s.tags.artist = u"Artist";
+         s.tags.comment = std::u16string(990, u'c');
+       },
+       "Shorten the longest, \"Comments\""},
+      {[](CreationSnapshot& s) { s.output = u"D:\\" + std::u16string(1000, u'o') + u".mp4"; },
+       "The output file would make an argument of 1007 bytes"},
+  };
+  for (const auto& [change, message] : refused) {
+    CreationSnapshot s = Example();
+    change(s);
+    const MuxerCmdResult result = MuxerCmd(s, Western, WesternDecode);
+    EXPECT_FALSE(result.command) << message;
+    EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr(message));
+  }
 }
 
 TEST(QuoteArgument, EveryTextComesBackWhole) {

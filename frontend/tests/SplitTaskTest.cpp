@@ -33,10 +33,12 @@ TEST(SplitTime, TextsByTheirLength) {
       {u"120", 120},
       {u"01:30", 5400},   // hh:mm
       {u"01.30", 5400},   // the character between the fields is not examined
-      {u"12345", 12345},  // digits alone are seconds, not hh?mm
+      {u"12345", std::nullopt},  // hh?mm would read past the middle digit: no time
+      {u"1234", 1234},           // three, four, six to nine characters are seconds
+      {u"123456789", 123456789},
       {u"00:01:30.500", 90},
       {u"00:00:12.345", 12},  // the preview's form
-      {u"1234567890", 1234567890},
+      {u"1234567890", std::nullopt},  // hh?mm?ss likewise
       {u"", std::nullopt},
       {u"1:30", std::nullopt},
       {u"01:30:00", std::nullopt},
@@ -131,6 +133,12 @@ TEST(SplitCmd, CommandOfEveryMode) {
          s.decimalSeparator = u',';
        },
        " -splits 1536", "Split movie.mp4 into 1,5 MB part..."},
+      {SplitMode::Size,
+       [](SplitSnapshot& s) {
+         s.sizeText = u"1.5";  // a point is a point whatever the user's separator
+         s.decimalSeparator = u',';
+       },
+       " -splits 1536", "Split movie.mp4 into 1.5 MB part..."},
       {SplitMode::Duration, [](SplitSnapshot& s) { s.durationText = u"90"; }, " -split 324000",
        "Split movie.mp4 each 90 ..."},
       {SplitMode::Duration, [](SplitSnapshot& s) { s.durationText = u"00:00:12.345"; }, " -split 12",
@@ -179,6 +187,25 @@ TEST(SplitCmd, AllChaptersRunOncePerChapterFromTheFirst) {
   EXPECT_EQ(SplitStepCount(s), 0);
 }
 
+// A chapter without a length (a last chapter that starts where the file ends) cannot be cut; the
+// others still are, and the one left out is named.
+TEST(SplitCmd, AllChaptersLeavesOutAChapterWithoutALength) {
+  SplitSnapshot s = Example();
+  s.mode = SplitMode::AllChapters;
+  s.chapters.push_back({u"04 - Credits", u"00:20:00.100", u"00:20:00.100"});
+  s.chapters[1].end = u"00:05:00";  // where it starts
+  const AllChaptersPlan plan = PlanAllChapters(s.chapters);
+  EXPECT_THAT(plan.chapters, ElementsAre(0u, 2u));
+  ASSERT_EQ(plan.leftOut.size(), 2u);
+  EXPECT_EQ(WideToUtf8(plan.leftOut[0]),
+            "Chapter 2 is left out: MediaInfo gives it the end \"00:05:00\", which is not after its start "
+            "\"00:05:00.000\".");
+  EXPECT_THAT(WideToUtf8(plan.leftOut[1]), ::testing::StartsWith("Chapter 4 is left out"));
+  EXPECT_EQ(SplitStepCount(s), 2);
+  s.selectedChapter = 2;
+  EXPECT_EQ(Build(s).eventText, "Split movie.mp4 at Chapter # 3 ...");
+}
+
 TEST(SplitCmd, PathsReachMP4BoxWhole) {
   SplitSnapshot s = Example();
   s.mode = SplitMode::Size;
@@ -197,7 +224,7 @@ TEST(SplitCmd, RefusesWhatWouldChangeOrBreakTheCommand) {
       {[](SplitSnapshot& s) { s.sizeText = u"0"; }, "The split size"},
       {[](SplitSnapshot& s) { s.sizeText = u"-5"; }, "The split size"},
       {[](SplitSnapshot& s) {
-         s.sizeText = u"1.5";
+         s.sizeText = u"1,5.0";
          s.decimalSeparator = u',';
        },
        "The split size"},
@@ -222,9 +249,9 @@ TEST(SplitCmd, RefusesWhatWouldChangeOrBreakTheCommand) {
        "chapter 2 the end \"00:05:00.000\", which is not after its start"},
       {[](SplitSnapshot& s) {
          s.mode = SplitMode::AllChapters;
-         s.chapters[2].end = u"00:10:30.2";  // a fraction before .250
+         for (auto& chapter : s.chapters) chapter.end = chapter.start;
        },
-       "chapter 3 the end"},
+       "No chapter of the file has a length to split at.\r\nChapter 1 is left out: MediaInfo gives it the end"},
       {[](SplitSnapshot& s) { s.mp4BoxPath = u"C:\\Tools\\ffmpeg.exe"; }, "Tovex cannot match MP4Box."},
       {[](SplitSnapshot& s) {
          s.mode = SplitMode::Duration;
@@ -258,12 +285,13 @@ TEST(SplitCmd, RefusesWhatWouldChangeOrBreakTheCommand) {
        },
        "chapter 1 the start"},
       {[](SplitSnapshot& s) {
-         s.mode = SplitMode::AllChapters;
+         s.mode = SplitMode::ChapterN;
+         s.selectedChapter = 2;
          s.chapters[2].end = u"";
        },
        "chapter 3 the end"},
       {[](SplitSnapshot& s) { s.mp4BoxPath = u"C:\\\u0416\\MP4Box.exe"; }, "The MP4Box path holds characters"},
-      {[](SplitSnapshot& s) { s.mp4BoxPath = u"C:\\a\"b\\MP4Box.exe"; }, "double quote"},
+      {[](SplitSnapshot& s) { s.mp4BoxPath = u"C:\\a\"b\\MP4Box.exe"; }, "Tovex cannot match MP4Box."},
       {[](SplitSnapshot& s) { s.input = u"D:\\\u0416.mp4"; }, "The input file holds characters"},
       {[](SplitSnapshot& s) { s.input.clear(); }, "No input file"},
   };

@@ -60,6 +60,8 @@ TEST(StartupLog, TaskStartersAcceptTheSameMP4BoxNames) {
       {"C:/mp4box.exe/other.exe", false},
       {"C:\\Tools\\MP4Box", false},
       {"C:\\Tools\\my mp4box.exe", false},
+      {"C:\\To\"ols\\mp4box.exe", false},  // a hand-edited settings file: the quote would end the program
+      {"\"C:\\Tools\\mp4box.exe", false},
   };
   for (const auto& [path, accepted] : cases) {
     EXPECT_EQ(IsMP4BoxPath(std::string_view(path)), accepted) << path;

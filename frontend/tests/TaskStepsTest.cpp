@@ -1,9 +1,11 @@
 #include "core/TaskSteps.h"
 
-#include "RecordingProcessView.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RecordingProcessView.h"
 
 namespace tovex {
 namespace {
@@ -146,21 +148,41 @@ TEST_F(TaskStepsTest, StepCountZeroMeansOneRun) {
   EXPECT_THAT(view.Events(), ElementsAre("event 0 Splitting complete."));
 }
 
-TEST_F(TaskStepsTest, FailedStartOrExitCodeEndsTheTaskWithoutFurtherRuns) {
+// Each chapter of a split stands alone: a failed run, whatever the cause, leaves the others to
+// run, and the task reports failed at its end. The AVI conversion's mux needs the stream its first
+// run extracts, so there a failed run ends the task.
+TEST_F(TaskStepsTest, AFailedRunEndsTheTaskOnlyWhenTheNextRunNeedsIt) {
   Start(TaskKind::Split, 3);
   steps.RunEnded({false, 0, "The system cannot find the file specified."});
+  steps.Parse_MP4Box("Unknown PID 256", true);
+  steps.RunEnded({});
+  EXPECT_TRUE(steps.TaskInProgress());
+  steps.RunEnded({true, 2, {}});
+  EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "next run 1"), 2);
   EXPECT_THAT(view.Events(),
-              ElementsAre("event 1 Error : MP4Box could not be started: The system cannot find "
-                          "the file specified.",
-                          "event 1 Splitting failed."));
+              ElementsAre("event 1 Error : MP4Box could not be started: The system cannot find the file specified.",
+                          "event 1 Error : File has no selectable tracks.",
+                          "event 1 Error : MP4Box ended with exit code 2.", "event 1 Splitting failed."));
+  EXPECT_EQ(steps.StepIndex(), 3);
   EXPECT_FALSE(steps.TaskInProgress());
 
+  // A chapter whose run cannot be built is passed over for the next one.
+  int attempts = 0;
+  view.onStartNextRun = [&attempts](TaskKind) { return ++attempts != 1; };
   Start(TaskKind::Split, 3);
   steps.RunEnded({});
-  steps.RunEnded({true, 2, {}});
-  EXPECT_THAT(view.Events(), ElementsAre("event 1 Error : MP4Box ended with exit code 2.",
-                                         "event 1 Splitting failed."));
   EXPECT_EQ(steps.StepIndex(), 2);
+  EXPECT_TRUE(steps.TaskInProgress());
+  steps.RunEnded({});
+  EXPECT_THAT(view.Events(), ElementsAre("event 1 Splitting failed."));
+
+  view.onStartNextRun = [](TaskKind) { return true; };
+  steps.StartTask({TaskKind::Convert, 2, kT0, u"C:\\v\\movie_video.h264", false, true});
+  view.calls.clear();
+  steps.RunEnded({true, 2, {}});
+  EXPECT_THAT(view.Events(), ElementsAre("event 1 Error : MP4Box ended with exit code 2.", "event 1 Conversion failed."));
+  EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "next run 3"), 0);
+  EXPECT_FALSE(steps.TaskInProgress());
 }
 
 TEST_F(TaskStepsTest, AbortEndsTheWholeTask) {

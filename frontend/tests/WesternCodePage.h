@@ -22,4 +22,20 @@ inline std::optional<std::string> Western(std::u16string_view text) {
   return bytes;
 }
 
+// The same code page read back: nothing for a byte it has no character for.
+inline std::optional<std::u16string> WesternDecode(std::string_view bytes) {
+  std::u16string text;
+  for (const char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b < 0x80 || b >= 0xA0) {
+      text += static_cast<char16_t>(b);
+    } else if (b == 0x80) {
+      text += u'\u20AC';
+    } else {
+      return std::nullopt;
+    }
+  }
+  return text;
+}
+
 }  // namespace tovex::test

@@ -22,4 +22,15 @@ std::optional<std::string> ExactAnsi(std::u16string_view text) {
   return result;
 }
 
+std::optional<std::u16string> ExactFromAnsi(std::string_view bytes) {
+  if (bytes.empty()) return std::u16string();
+  const int size = static_cast<int>(bytes.size());
+  const int chars = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (chars <= 0) return std::nullopt;
+  std::u16string wide(static_cast<size_t>(chars), u'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, reinterpret_cast<wchar_t*>(wide.data()), chars);
+  if (ExactAnsi(wide) != std::optional<std::string>(bytes)) return std::nullopt;
+  return wide;
+}
+
 }  // namespace tovex

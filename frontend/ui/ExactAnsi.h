@@ -10,4 +10,8 @@ namespace tovex {
 
 std::optional<std::string> ExactAnsi(std::u16string_view text);
 
+// 8-bit text of the ANSI code page as wide text, only when the bytes are whole characters there
+// that go back to the very same bytes.
+std::optional<std::u16string> ExactFromAnsi(std::string_view bytes);
+
 }  // namespace tovex

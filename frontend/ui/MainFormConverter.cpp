@@ -61,6 +61,10 @@ void TMainForm::ConverterPageNextButtonClick(bool& stop) {
     ShowRefusal(built->refusal);
     return;
   }
+  if (const std::wstring old = ToWide(built->run->fileToRemove); !old.empty() && !DeleteFileW(old.c_str())) {
+    ShowError(L"The existing file could not be replaced, so the conversion did not start:\r\n" + old);
+    return;
+  }
   BeginTask(ConverterTaskStart(snapshot, Clock::now()));
   RunTaskCommand(*built->run);
 }

@@ -6,6 +6,7 @@
 #include "ui/ExactAnsi.h"
 #include "ui/StreamRowItems.h"
 #include "ui/UMain.h"
+#include "ui/UProperties.h"
 
 namespace tovex {
 
@@ -24,22 +25,25 @@ CreationSnapshot TMainForm::CreationSnapshotOfControls() const {
   s.texts.msg42 = LanguageTexts[LangText::Msg42];
   s.texts.msg5 = LanguageTexts[LangText::Msg5];
   s.texts.msg6 = LanguageTexts[LangText::Msg6];
+  s.decimalSeparator = LocaleDecimalSeparator();
   return s;
 }
 
 void TMainForm::MuxPageNextButtonClick(bool& stop) {
   stop = true;  // the process page is shown here, or the creation page stays
   const CreationSnapshot snapshot = CreationSnapshotOfControls();
-  const MuxerCmdResult built = MuxerCmd(snapshot, ExactAnsi);
+  const MuxerCmdResult built = MuxerCmd(snapshot, ExactAnsi, ExactFromAnsi);
   if (!built.command) {
     ShowRefusal(built.refusal);
     return;
   }
-  if (!snapshot.overwrite && FileExistsOnDisk(snapshot.output) && !AskYesNo(OutputExistsQuestion(snapshot.output))) {
+  const MuxerCommand& command = *built.command;
+  // The box shows where the file goes, also when a relative name was made whole.
+  edMP4Output.SetText(ToWide(command.output));
+  if (!snapshot.overwrite && FileExistsOnDisk(command.output) && !AskYesNo(OutputExistsQuestion(command.output))) {
     return;
   }
 
-  const MuxerCommand& command = *built.command;
   BeginTask({TaskKind::Creation, 1, Clock::now(), {}, false});
   AddProcessEvent(FromAnsi(command.startText), kEventInformation);
   AddLogLine(command.startText);

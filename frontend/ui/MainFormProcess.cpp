@@ -145,13 +145,17 @@ bool TMainForm::RunOrReport(const Mp4BoxRunResult& built, CommandLogged when) {
     RunTaskCommand(*built.run, when);
     return true;
   }
+  ReportTaskError(u"Error : " + built.refusal);
+  return false;
+}
+
+void TMainForm::ReportTaskError(std::u16string_view message) {
   // One line in the event list: the message's own line breaks become blanks.
-  std::wstring text = L"Error : " + ToWide(built.refusal);
+  std::wstring text = ToWide(message);
   for (auto& c : text)
     if (c == L'\r' || c == L'\n') c = L' ';
   AddProcessEvent(text, kEventError);
   AddLogLine(ToAnsi(text));
-  return false;
 }
 
 // ---- Process page handlers ----

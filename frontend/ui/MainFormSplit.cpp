@@ -103,23 +103,32 @@ void TMainForm::SplitPageNextButtonClick(bool& stop) {
   stop = true;  // the process page is shown here, or the split page stays
   SplitSnapshot snapshot = SplitSnapshotOfControls();
   const bool allChapters = snapshot.mode == SplitMode::AllChapters;
-  if (allChapters) snapshot.selectedChapter = 0;  // the runs go from the first chapter to the last
+  const AllChaptersPlan plan = allChapters ? PlanAllChapters(snapshot.chapters) : AllChaptersPlan{};
+  // The runs go from the first chapter to the last, leaving out those without a length.
+  if (allChapters) snapshot.selectedChapter = plan.chapters.empty() ? 0 : plan.chapters.front();
   const Mp4BoxRunResult built = SplitCmd(snapshot, ExactAnsi);
   if (!built.run) {
     ShowRefusal(built.refusal);
     return;
   }
-  if (allChapters) {
-    for (vcl::ComboBox* box : {&cbChap, &cbChapVal, &cbChapVal2}) box->SetItemIndex(0);
-  }
+  if (allChapters) SelectChapter(snapshot.selectedChapter);
   BeginTask({TaskKind::Split, SplitStepCount(snapshot), Clock::now(), {}, false});
+  for (const auto& text : plan.leftOut) ReportTaskError(text);
   RunTaskCommand(*built.run);
 }
 
 bool TMainForm::StartNextSplitRun() {
-  const int chapter = StepIndex();  // runs ended so far: the next chapter's entry
-  for (vcl::ComboBox* box : {&cbChap, &cbChapVal, &cbChapVal2}) box->SetItemIndex(chapter);
+  const AllChaptersPlan plan = PlanAllChapters(SplitSnapshotOfControls().chapters);
+  const auto run = static_cast<std::size_t>(StepIndex());  // runs ended so far
+  if (run >= plan.chapters.size()) {
+    return RunOrReport(RefusedRun(u"The chapter list changed while the file was being split."));
+  }
+  SelectChapter(plan.chapters[run]);
   return RunOrReport(SplitCmd(SplitSnapshotOfControls(), ExactAnsi));
+}
+
+void TMainForm::SelectChapter(std::size_t chapter) {
+  for (vcl::ComboBox* box : {&cbChap, &cbChapVal, &cbChapVal2}) box->SetItemIndex(static_cast<int>(chapter));
 }
 
 }  // namespace tovex

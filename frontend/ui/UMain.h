@@ -311,6 +311,10 @@ class TMainForm : public vcl::Form {
   // A further run of a task: started, or its refusal reported as an error event (the task then
   // ends as failed); true when it started.
   bool RunOrReport(const Mp4BoxRunResult& built, CommandLogged when = CommandLogged::BeforeStart);
+  // A problem of a task in progress as an error event and a log line.
+  void ReportTaskError(std::u16string_view message);
+  // The split page's three chapter boxes on one chapter.
+  void SelectChapter(std::size_t chapter);
 
   std::wstring programFolder_;
   std::unique_ptr<MainFormIcons> icons_;

@@ -15,6 +15,7 @@ namespace {
 
 using tovex::StreamColumn;
 using tovex::test::Western;
+using tovex::test::WesternDecode;
 
 // The characters that matter to a command line, plus one the code page cannot hold.
 constexpr char16_t kAlphabet[] = {u'a', u' ', u'"', u'\\',     u'\t',     u':', u'\r', u'\n',
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   s.splitText = fields[6].empty() ? u"1" : fields[6];
   s.output = u"D:\\Out\\" + fields[7];
 
-  const tovex::MuxerCmdResult result = tovex::MuxerCmd(s, Western);
+  const tovex::MuxerCmdResult result = tovex::MuxerCmd(s, Western, WesternDecode);
   if (!result.command) {
     Check(!result.refusal.empty());
     return 0;
@@ -72,13 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> expected = {"C:\\Tools\\mp4box.exe"};
   if (!fields[4].empty()) expected.insert(expected.end(), {"-brand", Expected(fields[4])});
   if (!fields[3].empty()) expected.insert(expected.end(), {"-cprt", Expected(fields[3])});
-  std::string track = "C:\\Media\\in " + Expected(fields[0]) + ".mp4#1";
-  if (!fields[1].empty()) track += ":name=" + Expected(fields[1]);
-  if (!fields[2].empty()) track += ":delay=" + Expected(fields[2]);
-  expected.insert(expected.end(), {"-add", track});
-  Check(args.size() >= expected.size() + 2);
+  expected.push_back("-add");
+  Check(args.size() >= expected.size() + 3);
   for (std::size_t i = 0; i < expected.size(); ++i) Check(args[i] == expected[i]);
   std::size_t next = expected.size();
+  // The track: its source and options whole; the name whole or, where the argument would not
+  // fit MP4Box's buffer, cut to a start of itself that fills it.
+  const std::string head = "C:\\Media\\in " + Expected(fields[0]) + ".mp4#1";
+  const std::string tail = fields[2].empty() ? std::string() : ":delay=" + Expected(fields[2]);
+  const std::string& track = args[next++];
+  Check(track.size() <= tovex::kMaxMp4BoxArgumentBytes);
+  Check(track.starts_with(head) && track.ends_with(tail));
+  const std::string name = track.substr(head.size(), track.size() - head.size() - tail.size());
+  const std::string fullName = fields[1].empty() ? std::string() : ":name=" + Expected(fields[1]);
+  if (name != fullName) {
+    Check(track.size() + 1 > tovex::kMaxMp4BoxArgumentBytes || name.empty());
+    Check(name.empty() || (name.starts_with(":name=") && fullName.starts_with(name)));
+  }
   Check(args[next++] == "-splits");
   ++next;
   if (!fields[5].empty()) {

@@ -91,8 +91,19 @@ TEST_F(ConverterPageTest, AnAviConversionRunsTwiceAndRemovesTheRawStream) {
   EXPECT_EQ(log.back(), "Conversion complete.");
   EXPECT_THAT(messages, IsEmpty());
 
+  // The same conversion again after Back: the MP4 file of the first goes only after Yes, so
+  // that MP4Box makes it anew rather than adding a second video track to it.
   ClickBack();
   EXPECT_EQ(form->Wizard.ActivePage(), &form->ConverterPage);
+  std::ofstream(scratch.Path() / "x264.mp4", std::ios::binary) << "first conversion";
+  answer = IDYES;
+  ClickNext();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(Utf8(messages[0].text), HasSubstr("x264.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "x264.mp4"));  // removed before MP4Box ran
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_EQ(Events().back(), "0 Conversion complete.");
+  EXPECT_EQ(ReadRuns(runsFile).size(), 4u);
 }
 
 TEST_F(ConverterPageTest, RefusedInputsAndOutputsStartNothing) {
@@ -102,13 +113,14 @@ TEST_F(ConverterPageTest, RefusedInputsAndOutputsStartNothing) {
   EXPECT_EQ(messages[0].text, L"One-Click Converter is only compatible with x264vfw AVI File.");
   EXPECT_FALSE(form->ConverterPage.ButtonEnabled(WizardButtonKind::Next));
 
-  // An existing MP4 output is never added to: refused, with no question.
+  // An existing MP4 output is never added to: No keeps it and starts nothing.
   Open(Make("x264.avi"));
   Make("x264.mp4", "mine");
+  answer = IDNO;
   ClickNext();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_THAT(Utf8(messages[1].text), HasSubstr("x264.mp4"));
-  EXPECT_EQ(messages[1].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(messages[1].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONQUESTION));
   ExpectNothingStarted(form->ConverterPage, "existing MP4 output");
   EXPECT_EQ(testing::ReadBytes(scratch.Path() / "x264.mp4"), "mine");
 

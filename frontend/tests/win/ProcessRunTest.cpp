@@ -142,14 +142,19 @@ TEST_F(ProcessRunTest, FailuresEndTheTaskWithTheFailedReport) {
   }
 }
 
-TEST_F(ProcessRunTest, MissingToolFailsTheTaskWithoutFurtherRuns) {
-  view.commandLines[1] = L"\"" + (scratch.Path() / L"none" / L"mp4box.exe").wstring() + L"\"";
+// Each chapter of a split stands alone: a run that cannot start fails the task, and the other
+// chapters are still cut.
+TEST_F(ProcessRunTest, MissingToolFailsTheTaskAndTheOtherRunsGoOn) {
+  view.commandLines[2] = L"\"" + (scratch.Path() / L"none" / L"mp4box.exe").wstring() + L"\"";
+  for (int k : {1, 3}) view.scripts[k] = "line Storing split-file movie_00" + std::to_string(k) + ".mp4\n";
   RunTask(TaskKind::Split, 3);
-  ASSERT_EQ(view.events.size(), 2u);
-  EXPECT_THAT(view.events[0], ::testing::StartsWith("1 Error : MP4Box could not be started: "));
-  EXPECT_GT(view.events[0].size(), std::string("1 Error : MP4Box could not be started: ").size());
-  EXPECT_EQ(view.events[1], "1 Splitting failed.");
-  EXPECT_EQ(view.nextRuns, 0);
+  ASSERT_EQ(view.events.size(), 4u);
+  EXPECT_EQ(view.events[0], "0 Storing split-file movie_001.mp4");
+  EXPECT_THAT(view.events[1], ::testing::StartsWith("1 Error : MP4Box could not be started: "));
+  EXPECT_GT(view.events[1].size(), std::string("1 Error : MP4Box could not be started: ").size());
+  EXPECT_EQ(view.events[2], "0 Storing split-file movie_003.mp4");
+  EXPECT_EQ(view.events[3], "1 Splitting failed.");
+  EXPECT_EQ(view.nextRuns, 2);
 }
 
 TEST_F(ProcessRunTest, AbortEndsTheWholeTaskAndTimeRemainingFollowsProgress) {
