@@ -132,6 +132,12 @@ TEST_F(StandinAnalysis, AdapterPresentsCountsChaptersAndHexIds) {
             u"Chapter 1 : 00:00:00.000 - Intro\r\nChapter 2 : 00:00:05.000 - Middle\r\n");
   EXPECT_EQ(chapters.Get(RuleStreamKind::Chapters, 1, u"Inform"), u"");
 
+  // However far the library says the list goes, the fields looked at are bounded.
+  MediaInfoReader endless(kStandin);
+  ASSERT_TRUE(endless.Open(files_.Make("endless-chapters.mp4")));
+  EXPECT_EQ(endless.Get(RuleStreamKind::General, 0, u"ChaptersCount"), u"1");
+  EXPECT_EQ(endless.Get(RuleStreamKind::Chapters, 0, u"Inform"), u"");
+
   MediaInfoReader ts(kStandin);
   ASSERT_TRUE(ts.Open(files_.Make("multi.ts")));
   EXPECT_EQ(ts.Get(RuleStreamKind::Video, 0, u"ID"), u"1E1");

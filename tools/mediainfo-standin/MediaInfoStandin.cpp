@@ -21,6 +21,12 @@ struct KnownFile {
   std::vector<Field> fields;
 };
 
+// A track title longer than any buffer of the muxing tool.
+const wchar_t* LongTitle() {
+  static const std::wstring title = L"Long title " + std::wstring(1200, L'x');
+  return title.c_str();
+}
+
 const std::vector<KnownFile>& Files() {
   static const std::vector<KnownFile> files = {
       {L"clip.mp4",
@@ -99,6 +105,39 @@ const std::vector<KnownFile>& Files() {
         {Menu, 0, L"00:00:00.000", L"Intro", false},
         {Menu, 0, L"00:00:03.000", L"Middle", false},
         {Menu, 0, L"00:00:06.500", L"End", false}}},
+      // Its last chapter starts where the file ends.
+      {L"credits.mp4",
+       {{General, 0, L"Format", L"MPEG-4", false},
+        {General, 0, L"VideoCount", L"1", false},
+        {General, 0, L"MenuCount", L"1", false},
+        {General, 0, L"PlayTime/String3", L"00:00:09.000", true},
+        {Video, 0, L"ID", L"1", false},
+        {Menu, 0, L"Chapters_Pos_Begin", L"2", false},
+        {Menu, 0, L"Chapters_Pos_End", L"5", false},
+        {Menu, 0, L"00:00:00.000", L"Intro", false},
+        {Menu, 0, L"00:00:03.000", L"Middle", false},
+        {Menu, 0, L"00:00:09.000", L"Credits", false}}},
+      // Chapter names with double quotes.
+      {L"quoted.mp4",
+       {{General, 0, L"Format", L"MPEG-4", false},
+        {General, 0, L"MenuCount", L"1", false},
+        {Menu, 0, L"ID", L"3", false},
+        {Menu, 0, L"Chapters_Pos_Begin", L"3", false},
+        {Menu, 0, L"Chapters_Pos_End", L"5", false},
+        {Menu, 0, L"00:00:00.000", L"Say \"Hi\"", false},
+        {Menu, 0, L"00:00:05.000", L"\"", false}}},
+      // A chapter list that claims to end at a position no file has.
+      {L"endless-chapters.mp4",
+       {{General, 0, L"Format", L"MPEG-4", false},
+        {General, 0, L"MenuCount", L"1", false},
+        {Menu, 0, L"Chapters_Pos_Begin", L"0", false},
+        {Menu, 0, L"Chapters_Pos_End", L"10000000000000000", false}}},
+      {L"long-title.mp4",
+       {{General, 0, L"Format", L"MPEG-4", false},
+        {General, 0, L"VideoCount", L"1", false},
+        {Video, 0, L"ID", L"1", false},
+        {Video, 0, L"Codec/String", L"AVC", true},
+        {Video, 0, L"Title", LongTitle(), false}}},
       {L"song.m4a",
        {{General, 0, L"Format", L"MPEG-4", false},
         {General, 0, L"AudioCount", L"1", false},

@@ -4,6 +4,9 @@
 //   TOVEX_MP4BOX_ARGS    file that receives the argument vector, one UTF-8 argument per line
 //   TOVEX_MP4BOX_RUNS    file to which every run appends its argument vector the same way, then an
 //                        empty line (a task of several runs)
+//   TOVEX_MP4BOX_ANSI_RUNS  the same for the arguments as the muxing tool, a program of the system's
+//                        code page, gets them from its C run-time: the bytes of each argument in
+//                        hexadecimal, one argument per line
 //   TOVEX_MP4BOX_SCRIPT  script of what to do, one command per line:
 //     line TEXT   TEXT and CR LF on standard output
 //     cr TEXT     TEXT and CR alone (a progress update)
@@ -19,6 +22,8 @@
 // "_video.h264" in place of its extension.
 #include <windows.h>
 #include <shellapi.h>
+
+#include "CommandLineSplit.h"
 
 #include <fstream>
 #include <sstream>
@@ -66,6 +71,24 @@ std::vector<std::wstring> Arguments() {
   return args;
 }
 
+// The 8-bit command line cut by the C run-time's rules, in which a lead byte of a double-byte code
+// page takes the byte after it, whatever that byte is.
+std::vector<std::string> AnsiArguments() {
+  return tovex::test::SplitCommandLine(GetCommandLineA(),
+                                       [](unsigned char b) { return IsDBCSLeadByte(b) != FALSE; });
+}
+
+std::string HexBytes(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0xF];
+  }
+  return hex;
+}
+
 void RecordArguments(const std::vector<std::wstring>& args) {
   if (const std::wstring file = Environment(L"TOVEX_MP4BOX_ARGS"); !file.empty()) {
     std::ofstream out(file.c_str(), std::ios::binary);
@@ -74,6 +97,11 @@ void RecordArguments(const std::vector<std::wstring>& args) {
   if (const std::wstring file = Environment(L"TOVEX_MP4BOX_RUNS"); !file.empty()) {
     std::ofstream out(file.c_str(), std::ios::binary | std::ios::app);
     for (const auto& arg : args) out << ToUtf8(arg) << '\n';
+    out << '\n';
+  }
+  if (const std::wstring file = Environment(L"TOVEX_MP4BOX_ANSI_RUNS"); !file.empty()) {
+    std::ofstream out(file.c_str(), std::ios::binary | std::ios::app);
+    for (const auto& arg : AnsiArguments()) out << HexBytes(arg) << '\n';
     out << '\n';
   }
 }
@@ -97,6 +125,7 @@ DWORD Spawn(const std::string& script) {
   SetEnvironmentVariableW(L"TOVEX_MP4BOX_SCRIPT", FromUtf8(script).c_str());
   SetEnvironmentVariableW(L"TOVEX_MP4BOX_ARGS", nullptr);
   SetEnvironmentVariableW(L"TOVEX_MP4BOX_RUNS", nullptr);
+  SetEnvironmentVariableW(L"TOVEX_MP4BOX_ANSI_RUNS", nullptr);
   std::wstring line = L"\"" + std::wstring(self) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -128,6 +128,20 @@ TEST_F(ExtractPageTest, AChapterRowWritesItsFileAndAsksBeforeReplacingIt) {
   EXPECT_EQ(Events().back(), "0 Extraction complete.");
 }
 
+// Chapter names holding double quotes: in the CUE sheet each stays one title on its own line.
+TEST_F(ExtractPageTest, CueSheetTitlesWithQuotesStayOneTitleEach) {
+  Open(form->TntImage21, Make("quoted.mp4"));
+  ASSERT_EQ(form->ExtractListView.Count(), 1);
+  ClickRow(0);
+  form->rbMP4.SetChecked(true);
+  ClickNext();
+  EXPECT_EQ(ReadBytes(scratch.Path() / "quoted.cue"),
+            "PERFORMER \" \"\r\nTITLE \"quoted\"\r\n  FILE \"quoted.mp4\" MP4\r\n"
+            "     TRACK 01 AUDIO\r\n       TITLE \"Say 'Hi'\"\r\n       PERFORMER \" \"\r\n       INDEX 01 00:00:00\r\n"
+            "     TRACK 02 AUDIO\r\n       TITLE \"'\"\r\n       PERFORMER \" \"\r\n       INDEX 01 00:05:00\r\n");
+  EXPECT_EQ(Events().back(), "0 Extraction complete.");
+}
+
 TEST_F(ExtractPageTest, AChapterFileThatCannotBeWrittenStartsNothing) {
   Open(form->TntImage21, input);
   ClickRow(3);

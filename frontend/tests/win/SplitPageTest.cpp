@@ -85,15 +85,33 @@ TEST_F(SplitPageTest, OpeningAnInputFillsThePageAndEnablesWhatTheFileAllows) {
   EXPECT_EQ(form->edSplitInput.Text(), (scratch.Path() / "song.m4a").wstring());
 }
 
+// A file that is gone, and one that exists but that another program holds for itself, are named
+// when they are opened, not later by MP4Box.
 TEST_F(SplitPageTest, AnInputThatCannotBeReadIsNamedAndTheRestIsSkipped) {
-  const size_t logStart = LogSize();
-  Open(scratch.Path() / "gone.mp4");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_THAT(Utf8(messages[0].text), HasSubstr("gone.mp4"));
-  EXPECT_TRUE(messages[0].flags & MB_ICONERROR);
-  EXPECT_THAT(LogTexts(logStart), ElementsAre("gone.mp4 " + Text(LangText::Floaded) + "..."));
-  EXPECT_TRUE(form->gbSplitOptions.Enabled());
-  EXPECT_FALSE(form->SplitPage.ButtonEnabled(WizardButtonKind::Next));
+  const auto locked = Make("locked.mp4", 10);
+  const HANDLE holder = CreateFileW(locked.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  for (const auto& input : {scratch.Path() / "gone.mp4", locked}) {
+    const std::string name = Utf8(input.filename().wstring());
+    messages.clear();
+    const size_t logStart = LogSize();
+    Open(input);
+    ASSERT_EQ(messages.size(), 1u) << name;
+    EXPECT_THAT(Utf8(messages[0].text), HasSubstr(name));
+    EXPECT_TRUE(messages[0].flags & MB_ICONERROR);
+    EXPECT_THAT(LogTexts(logStart), ElementsAre(name + " " + Text(LangText::Floaded) + "..."));
+    EXPECT_TRUE(form->gbSplitOptions.Enabled());
+    EXPECT_FALSE(form->SplitPage.ButtonEnabled(WizardButtonKind::Next)) << name;
+    EXPECT_EQ(form->cbChap.ItemCount(), 0) << name;
+  }
+  CloseHandle(holder);
+
+  // A chapter list that claims to go on without end gives up its few chapters at once.
+  Open(Make("endless-chapters.mp4", 10));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(form->SplitPage.ButtonEnabled(WizardButtonKind::Next));
+  EXPECT_EQ(form->cbChap.ItemCount(), 0);
 }
 
 TEST_F(SplitPageTest, ModeRadiosEnableTheirOwnInputsAndTimeBoxesTakeOnlyTimeKeys) {
@@ -164,6 +182,36 @@ TEST_F(SplitPageTest, SplitAllChaptersRunsOncePerChapter) {
   EXPECT_EQ(form->Wizard.ActivePage(), &form->SplitPage);
 }
 
+// A last chapter that starts where the file ends has no length: the others are cut, and the
+// event list says which one was left out. Each chapter stands alone, so a failed run does not
+// keep the next from running; the task then reports failed.
+TEST_F(SplitPageTest, SplitAllChaptersLeavesOutAChapterWithoutALengthAndGoesOnAfterAFailure) {
+  const auto input = Make("credits.mp4", 10);
+  Open(input);
+  form->rbSplitChapAll.SetChecked(true);
+  Script("line Splitting: |                    | (01/100)\n");
+  ClickNext();
+  EXPECT_EQ(form->StepCount(), 2);
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  const std::string program = Utf8(StandInPath().wstring());
+  const std::string file = Utf8(input.wstring());
+  EXPECT_THAT(ReadRuns(runsFile), ElementsAre(ElementsAre(program, "-splitx", "0.000:3.000", file),
+                                              ElementsAre(program, "-splitx", "3.000:9.000", file)));
+  EXPECT_THAT(Events(), ElementsAre("1 Chapter 3 is left out: MediaInfo gives it the end \"00:00:09.000\", which is "
+                                    "not after its start \"00:00:09.000\".",
+                                    "0 Split credits.mp4 at Chapter # 1 ...", "0 File Splitting...",
+                                    "0 Split credits.mp4 at Chapter # 2 ...", "0 File Splitting...",
+                                    "0 Splitting complete."));
+
+  ClickBack();
+  std::filesystem::remove(runsFile);
+  Script("err Unknown PID 256\n");
+  ClickNext();
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_EQ(ReadRuns(runsFile).size(), 2u);
+  EXPECT_EQ(Events().back(), "1 Splitting failed.");
+}
+
 TEST_F(SplitPageTest, SplitBySizeAndBetweenTwoTimes) {
   const auto input = Make("movie.mp4", 10);
   Open(input);
@@ -212,6 +260,11 @@ TEST_F(SplitPageTest, RefusalsLeaveThePageAsItWas) {
          form->edSplitTo.SetText(L"00:10");  // 10 minutes, but "30" is 30 hours
        },
        "is not after the start time", MB_ICONWARNING},
+      {[this] {
+         form->rbDuration.SetChecked(true);
+         form->edSplitDuration.SetText(L"12345");  // hh?mm would read past the middle digit
+       },
+       "The split duration \"12345\" is not a time", MB_ICONWARNING},
   };
   for (const auto& c : cases) {
     messages.clear();

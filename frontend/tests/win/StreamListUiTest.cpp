@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
+#include <psapi.h>
 #include <shlobj.h>  // DROPFILES
 
 #include "../StreamTestSupport.h"
@@ -264,6 +267,33 @@ TEST_F(StreamListUiTest, DropsAreTakenOnTheCreationPageAtTheirFullLength) {
   EXPECT_THAT(messages_, IsEmpty());
   EXPECT_EQ(f.edMP4Output.Text(), folder + L"multi.mp4");  // from the last file taken
   EXPECT_TRUE(ListButtonsShown());
+  EXPECT_TRUE(f.MuxPage.ButtonEnabled(WizardButtonKind::Next));
+}
+
+// A subtitle file is judged by its first lines: one of 50 MB, of line feeds alone or of one endless
+// line, is read without holding it, and the page goes on as with any file it does not recognise.
+TEST_F(StreamListUiTest, AFiftyMegabyteSubtitleFileIsReadWithinLittleMemory) {
+  const testing::ScratchFolder files("ui-big-subtitles");
+  constexpr std::size_t kSize = 50u << 20;
+  for (const auto& [name, byte] : {std::pair{"feeds.srt", '\n'}, std::pair{"endless.srt", 'x'}}) {
+    std::ofstream out(files.Path() / name, std::ios::binary);
+    const std::string block(1u << 20, byte);
+    for (std::size_t written = 0; written < kSize; written += block.size()) out << block;
+  }
+  const auto peakWorkingSet = [] {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters));
+    return counters.PeakWorkingSetSize;
+  };
+
+  TMainForm& f = Start();
+  EnterCreationPage(0);
+  const std::size_t peakBefore = peakWorkingSet();
+  AddThroughDialog({files.File("feeds.srt"), files.File("endless.srt")});
+  EXPECT_LT(peakWorkingSet(), peakBefore + (kSize / 2));
+  EXPECT_THAT(Rows(), ElementsAre("feeds.srt |  |  | sub | unchecked", "endless.srt |  |  | sub | unchecked"));
+  EXPECT_THAT(messages_, IsEmpty());
   EXPECT_TRUE(f.MuxPage.ButtonEnabled(WizardButtonKind::Next));
 }
 
