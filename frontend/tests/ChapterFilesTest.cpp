@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "StreamTestSupport.h"
 #include "WesternCodePage.h"
 #include "core/ChapterFiles.h"
 #include "core/ChapterText.h"
@@ -130,9 +131,8 @@ TEST(ChapterFiles, DerivedNamesReplaceTheExtensionFromTheLastDot) {
 }
 
 TEST(ChapterFiles, WriteReplacesTheFileAndNamesItWhenItCannot) {
-  const auto folder = std::filesystem::current_path() / "test-scratch" / "chapter-files";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const testing::ScratchFolder scratch("chapter-files");
+  const auto& folder = scratch.Path();
   const std::u16string path = (folder / "movie_chap.txt").u16string();
   std::ofstream(folder / "movie_chap.txt") << "an older and longer content";
   ASSERT_TRUE(FileExistsOnDisk(path));

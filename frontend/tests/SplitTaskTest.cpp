@@ -9,6 +9,7 @@
 
 #include "CommandLineSplit.h"
 #include "FakeMediaInfo.h"
+#include "StreamTestSupport.h"
 #include "WesternCodePage.h"
 #include "core/SplitPreviewTime.h"
 #include "core/SplitTask.h"
@@ -318,11 +319,6 @@ TEST(SplitPreviewTime, ElapsedTextFeedsTheDurationBox) {
 class SplitInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: the cases run in parallel processes.
-    folder_ = std::filesystem::current_path() / "test-scratch" /
-              (std::string("split-input-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     auto& files = test::FakeMediaInfo::Files();
     files[L"chapters.mp4"] = {
         {MediaStreamKind::General,
@@ -334,12 +330,9 @@ class SplitInput : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(test::FakeMediaInfo::OpenHandles(), 0); }
 
-  std::u16string Make(const char* name, std::size_t bytes) {
-    std::ofstream(folder_ / name, std::ios::binary) << std::string(bytes, 'x');
-    return (folder_ / name).u16string();
-  }
+  std::u16string Make(const char* name, std::size_t bytes) { return scratch_.Make(name, std::string(bytes, 'x')); }
 
-  std::filesystem::path folder_;
+  testing::ScratchFolder scratch_{"split-input"};  // one per test: the cases run in parallel processes
 };
 
 TEST_F(SplitInput, ReadsSizeChaptersAndVideo) {
@@ -365,7 +358,7 @@ TEST_F(SplitInput, AFileWithoutChaptersEmptiesTheChapterList) {
 }
 
 TEST_F(SplitInput, AFileThatCannotBeOpenedIsNamed) {
-  const auto info = OpenSplitInput(&test::FakeMediaInfo::Api(), (folder_ / "gone.mp4").u16string(), u"loaded", Western);
+  const auto info = OpenSplitInput(&test::FakeMediaInfo::Api(), scratch_.File("gone.mp4"), u"loaded", Western);
   EXPECT_THAT(WideToUtf8(info.fileError), HasSubstr("gone.mp4"));
   EXPECT_FALSE(info.hasChapters || info.hasVideo);
   EXPECT_EQ(info.loadedLogLine, "gone.mp4 loaded...");

@@ -173,6 +173,29 @@ TEST_F(CreationRunTest, AbortIsReportedAlsoWhenTheMessageQueueWasFull) {
   EXPECT_TRUE(form->Close());
 }
 
+// A handler broken off by an exception, out of memory in the middle of Next, shows an error box;
+// the window goes on and the same button works the next time.
+TEST_F(CreationRunTest, AnExceptionInAHandlerEndsInAnErrorBoxAndTheWindowGoesOn) {
+  AddRows({Row(scratch.Path(), u"in.mp4", u"1", u"video")});
+  Script("");
+  form->ReadCreationTags = []() -> CreationTags { throw std::bad_alloc(); };
+  const HWND next = form->Wizard.NavigationButton(WizardButtonKind::Next).Handle();
+  const auto click = [next] {
+    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next), BN_CLICKED), reinterpret_cast<LPARAM>(next));
+  };
+  click();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(Utf8(messages[0].text), ::testing::HasSubstr("not enough memory"));
+  EXPECT_EQ(messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_EQ(form->Wizard.ActivePage(), &form->MuxPage);
+  EXPECT_FALSE(form->Timer1.Enabled());
+
+  form->ReadCreationTags = [] { return CreationTags{}; };
+  click();
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_EQ(Events().back(), "0 Creation complete.");
+}
+
 TEST_F(CreationRunTest, RefusalsLeaveTheCreationPageAsItWas) {
   AddRows({Row(scratch.Path(), u"in.mp4", u"1", u"video")});
   Script("");
