@@ -117,8 +117,8 @@ std::optional<std::int32_t> CustomSplitMB(std::u16string_view text) {
 
 // "X:\..." or "\\server\...": a path that names its folder whatever the current one is.
 bool IsWholePath(std::u16string_view path) {
-  const bool drive = path.size() >= 3 && ((path[0] | 0x20) >= u'a' && (path[0] | 0x20) <= u'z') && path[1] == u':' &&
-                     IsSlash(path[2]);
+  const bool drive =
+      path.size() >= 3 && ((path[0] | 0x20) >= u'a' && (path[0] | 0x20) <= u'z') && path[1] == u':' && IsSlash(path[2]);
   return drive || (path.size() >= 3 && IsSlash(path[0]) && IsSlash(path[1]));
 }
 
@@ -317,8 +317,8 @@ MuxerCmdResult MuxerCmd(const CreationSnapshot& s, const AnsiEncoder& toAnsi, co
                       u"\": ':' cannot be passed to MP4Box in a tag value, as it separates the tags.\r\n" + *tag.value);
       }
     }
-    std::string argument;            // as written in the command
-    std::size_t argumentBytes = 0;   // as MP4Box receives it
+    std::string argument;           // as written in the command
+    std::size_t argumentBytes = 0;  // as MP4Box receives it
     std::u16string_view longestField;
     std::size_t longestBytes = 0;
     for (const Tag& tag : tags) {
@@ -333,9 +333,11 @@ MuxerCmdResult MuxerCmd(const CreationSnapshot& s, const AnsiEncoder& toAnsi, co
         const auto asRead = fromAnsi(utf8);
         const auto quotedAsRead = asRead ? toAnsi(QuoteArgument(*asRead)) : std::nullopt;
         if (!asRead || toAnsi(*asRead) != utf8 || !quotedAsRead) {
-          return Refuse(u"Tag \"" + std::u16string(tag.field) + u"\": the value cannot reach MP4Box intact. It is "
+          return Refuse(u"Tag \"" + std::u16string(tag.field) +
+                        u"\": the value cannot reach MP4Box intact. It is "
                         u"passed as UTF-8, and these characters in UTF-8 are not text of the system's code page, in "
-                        u"which the command line is read. Use other characters.\r\n" + *tag.value);
+                        u"which the command line is read. Use other characters.\r\n" +
+                        *tag.value);
         }
         quoted = *quotedAsRead;
         bytes = utf8.size();

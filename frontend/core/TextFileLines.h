@@ -34,8 +34,8 @@ class TextLineDecoder {
   void Detect(bool atEnd);
 
   Encoding encoding_ = Encoding::Unknown;
-  std::string head_;         // the first bytes, until the encoding is known
-  std::u16string line_;      // the line so far: UTF-16 units, or UTF-8 bytes one per unit
+  std::string head_;           // the first bytes, until the encoding is known
+  std::u16string line_;        // the line so far: UTF-16 units, or UTF-8 bytes one per unit
   std::size_t lineUnits_ = 0;  // units of the line so far, kept or not
   bool afterCR_ = false;
   bool stopped_ = false;

@@ -108,9 +108,9 @@ TEST(ChapterFiles, CueSheetBytes) {
 // A CUE sheet has no escape for a double quote: a title keeps to its own line and its own quotes.
 TEST(ChapterFiles, CueTitlesStayOneTitleEach) {
   std::u16string refusal;
-  const auto cue = CueSheetText(u"D:\\Video\\movie.mp4",
-                                u"Chapter 1 : 00:00:00.000 - Say \"Hi\" \"\r\nChapter 2 : 00:05:00.000 - \"\r\n",
-                                Western, refusal);
+  const auto cue =
+      CueSheetText(u"D:\\Video\\movie.mp4",
+                   u"Chapter 1 : 00:00:00.000 - Say \"Hi\" \"\r\nChapter 2 : 00:05:00.000 - \"\r\n", Western, refusal);
   ASSERT_TRUE(cue) << WideToUtf8(refusal);
   EXPECT_THAT(*cue, HasSubstr("\r\n       TITLE \"Say 'Hi' '\"\r\n       PERFORMER"));
   EXPECT_THAT(*cue, HasSubstr("\r\n       TITLE \"'\"\r\n"));

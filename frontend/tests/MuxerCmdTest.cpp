@@ -425,7 +425,7 @@ TEST(MuxerCmd, NumbersReachMP4BoxWithAPointWhateverTheSeparator) {
       {StreamColumn::FrameRate, u"0"},      {StreamColumn::FrameRate, u"0,000"}, {StreamColumn::FrameRate, u"-25"},
       {StreamColumn::FrameRate, u"23,9,7"}, {StreamColumn::FrameRate, u"2.3,9"}, {StreamColumn::FrameRate, u"25 fps"},
       {StreamColumn::Delay, u"--5"},        {StreamColumn::Delay, u"5-"},        {StreamColumn::Delay, u"-"},
-      {StreamColumn::Interleave, u"-1"},    {StreamColumn::Interleave, u","},   {StreamColumn::Interleave, u"1e3"},
+      {StreamColumn::Interleave, u"-1"},    {StreamColumn::Interleave, u","},    {StreamColumn::Interleave, u"1e3"},
   };
   for (const auto& [column, value] : refused) {
     CreationSnapshot s = Example();
@@ -460,8 +460,8 @@ TEST(MuxerCmd, UTF8TagValuesPassTheCodePageIntactOrAreRefusedByName) {
   ASSERT_TRUE(result.command) << WideToUtf8(result.refusal);
   EXPECT_THAT(SplitCommandLine(result.command->MP4BoxCommand, DoubleByteLead),
               ElementsAre(R"(C:\Tools\MP4Box.exe)", "-add", "C:\\Media\\movie.mp4#1:name=\x95\x5C:fps=25", "-add",
-                          R"(C:\Media\movie.mp4#2:lang=en:delay=200)", "-itags",
-                          "genre=Caf\xC3\xA9:comment=\xC3\xA9\\", "D:\\Out\\\x95\x5C.mp4"));
+                          R"(C:\Media\movie.mp4#2:lang=en:delay=200)", "-itags", "genre=Caf\xC3\xA9:comment=\xC3\xA9\\",
+                          "D:\\Out\\\x95\x5C.mp4"));
 }
 
 TEST(MuxerCmd, OutputIsMadeWholeBeforeTheRunOrRefused) {

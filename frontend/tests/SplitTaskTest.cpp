@@ -32,13 +32,13 @@ TEST(SplitTime, TextsByTheirLength) {
       {u"1", 3600},
       {u"0", 0},
       {u"120", 120},
-      {u"01:30", 5400},   // hh:mm
-      {u"01.30", 5400},   // the character between the fields is not examined
+      {u"01:30", 5400},          // hh:mm
+      {u"01.30", 5400},          // the character between the fields is not examined
       {u"12345", std::nullopt},  // hh?mm would read past the middle digit: no time
       {u"1234", 1234},           // three, four, six to nine characters are seconds
       {u"123456789", 123456789},
       {u"00:01:30.500", 90},
-      {u"00:00:12.345", 12},  // the preview's form
+      {u"00:00:12.345", 12},          // the preview's form
       {u"1234567890", std::nullopt},  // hh?mm?ss likewise
       {u"", std::nullopt},
       {u"1:30", std::nullopt},

@@ -102,11 +102,22 @@ TEST(StreamReaders, TextLinesHonourByteOrderMarksAndEveryLineEndInPiecesOfAnySiz
       {"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
       {"a\r\n\r\nb\r\n", {u"a", u"", u"b"}},
       {"a\r\r\n", {u"a", u""}},
-      {"\xEF\xBB\xBF" "1\n\xC3\xA9", {u"1", u"\u00e9"}},
-      {"\xEF\xBB\xBF" "\xC3\n\xF0\x9F\x98\x80", {u"\uFFFD", u"\U0001F600"}},  // a cut sequence stays in its line
-      {std::string("\xFF\xFE" "1\0\r\0\n\0\xE9\0", 10), {u"1", u"\u00e9"}},
-      {std::string("\xFE\xFF" "\0" "1\0\n\x04\x16", 8), {u"1", u"\u0416"}},
-      {"caf\xE9", {u"caf\u00e9"}},  // no mark: byte for byte
+      {"\xEF\xBB\xBF"
+       "1\n\xC3\xA9",
+       {u"1", u"\u00e9"}},
+      {"\xEF\xBB\xBF"
+       "\xC3\n\xF0\x9F\x98\x80",
+       {u"\uFFFD", u"\U0001F600"}},  // a cut sequence stays in its line
+      {std::string("\xFF\xFE"
+                   "1\0\r\0\n\0\xE9\0",
+                   10),
+       {u"1", u"\u00e9"}},
+      {std::string("\xFE\xFF"
+                   "\0"
+                   "1\0\n\x04\x16",
+                   8),
+       {u"1", u"\u0416"}},
+      {"caf\xE9", {u"caf\u00e9"}},      // no mark: byte for byte
       {"\xEF\xBB", {u"\u00ef\u00bb"}},  // half a mark is text
       {"", {}},
   };

@@ -1,11 +1,10 @@
-#include "core/TaskSteps.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "RecordingProcessView.h"
+#include "core/TaskSteps.h"
 
 namespace tovex {
 namespace {
@@ -180,7 +179,8 @@ TEST_F(TaskStepsTest, AFailedRunEndsTheTaskOnlyWhenTheNextRunNeedsIt) {
   steps.StartTask({TaskKind::Convert, 2, kT0, u"C:\\v\\movie_video.h264", false, true});
   view.calls.clear();
   steps.RunEnded({true, 2, {}});
-  EXPECT_THAT(view.Events(), ElementsAre("event 1 Error : MP4Box ended with exit code 2.", "event 1 Conversion failed."));
+  EXPECT_THAT(view.Events(),
+              ElementsAre("event 1 Error : MP4Box ended with exit code 2.", "event 1 Conversion failed."));
   EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "next run 3"), 0);
   EXPECT_FALSE(steps.TaskInProgress());
 }

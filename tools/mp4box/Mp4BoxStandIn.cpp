@@ -21,14 +21,15 @@
 // With " -aviraw video INPUT" the raw stream file is written beside INPUT, named like it with
 // "_video.h264" in place of its extension.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
-
-#include "CommandLineSplit.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "CommandLineSplit.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ std::vector<std::wstring> Arguments() {
 // The 8-bit command line cut by the C run-time's rules, in which a lead byte of a double-byte code
 // page takes the byte after it, whatever that byte is.
 std::vector<std::string> AnsiArguments() {
-  return tovex::test::SplitCommandLine(GetCommandLineA(),
-                                       [](unsigned char b) { return IsDBCSLeadByte(b) != FALSE; });
+  return tovex::test::SplitCommandLine(GetCommandLineA(), [](unsigned char b) { return IsDBCSLeadByte(b) != FALSE; });
 }
 
 std::string HexBytes(const std::string& bytes) {

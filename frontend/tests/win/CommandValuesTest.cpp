@@ -29,7 +29,8 @@ std::vector<std::vector<std::string>> ReadAnsiRuns(const std::filesystem::path& 
       continue;
     }
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < line.size(); i += 2) bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+      bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
     runs.back().push_back(bytes);
   }
   runs.pop_back();
@@ -89,10 +90,10 @@ TEST_F(CommandValuesTest, CreationValuesReachMP4BoxAsMeant) {
     EXPECT_THAT(Utf8(messages[0].text), HasSubstr("Tag \"Genre\""));
     ExpectNothingStarted(form->MuxPage, "genre beyond the code page");
     form->ReadCreationTags = [] {
-      CreationTags tags;
-      tags.enabled = true;
-      tags.group = u"Caf\u00e9";
-      return tags;
+      CreationTags groupOnly;
+      groupOnly.enabled = true;
+      groupOnly.group = u"Caf\u00e9";
+      return groupOnly;
     };
     tags = "group=Caf\xC3\xA9";
     messages.clear();

@@ -181,7 +181,8 @@ TEST_F(CreationRunTest, AnExceptionInAHandlerEndsInAnErrorBoxAndTheWindowGoesOn)
   form->ReadCreationTags = []() -> CreationTags { throw std::bad_alloc(); };
   const HWND next = form->Wizard.NavigationButton(WizardButtonKind::Next).Handle();
   const auto click = [next] {
-    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next), BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(next));
   };
   click();
   ASSERT_EQ(messages.size(), 1u);

@@ -73,8 +73,8 @@ class MainFormRunTest : public ::testing::Test {
     });
     SetEnvironmentVariableW(L"TOVEX_MP4BOX_ARGS", argsFile.wstring().c_str());
     SetEnvironmentVariableW(L"TOVEX_MP4BOX_RUNS", runsFile.wstring().c_str());
-    form = std::make_unique<TMainForm>(
-        MainFormEnvironment{scratch.Path().wstring() + L"\\", mediaInfoFolder, &platform::testing::PostUnlessQueueFull});
+    form = std::make_unique<TMainForm>(MainFormEnvironment{scratch.Path().wstring() + L"\\", mediaInfoFolder,
+                                                           &platform::testing::PostUnlessQueueFull});
     form->Show();
     form->edMP4Box.SetText(StandInPath().wstring());
   }

@@ -197,11 +197,11 @@ TEST_F(SplitPageTest, SplitAllChaptersLeavesOutAChapterWithoutALengthAndGoesOnAf
   const std::string file = Utf8(input.wstring());
   EXPECT_THAT(ReadRuns(runsFile), ElementsAre(ElementsAre(program, "-splitx", "0.000:3.000", file),
                                               ElementsAre(program, "-splitx", "3.000:9.000", file)));
-  EXPECT_THAT(Events(), ElementsAre("1 Chapter 3 is left out: MediaInfo gives it the end \"00:00:09.000\", which is "
-                                    "not after its start \"00:00:09.000\".",
-                                    "0 Split credits.mp4 at Chapter # 1 ...", "0 File Splitting...",
-                                    "0 Split credits.mp4 at Chapter # 2 ...", "0 File Splitting...",
-                                    "0 Splitting complete."));
+  EXPECT_THAT(Events(),
+              ElementsAre("1 Chapter 3 is left out: MediaInfo gives it the end \"00:00:09.000\", which is "
+                          "not after its start \"00:00:09.000\".",
+                          "0 Split credits.mp4 at Chapter # 1 ...", "0 File Splitting...",
+                          "0 Split credits.mp4 at Chapter # 2 ...", "0 File Splitting...", "0 Splitting complete."));
 
   ClickBack();
   std::filesystem::remove(runsFile);

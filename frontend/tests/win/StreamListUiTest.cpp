@@ -3,17 +3,16 @@
 // delete, sort, the moves, the properties dialog, the custom split value and the cover pictures.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which they need.
+#include <psapi.h>
+#include <shlobj.h>  // DROPFILES
 
 #include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <windows.h>
-
-#include <psapi.h>
-#include <shlobj.h>  // DROPFILES
 
 #include "../StreamTestSupport.h"
 #include "TestPictures.h"

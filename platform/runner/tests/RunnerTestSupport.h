@@ -2,8 +2,6 @@
 // receiver window with a pump, a scratch folder for scripts, and the stand-in's path.
 #pragma once
 
-#include "runner/ChildRunner.h"
-
 #include <windows.h>
 
 #include <atomic>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "runner/ChildRunner.h"
 
 namespace tovex::platform::testing {
 
