@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "KveGuids.h"
+#include "KveHeaderSearch.h"
 
 namespace kve {
 namespace {
-
-constexpr std::size_t kHeaderWindowSize = 16'384;
-// The header search at connection gives up after this much of a source without a file header.
-constexpr LONGLONG kHeaderSearchLimit = 64LL * 1024 * 1024;
 
 struct ComRelease {
   void operator()(IUnknown* unknown) const { unknown->Release(); }
@@ -244,68 +241,20 @@ HRESULT CKveDemuxFilter::ReadFileHeader(IPin* upstream) {
   LONGLONG total = 0, available = 0;
   if (FAILED(reader->Length(&total, &available))) return E_FAIL;
 
-  std::vector<std::uint8_t> window(kHeaderWindowSize);
-  std::size_t held = 0;
-  LONGLONG readPosition = 0;
-  LONGLONG skip = 0;  // payload bytes of a data packet still to pass
-  const LONGLONG searchEnd = std::min(total, kHeaderSearchLimit);
-  for (;;) {
-    // Fill the window behind the bytes still held, up to the end of the source.
-    const LONGLONG missing = std::min<LONGLONG>(static_cast<LONGLONG>(kHeaderWindowSize - held), total - readPosition);
-    if (missing > 0) {
-      if (FAILED(reader->SyncRead(readPosition, static_cast<LONG>(missing), window.data() + held))) {
-        if (warn_) warn_("SyncRead Fail!!", "Bug");
-        return E_FAIL;
-      }
-      readPosition += missing;
-      held += static_cast<std::size_t>(missing);
-    }
-    if (skip > 0) {
-      const std::size_t dropped = static_cast<std::size_t>(std::min<LONGLONG>(skip, static_cast<LONGLONG>(held)));
-      std::memmove(window.data(), window.data() + dropped, held - dropped);
-      held -= dropped;
-      skip -= static_cast<LONGLONG>(dropped);
-    }
-
-    std::span<const std::uint8_t> data(window.data(), held);
-    while (skip == 0) {
-      int kind = 0;
-      KvePacketRecord record;
-      std::span<const std::uint8_t> scan = data;
-      if (format_.FindNextPacket(scan, kind, record) != kKveOk) {
-        // Keep only what can still begin a packet. A full window that starts with an incomplete
-        // candidate holds a false start code (no packet header of ours is that long): pass it.
-        std::span<const std::uint8_t> candidate = data;
-        std::size_t keepFrom = 0;
-        if (CKveContainerFormat::FindStartCode(candidate) == 0) {
-          keepFrom = static_cast<std::size_t>(candidate.data() - window.data()) - kKveStartCodeSize;
-        } else if (held >= kKvePacketFramingSize) {
-          keepFrom = held - (kKvePacketFramingSize - 1);
-        }
-        if (keepFrom == 0 && held == kHeaderWindowSize) keepFrom = 1;
-        std::memmove(window.data(), window.data() + keepFrom, held - keepFrom);
-        held -= keepFrom;
-        break;
-      }
-      if (kind == kKveKindDataPacket) {
-        const std::uint32_t payload = std::get<KveDataPacketInfo>(record).payloadLength;
-        if (payload <= scan.size()) {
-          data = scan.subspan(payload);
-          continue;
-        }
-        skip = payload - static_cast<LONGLONG>(scan.size());
-        held = 0;
-        break;
-      }
-      // The file header: the output types, then the parser and the reader go on behind it.
-      BuildOutputTypes(std::get<KveFileHeaderInfo>(record));
-      parser_.Prime(scan);
-      input_->Reader().Seek(readPosition, total);
-      return S_OK;
-    }
-    // A source without a file header (or one far beyond its start) is not a KVE file.
-    if (readPosition >= searchEnd) return VFW_E_INVALID_FILE_FORMAT;
+  KveHeaderSearchResult found = FindFirstFileHeader(total, [&](std::int64_t position, std::span<std::uint8_t> into) {
+    return SUCCEEDED(reader->SyncRead(position, static_cast<LONG>(into.size()), into.data()));
+  });
+  if (found.status == KveHeaderSearchResult::Status::kReadFailed) {
+    if (warn_) warn_("SyncRead Fail!!", "Bug");
+    return E_FAIL;
   }
+  // A source without a file header (or one far beyond its start) is not a KVE file.
+  if (found.status != KveHeaderSearchResult::Status::kFound) return VFW_E_INVALID_FILE_FORMAT;
+  // The output types, then the parser and the reader go on right behind the header.
+  BuildOutputTypes(found.header);
+  parser_.Prime({});
+  input_->Reader().Seek(found.behindHeader, total);
+  return S_OK;
 }
 
 // --- reader ---
