@@ -52,14 +52,12 @@ dshow::CMediaType AudioType(const CKveAudioStreamInfo& info) {
 CKveDemuxFilter::CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
     : CBaseFilter(L"KVE Demux", outer, &filterLock_, CLSID_KveDemux),
       parseLock_(CreateSemaphoreW(nullptr, 1, 1, nullptr)),
-      stopping_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       flushing_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      warn_(warn),
-      format_(warn) {
+      warn_(warn) {
   HRESULT hr = S_OK;
   input_.reset(new (std::nothrow) CKveDemuxInputPin(this, &filterLock_, &hr));
   for (int i = 0; i < 2; ++i) outputs_[i].reset(new (std::nothrow) CKveDemuxOutputPin(this, &filterLock_, &hr, i));
-  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !stopping_ || !flushing_)
+  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !flushing_ || !StoppingEvent())
     hr = E_OUTOFMEMORY;
   if (result && FAILED(hr)) *result = hr;
 }
@@ -68,9 +66,6 @@ CKveDemuxFilter::~CKveDemuxFilter() {
   // Threads first: the pins' workers and the reader use the rest.
   for (auto& output : outputs_) output.reset();
   input_.reset();
-  if (parseLock_) CloseHandle(parseLock_);
-  if (stopping_) CloseHandle(stopping_);
-  if (flushing_) CloseHandle(flushing_);
 }
 
 int CKveDemuxFilter::GetPinCount() { return 3; }
@@ -84,11 +79,11 @@ dshow::CBasePin* CKveDemuxFilter::GetPin(int n) {
 // --- state changes ---
 
 bool CKveDemuxFilter::EnterParseLock() {
-  HANDLE waits[] = {parseLock_, stopping_, flushing_};
+  HANDLE waits[] = {parseLock_.Get(), StoppingEvent(), flushing_.Get()};
   return WaitForMultipleObjects(3, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
-void CKveDemuxFilter::LeaveParseLock() { ReleaseSemaphore(parseLock_, 1, nullptr); }
+void CKveDemuxFilter::LeaveParseLock() { ReleaseSemaphore(parseLock_.Get(), 1, nullptr); }
 
 void CKveDemuxFilter::ReleasePauseHold() {
   if (!pauseHold_) return;
@@ -96,49 +91,49 @@ void CKveDemuxFilter::ReleasePauseHold() {
   LeaveParseLock();
 }
 
-HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Pause() {
-  dshow::CAutoLock lock(&filterLock_);
-  if (pauseHold_) return S_OK;
-  if (m_State == State_Running) {
-    // Holding the parse lock stops the reader at its next piece while the workers drain the rings.
-    // Nobody waits for anything while holding it, so it comes as soon as the current parse ends.
-    WaitForSingleObject(parseLock_, INFINITE);
-    pauseHold_ = true;
-  } else if (m_State == State_Stopped) {
-    ResetEvent(stopping_);
-    for (auto& output : outputs_) output->ClearEndOfInput();
-  }
-  return CBaseFilter::Pause();
+HRESULT CKveDemuxFilter::OnInitStream() {
+  for (auto& output : outputs_) output->ClearEndOfInput();
+  return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Run(REFERENCE_TIME start) {
-  dshow::CAutoLock lock(&filterLock_);
-  ReleasePauseHold();
-  return CBaseFilter::Run(start);
+HRESULT CKveDemuxFilter::OnStopStream() {
+  // Nobody waits for anything while holding the parse lock, so it comes as soon as the current
+  // parse ends.
+  WaitForSingleObject(parseLock_.Get(), INFINITE);
+  pauseHold_ = true;
+  return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Stop() {
-  // Signalled before the filter lock is taken: a reader thread waiting for ring room or for the
-  // parse lock gives up at once, so the threads below end promptly.
-  SetEvent(stopping_);
-  dshow::CAutoLock lock(&filterLock_);
+HRESULT CKveDemuxFilter::OnStartStream(REFERENCE_TIME) {
   ReleasePauseHold();
-  const bool wasActive = IsActive();
-  HRESULT hr = CBaseFilter::Stop();  // the reader and the workers end here
-  if (wasActive) {
-    NotifyEvent(EC_BUFFERING_DATA, 0, 0);
-    for (auto& output : outputs_) {
-      output->ResetRing();
-      if (output->IsConnected()) output->DeliverEndOfStream();
-    }
-    DeliverBeginFlush();
-    DeliverEndFlush();
-    if (input_->IsConnected()) {
-      LONGLONG length = 0;
-      if (SUCCEEDED(input_->Reader().Duration(&length))) input_->Reader().Seek(0, length);
-    }
+  return S_OK;
+}
+
+HRESULT CKveDemuxFilter::OnCleanupStream() {
+  // The reader and the workers have ended.
+  ReleasePauseHold();
+  NotifyEvent(EC_BUFFERING_DATA, 0, 0);
+  for (auto& output : outputs_) {
+    output->ResetRing();
+    if (output->IsConnected()) output->DeliverEndOfStream();
   }
-  return hr;
+  DeliverBeginFlush();
+  DeliverEndFlush();
+  if (input_->IsConnected()) {
+    LONGLONG length = 0;
+    if (SUCCEEDED(input_->Reader().Duration(&length))) input_->Reader().Seek(0, length);
+  }
+  return S_OK;
+}
+
+KveDemuxSeekingState CKveDemuxFilter::Seeking() {
+  dshow::CAutoLock lock(&filterLock_);
+  return seeking_;
+}
+
+void CKveDemuxFilter::SetSeekingRate(double rate) {
+  dshow::CAutoLock lock(&filterLock_);
+  seeking_.rate = rate;
 }
 
 // --- streaming ---
@@ -147,6 +142,13 @@ HRESULT CKveDemuxFilter::EndOfInput() {
   NotifyEvent(EC_BUFFERING_DATA, 0, 0);
   for (auto& output : outputs_) output->MarkEndOfInput();
   return S_OK;
+}
+
+void CKveDemuxFilter::AbortInput(HRESULT failure) {
+  // A stop ends the outputs its own way.
+  if (WaitForSingleObject(StoppingEvent(), 0) == WAIT_OBJECT_0) return;
+  for (auto& output : outputs_) output->MarkEndOfInput();
+  NotifyEvent(EC_ERRORABORT, failure, 0);
 }
 
 HRESULT CKveDemuxFilter::DeliverBeginFlush() {
@@ -171,39 +173,39 @@ HRESULT CKveDemuxFilter::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME 
   return S_OK;
 }
 
-bool CKveDemuxFilter::Parse(std::span<const std::uint8_t> piece, bool atEnd) {
+HRESULT CKveDemuxFilter::Parse(std::span<const std::uint8_t> piece, bool atEnd) {
   for (;;) {
-    if (!EnterParseLock()) return false;  // stopping or flushing
+    if (!EnterParseLock()) return S_FALSE;  // stopping or flushing
     const CKveDemuxParser::Result result = parser_.Parse(piece, atEnd, *this);
     const bool stalled = parser_.Stalled();
     const std::uint32_t stream = stalledStream_;
     LeaveParseLock();
-    if (result != CKveDemuxParser::Result::kDone) return false;
-    if (!stalled) return true;
+    if (result != CKveDemuxParser::Result::kDone) return VFW_E_BUFFER_OVERFLOW;
+    if (!stalled) return S_OK;
     // A ring is full. Its worker empties it once downstream takes samples again, which a paused
     // renderer does only after a Run; so the wait holds no lock that Pause, Stop or a flush takes.
-    const HANDLE wake[] = {stopping_, flushing_};
-    if (!outputs_[stream]->WaitForRoom(wake)) return false;
+    const HANDLE wake[] = {StoppingEvent(), flushing_.Get()};
+    if (!outputs_[stream]->WaitForRoom(wake)) return S_FALSE;
     piece = {};  // the rest of the piece is in the parse buffer already
   }
 }
 
 HRESULT CKveDemuxFilter::ParseBuffer(IMediaSample* sample) {
   BYTE* data = nullptr;
-  if (FAILED(sample->GetPointer(&data))) return S_FALSE;
+  HRESULT hr = sample->GetPointer(&data);
+  if (FAILED(hr)) return hr;
   const long length = sample->GetActualDataLength();
-  return Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false) ? S_OK
-                                                                                                           : S_FALSE;
+  return Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false);
 }
 
 HRESULT CKveDemuxFilter::ParseEndOfFile() {
   // The last packets are queued as room comes; a stop or a flush ends the stream its own way.
-  if (!Parse({}, true)) return S_OK;
+  if (Parse({}, true) != S_OK) return S_OK;
   return EndOfInput();
 }
 
-void CKveDemuxFilter::BeginInputFlush() { SetEvent(flushing_); }
-void CKveDemuxFilter::EndInputFlush() { ResetEvent(flushing_); }
+void CKveDemuxFilter::BeginInputFlush() { SetEvent(flushing_.Get()); }
+void CKveDemuxFilter::EndInputFlush() { ResetEvent(flushing_.Get()); }
 
 bool CKveDemuxFilter::IsStreamConnected(std::uint32_t streamIndex) {
   return streamIndex < 2 && outputs_[streamIndex]->IsConnected();
@@ -221,7 +223,12 @@ KvePacketSink::PutResult CKveDemuxFilter::Put(std::uint32_t streamIndex, std::sp
 // --- the file header at connection ---
 
 void CKveDemuxFilter::BuildOutputTypes(const KveFileHeaderInfo& header) {
-  headerDurationMs_ = header.durationMs;
+  {
+    dshow::CAutoLock lock(&filterLock_);
+    const double rate = seeking_.rate;
+    seeking_ = KveDemuxSeekingState::ForHeaderDuration(header.durationMs);
+    seeking_.rate = rate;
+  }
   for (std::size_t i = 0; i < 2; ++i) {
     if (i >= header.streams.size()) {
       outputs_[i]->ClearStreamType();
@@ -263,7 +270,8 @@ HRESULT CKveDemuxReader::Receive(IMediaSample* sample) { return filter_->ParseBu
 
 HRESULT CKveDemuxReader::EndOfStream() { return filter_->ParseEndOfFile(); }
 
-void CKveDemuxReader::OnError(HRESULT) {}
+// A read that fails while streaming, or a piece the parser cannot take: both outputs end.
+void CKveDemuxReader::OnError(HRESULT hr) { filter_->AbortInput(hr); }
 
 // --- input pin ---
 
@@ -333,8 +341,9 @@ HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::Receive(IMediaSample* sample) {
   // a ring holds neither, so Pause, Stop and a flush never wait for a downstream that holds samples.
   HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;
-  owner_->ParseBuffer(sample);
-  return S_OK;
+  // A piece that cannot be parsed is reported to the pushing filter, not taken as done.
+  hr = owner_->ParseBuffer(sample);
+  return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace kve
