@@ -10,9 +10,12 @@
 #include "Zbq1Guids.h"
 #include "core/Zbq1Decoder.h"
 #include "kernels/converters.h"
+#include "ObjectsReleased.h"
 
 namespace palinex_test {
 namespace {
+
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest({PALINEX_DLL});
 
 constexpr DWORD kYuy2 = MAKEFOURCC('Y', 'U', 'Y', '2');
 

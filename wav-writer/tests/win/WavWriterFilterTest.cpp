@@ -10,9 +10,12 @@
 
 #include "MockPins.h"
 #include "TestEnvironment.h"
+#include "ObjectsReleased.h"
 
 namespace pemcor_test {
 namespace {
+
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest({PEMCOR_DLL});
 
 using Bytes = std::vector<std::uint8_t>;
 
