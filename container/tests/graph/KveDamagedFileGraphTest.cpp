@@ -17,13 +17,20 @@
 namespace kve_graph_test {
 namespace {
 
-// Plays the file to its end without a clock and checks that the graph completes.
-void PlayToCompletion(KveGraph& graph) {
+// Plays the file to its end without a clock: the graph completes, the renderers got these pictures
+// and every sound packet of the content.
+void ExpectPlayed(const std::vector<std::uint8_t>& bytes, const KveContent& content,
+                  const std::vector<std::size_t>& pictures) {
+  TempFile file(L"damaged.kve", bytes);
+  KveGraph graph;
+  ASSERT_HRESULT_SUCCEEDED(graph.RenderFile(file.Path()));
   ASSERT_HRESULT_SUCCEEDED(graph.UseNoClock());
   ASSERT_HRESULT_SUCCEEDED(RunToEnd(graph));
   long code = 0;
   EXPECT_EQ(graph.events->WaitForCompletion(kRunBoundMs, &code), S_OK);
   EXPECT_EQ(code, EC_COMPLETE);
+  ExpectPicturesDelivered(*graph.video.Get(), content, pictures);
+  ExpectSoundDelivered(*graph.audio.Get(), content);
 }
 
 // The decoder cannot open on such a first picture: it is skipped, and the next one opens it.
@@ -44,12 +51,7 @@ TEST(KveDamagedFileGraph, AFirstPictureThatCannotBeDecodedIsSkippedAndTheRestIsS
     SCOPED_TRACE(c.name);
     KveContent content = MakeContent(20);
     content.pictures[0] = c.first;
-    TempFile file(L"first-picture.kve", KveBytes(content));
-    KveGraph graph;
-    ASSERT_HRESULT_SUCCEEDED(graph.RenderFile(file.Path()));
-    PlayToCompletion(graph);
-    ExpectPicturesDelivered(*graph.video.Get(), content, PictureRange(1, 20));
-    ExpectSoundDelivered(*graph.audio.Get(), content);
+    ExpectPlayed(KveBytes(content), content, PictureRange(1, 20));
   }
 }
 
@@ -63,12 +65,7 @@ TEST(KveDamagedFileGraph, AFalseStartCodeBeforeMegabytesOfZerosHidesNothing) {
   damage.resize(6 * 1024 * 1024 + 3, 0x00);
   bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(offsets[offsets.size() / 2].offset), damage.begin(),
                damage.end());
-  TempFile file(L"false-start-code.kve", bytes);
-  KveGraph graph;
-  ASSERT_HRESULT_SUCCEEDED(graph.RenderFile(file.Path()));
-  PlayToCompletion(graph);
-  ExpectPicturesDelivered(*graph.video.Get(), content, PictureRange(0, 20));
-  ExpectSoundDelivered(*graph.audio.Get(), content);
+  ExpectPlayed(bytes, content, PictureRange(0, 20));
 }
 
 // A picture's length changed by damage forty packets before the end would reach past the end of
@@ -80,14 +77,9 @@ TEST(KveDamagedFileGraph, ALengthThatRunsPastTheEndOfTheFileHidesNoPacketBehindI
   std::size_t damaged = offsets.size() - 41;
   while (offsets[damaged].stream != 0) --damaged;
   kve::WriteGroupedField(1'000'000, 30, bytes.data() + offsets[damaged].offset + 15);
-  TempFile file(L"lying-length.kve", bytes);
-  KveGraph graph;
-  ASSERT_HRESULT_SUCCEEDED(graph.RenderFile(file.Path()));
-  PlayToCompletion(graph);
   std::vector<std::size_t> shown = PictureRange(0, 60);
   shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(offsets[damaged].index));
-  ExpectPicturesDelivered(*graph.video.Get(), content, shown);
-  ExpectSoundDelivered(*graph.audio.Get(), content);
+  ExpectPlayed(bytes, content, shown);
 }
 
 // A source whose reads fail while the graph plays: both streams end, after whatever came before

@@ -189,7 +189,7 @@ class WorkerFilter : public CBaseFilter {
 };
 
 // Takes samples and answers the third with a chosen result; records the end of the stream.
-class AnsweringPin : public tovex_test::MockDownstreamPinMethods, public IMemInputPin {
+class AnsweringPin : public tovex_test::MockMemInputPin {
  public:
   AnsweringPin()
       : ended(CreateEventW(nullptr, TRUE, FALSE, nullptr)), answered(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
@@ -197,29 +197,12 @@ class AnsweringPin : public tovex_test::MockDownstreamPinMethods, public IMemInp
     CloseHandle(ended);
     CloseHandle(answered);
   }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IPin) {
-      *ppv = static_cast<IPin*>(this);
-    } else if (riid == IID_IMemInputPin) {
-      *ppv = static_cast<IMemInputPin*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
   TOVEX_TEST_STACK_REFCOUNT
-  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator**) override { return VFW_E_NO_ALLOCATOR; }
-  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator*, BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Receive(IMediaSample*) override {
     if (++received != 3) return S_OK;
     SetEvent(answered);
     return thirdAnswer;
   }
-  HRESULT STDMETHODCALLTYPE ReceiveMultiple(IMediaSample**, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReceiveCanBlock() override { return S_FALSE; }
   HRESULT STDMETHODCALLTYPE EndOfStream() override {
     ++endOfStreams;
     SetEvent(ended);
