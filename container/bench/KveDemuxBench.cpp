@@ -26,6 +26,7 @@
 #include "KveMuxFilter.h"
 #include "MemoryAsyncSource.h"
 #include "RecordingRenderer.h"
+#include "runner/UniqueHandle.h"
 
 namespace {
 
@@ -124,13 +125,11 @@ std::wstring TempPath(const wchar_t* name) {
 }
 
 bool WriteFile(const std::wstring& path, const Bytes& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const tovex::platform::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(file);
-  return ok;
+  return ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 
 // The system's file source on the file, connected to a new demultiplexer: milliseconds and result.
