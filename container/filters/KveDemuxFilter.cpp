@@ -2,10 +2,7 @@
 
 #include <mmreg.h>
 
-#include <algorithm>
-#include <cstring>
 #include <new>
-#include <vector>
 
 #include "KveGuids.h"
 #include "KveHeaderSearch.h"
