@@ -85,29 +85,34 @@ struct Content {
 };
 
 const Content kContents[] = {
-    {"start codes back to back", [](std::size_t n) {
+    {"start codes back to back",
+     [](std::size_t n) {
        Bytes b(n);
        for (std::size_t i = 0; i < n; ++i) b[i] = i % 3 == 2;
        return b;
      }},
-    {"a start code every 8 bytes", [](std::size_t n) {
+    {"a start code every 8 bytes",
+     [](std::size_t n) {
        Bytes b(n);
        for (std::size_t i = 0; i < n; ++i) b[i] = i % 8 == 2 ? 1 : (i % 8 < 2 ? 0 : Noise(i) | 1);
        return b;
      }},
-    {"program stream packs", [](std::size_t n) {
+    {"program stream packs",
+     [](std::size_t n) {
        const std::uint8_t pack[] = {0x00, 0x00, 0x01, 0xBA};
        Bytes b(n);
        for (std::size_t i = 0; i < n; ++i) b[i] = i % 2048 < 4 ? pack[i % 2048] : Noise(i);
        return b;
      }},
     {"zeros", [](std::size_t n) { return Bytes(n, 0); }},
-    {"noise", [](std::size_t n) {
+    {"noise",
+     [](std::size_t n) {
        Bytes b(n);
        for (std::size_t i = 0; i < n; ++i) b[i] = Noise(i);
        return b;
      }},
-    {"KVE (header first, for comparison)", [](std::size_t n) {
+    {"KVE (header first, for comparison)",
+     [](std::size_t n) {
        Bytes b = KveHeader();
        for (std::uint32_t i = 0; b.size() < n; ++i) {
          const Bytes packet = DataPacket(0, i * 400'000LL, 30'000, i);
@@ -125,7 +130,8 @@ std::wstring TempPath(const wchar_t* name) {
 }
 
 bool WriteFile(const std::wstring& path, const Bytes& bytes) {
-  const tovex::platform::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  const tovex::platform::UniqueHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!file) return false;
   DWORD written = 0;
   return ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&

@@ -11,8 +11,8 @@
 #include "BasePins.h"
 #include "KveDemuxOutputPin.h"
 #include "KveDemuxParser.h"
-#include "KveWarningBox.h"
 #include "KveDemuxSeeking.h"
+#include "KveWarningBox.h"
 #include "PullPin.h"
 #include "runner/UniqueHandle.h"
 

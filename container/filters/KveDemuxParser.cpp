@@ -109,8 +109,8 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     const bool rightAfterHeader = afterHeader_;
     afterHeader_ = false;
     const bool endsTheData = atEnd && held == packet.payloadLength;
-    const bool followedByStartCode =
-        endsTheData || (held >= std::size_t{packet.payloadLength} + kKveStartCodeSize && IsStartCodeAt(base + payloadEnd));
+    const bool followedByStartCode = endsTheData || (held >= std::size_t{packet.payloadLength} + kKveStartCodeSize &&
+                                                     IsStartCodeAt(base + payloadEnd));
     if (!followedByStartCode && !(rightAfterHeader && packet.streamIndex == 0)) {
       consumed = payloadStart;  // not a packet after all: scan its payload
       continue;

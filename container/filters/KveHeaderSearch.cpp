@@ -71,8 +71,8 @@ KveHeaderSearchResult FindFirstFileHeader(std::int64_t length, const KveReadAt& 
   KveHeaderSearchResult result;
   const CKveContainerFormat format;
   SourceWindow window(length, readAt, result.bytesRead);
-  std::int64_t position = 0;     // where the scan goes on
-  std::int64_t packetsEnd = 0;   // behind the last packet found
+  std::int64_t position = 0;    // where the scan goes on
+  std::int64_t packetsEnd = 0;  // behind the last packet found
   while (position - packetsEnd <= kKveHeaderSearchGapLimit && position <= kKveHeaderSearchLimit) {
     if (!window.MoveTo(position)) {
       result.status = Status::kReadFailed;

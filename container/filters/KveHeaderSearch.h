@@ -29,9 +29,9 @@ using KveReadAt = std::function<bool(std::int64_t position, std::span<std::uint8
 struct KveHeaderSearchResult {
   enum class Status { kFound, kNotKve, kReadFailed };
   Status status = Status::kNotKve;
-  KveFileHeaderInfo header;          // when found
-  std::int64_t behindHeader = 0;     // offset of the first byte behind the header, when found
-  std::int64_t bytesRead = 0;        // all the reads asked for
+  KveFileHeaderInfo header;       // when found
+  std::int64_t behindHeader = 0;  // offset of the first byte behind the header, when found
+  std::int64_t bytesRead = 0;     // all the reads asked for
 };
 
 // Searches a source of `length` bytes from its start. Data packets in front of the header are

@@ -282,7 +282,8 @@ HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
     owner_->TakePending(*silent, kTakeWaitMs, wake);
     silent = owner_->TakeQueued();
   }
-  const bool anyPending = owner_->streams_[CKveMuxFilter::kVideo].pending || owner_->streams_[CKveMuxFilter::kAudio].pending;
+  const bool anyPending =
+      owner_->streams_[CKveMuxFilter::kVideo].pending || owner_->streams_[CKveMuxFilter::kAudio].pending;
   if ((silent && !owner_->WriteAheadOf(*silent)) || !anyPending) {
     // Nothing left when every connected input has ended and its ring is empty.
     if (!silent && WaitForSingleObject(endFlag_.Get(), 0) == WAIT_OBJECT_0) {

@@ -54,8 +54,8 @@ void Scan(std::span<const std::uint8_t> data) {
 }
 
 void SearchHeader(std::span<const std::uint8_t> data) {
-  const kve::KveHeaderSearchResult found =
-      kve::FindFirstFileHeader(static_cast<std::int64_t>(data.size()), [&](std::int64_t at, std::span<std::uint8_t> into) {
+  const kve::KveHeaderSearchResult found = kve::FindFirstFileHeader(
+      static_cast<std::int64_t>(data.size()), [&](std::int64_t at, std::span<std::uint8_t> into) {
         if (at < 0 || static_cast<std::size_t>(at) + into.size() > data.size()) __builtin_trap();
         std::copy_n(data.begin() + at, into.size(), into.begin());
         return true;
@@ -73,8 +73,7 @@ void Parse(std::span<const std::uint8_t> data, std::size_t pieceSize) {
     const auto piece = data.subspan(at, std::min(pieceSize, data.size() - at));
     if (parser.Parse(piece, false, sink) != kve::CKveDemuxParser::Result::kDone) __builtin_trap();
     // At most one cut packet is kept behind what is done, and the piece.
-    if (parser.BufferedBytes() > kve::kKveMaxDemuxPayload + kve::kKveDataPacketHeaderSize + pieceSize)
-      __builtin_trap();
+    if (parser.BufferedBytes() > kve::kKveMaxDemuxPayload + kve::kKveDataPacketHeaderSize + pieceSize) __builtin_trap();
   }
   parser.Parse({}, true, sink);
 }

@@ -8,8 +8,8 @@
 
 #include "KveContainerFormat.h"
 #include "KveDemuxParser.h"
-#include "KveFieldCoding.h"
 #include "KveExampleStreams.h"
+#include "KveFieldCoding.h"
 
 namespace kve {
 namespace {

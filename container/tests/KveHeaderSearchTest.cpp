@@ -47,13 +47,12 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 KveHeaderSearchResult Search(const Bytes& source) {
-  return FindFirstFileHeader(static_cast<std::int64_t>(source.size()),
-                             [&](std::int64_t position, std::span<std::uint8_t> into) {
-                               EXPECT_LE(position + static_cast<std::int64_t>(into.size()),
-                                         static_cast<std::int64_t>(source.size()));
-                               std::copy_n(source.begin() + position, into.size(), into.begin());
-                               return true;
-                             });
+  return FindFirstFileHeader(
+      static_cast<std::int64_t>(source.size()), [&](std::int64_t position, std::span<std::uint8_t> into) {
+        EXPECT_LE(position + static_cast<std::int64_t>(into.size()), static_cast<std::int64_t>(source.size()));
+        std::copy_n(source.begin() + position, into.size(), into.begin());
+        return true;
+      });
 }
 
 TEST(KveHeaderSearch, FindsTheFirstHeaderBehindWhateverComesBeforeIt) {
@@ -104,7 +103,8 @@ TEST(KveHeaderSearch, RefusesOtherSourcesAfterABoundedRead) {
       {"start codes back to back, 20 MiB", 20 * kMiB, [](std::int64_t i) { return std::uint8_t{i % 3 == 2}; }},
       {"zeros, 20 MiB", 20 * kMiB, [](std::int64_t) { return std::uint8_t{0}; }},
       {"a start code every 8 bytes, 6 MiB", 6 * kMiB, [](std::int64_t i) { return std::uint8_t{i % 8 == 2}; }},
-      {"program stream packs, 6 MiB", 6 * kMiB, [&](std::int64_t i) { return i % 2048 < 4 ? pack[i % 2048] : Noise(i); }},
+      {"program stream packs, 6 MiB", 6 * kMiB,
+       [&](std::int64_t i) { return i % 2048 < 4 ? pack[i % 2048] : Noise(i); }},
       {"noise, 3 MiB", 3 * kMiB, Noise},
   };
   for (const Generated& c : cases) {
@@ -130,8 +130,8 @@ TEST(KveHeaderSearch, RefusesHeadersThatAreCutOrTooFarAndReportsReadFailures) {
   for (std::int64_t failingFrom : {0LL, 200'000LL}) {
     SCOPED_TRACE(failingFrom);
     const Bytes source = Cat({Packet(300'000), header});
-    const KveHeaderSearchResult found =
-        FindFirstFileHeader(static_cast<std::int64_t>(source.size()), [&](std::int64_t position, std::span<std::uint8_t> into) {
+    const KveHeaderSearchResult found = FindFirstFileHeader(
+        static_cast<std::int64_t>(source.size()), [&](std::int64_t position, std::span<std::uint8_t> into) {
           if (position + static_cast<std::int64_t>(into.size()) > failingFrom) return false;
           std::copy_n(source.begin() + position, into.size(), into.begin());
           return true;

@@ -262,13 +262,14 @@ TEST(KveReader, ScanTellsTheBytesThatCanNeverBeginAPacket) {
   } cases[] = {
       {"garbage before a cut packet", Concat({HexBytes("AA BB"), cutPacket}), false, kKveIncomplete, 2},
       {"a cut packet at the end of the data", Concat({HexBytes("AA BB"), cutPacket}), true, kKveNoStartCode, 11},
-      {"a rejected start code before a cut packet",
-       Concat({HexBytes("00 00 01 03 00 00 AA"), cutPacket}), false, kKveIncomplete, 7},
-      {"a rejected start code and zeros", Concat({HexBytes("00 00 01 00"), Bytes(20, 0x00)}), false, kKveNoStartCode, 19},
+      {"a rejected start code before a cut packet", Concat({HexBytes("00 00 01 03 00 00 AA"), cutPacket}), false,
+       kKveIncomplete, 7},
+      {"a rejected start code and zeros", Concat({HexBytes("00 00 01 00"), Bytes(20, 0x00)}), false, kKveNoStartCode,
+       19},
       {"zeros at the end of the data", Bytes(20, 0x00), true, kKveNoStartCode, 20},
       {"fewer than six bytes", HexBytes("00 00 01 05 0E"), false, kKveNoStartCode, 0},
-      {"a header whose body would run past the end hides a packet",
-       Concat({HexBytes("00 00 01 01 FF 00"), next}), false, kKveIncomplete, 0},
+      {"a header whose body would run past the end hides a packet", Concat({HexBytes("00 00 01 01 FF 00"), next}),
+       false, kKveIncomplete, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,7 +11,8 @@ void ExpectPicturesDelivered(tovex_test::RecordingRenderer& renderer, const KveC
   for (size_t i = 0; i < samples.size(); ++i) {
     const size_t picture = pictures[i];
     EXPECT_EQ(samples[i].start, static_cast<REFERENCE_TIME>(picture) * kFrameTime) << "sample " << i;
-    EXPECT_TRUE(samples[i].bytes == DecodedYuy2(content.pictures[picture])) << "sample " << i << ", picture " << picture;
+    EXPECT_TRUE(samples[i].bytes == DecodedYuy2(content.pictures[picture]))
+        << "sample " << i << ", picture " << picture;
   }
 }
 

@@ -63,7 +63,8 @@ std::vector<std::uint8_t> KveBytes(const KveContent& content, std::vector<Packet
   std::size_t v = 0, a = 0;
   while (v < content.pictures.size() || a < content.audio.size()) {
     const std::int64_t videoTime = static_cast<std::int64_t>(v) * kFrameTime;
-    const bool picture = v < content.pictures.size() && (a >= content.audio.size() || videoTime <= content.audio[a].time);
+    const bool picture =
+        v < content.pictures.size() && (a >= content.audio.size() || videoTime <= content.audio[a].time);
     if (offsets) offsets->push_back({picture ? 0u : 1u, picture ? v : a, file.size()});
     if (picture) {
       Append(file, 0, videoTime, content.pictures[v++]);

@@ -11,9 +11,9 @@
 #include "KveGraphChecks.h"
 #include "KveGraphFiles.h"
 #include "KveGuids.h"
+#include "MediaType.h"
 #include "MemoryAsyncSource.h"
 #include "TimedStateChange.h"
-#include "MediaType.h"
 #include "WavWriterGuids.h"
 #include "Zbq1Guids.h"
 

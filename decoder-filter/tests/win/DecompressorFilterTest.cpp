@@ -7,10 +7,10 @@
 
 #include "ContentPictures.h"
 #include "FilterRig.h"
+#include "ObjectsReleased.h"
 #include "Zbq1Guids.h"
 #include "core/Zbq1Decoder.h"
 #include "kernels/converters.h"
-#include "ObjectsReleased.h"
 
 namespace palinex_test {
 namespace {

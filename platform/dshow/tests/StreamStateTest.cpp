@@ -147,7 +147,8 @@ TEST(StreamState, TheStoppingEventIsSetBeforeStopTakesTheFilterLock) {
 
 class CountingPin : public CWorkerOutputPin {
  public:
-  CountingPin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr) : CWorkerOutputPin(L"counting pin", filter, lock, hr, L"Out") {}
+  CountingPin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+      : CWorkerOutputPin(L"counting pin", filter, lock, hr, L"Out") {}
   ~CountingPin() override { StopWorker(); }
   HRESULT CheckMediaType(const AM_MEDIA_TYPE*) override { return S_OK; }
   HRESULT GetMediaType(int position, CMediaType* type) override {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MockPins.h"
-#include "TestEnvironment.h"
 #include "ObjectsReleased.h"
+#include "TestEnvironment.h"
 
 namespace pemcor_test {
 namespace {
