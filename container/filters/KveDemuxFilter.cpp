@@ -2,19 +2,13 @@
 
 #include <mmreg.h>
 
-#include <algorithm>
-#include <cstring>
 #include <new>
-#include <vector>
 
 #include "KveGuids.h"
+#include "KveHeaderSearch.h"
 
 namespace kve {
 namespace {
-
-constexpr std::size_t kHeaderWindowSize = 16'384;
-// The header search at connection gives up after this much of a source without a file header.
-constexpr LONGLONG kHeaderSearchLimit = 64LL * 1024 * 1024;
 
 struct ComRelease {
   void operator()(IUnknown* unknown) const { unknown->Release(); }
@@ -55,14 +49,12 @@ dshow::CMediaType AudioType(const CKveAudioStreamInfo& info) {
 CKveDemuxFilter::CKveDemuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
     : CBaseFilter(L"KVE Demux", outer, &filterLock_, CLSID_KveDemux),
       parseLock_(CreateSemaphoreW(nullptr, 1, 1, nullptr)),
-      stopping_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       flushing_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      warn_(warn),
-      format_(warn) {
+      warn_(warn) {
   HRESULT hr = S_OK;
   input_.reset(new (std::nothrow) CKveDemuxInputPin(this, &filterLock_, &hr));
   for (int i = 0; i < 2; ++i) outputs_[i].reset(new (std::nothrow) CKveDemuxOutputPin(this, &filterLock_, &hr, i));
-  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !stopping_ || !flushing_)
+  if (!input_ || !outputs_[0] || !outputs_[1] || !parser_.Valid() || !parseLock_ || !flushing_ || !StoppingEvent())
     hr = E_OUTOFMEMORY;
   if (result && FAILED(hr)) *result = hr;
 }
@@ -71,9 +63,6 @@ CKveDemuxFilter::~CKveDemuxFilter() {
   // Threads first: the pins' workers and the reader use the rest.
   for (auto& output : outputs_) output.reset();
   input_.reset();
-  if (parseLock_) CloseHandle(parseLock_);
-  if (stopping_) CloseHandle(stopping_);
-  if (flushing_) CloseHandle(flushing_);
 }
 
 int CKveDemuxFilter::GetPinCount() { return 3; }
@@ -87,11 +76,11 @@ dshow::CBasePin* CKveDemuxFilter::GetPin(int n) {
 // --- state changes ---
 
 bool CKveDemuxFilter::EnterParseLock() {
-  HANDLE waits[] = {parseLock_, stopping_, flushing_};
+  HANDLE waits[] = {parseLock_.Get(), StoppingEvent(), flushing_.Get()};
   return WaitForMultipleObjects(3, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
-void CKveDemuxFilter::LeaveParseLock() { ReleaseSemaphore(parseLock_, 1, nullptr); }
+void CKveDemuxFilter::LeaveParseLock() { ReleaseSemaphore(parseLock_.Get(), 1, nullptr); }
 
 void CKveDemuxFilter::ReleasePauseHold() {
   if (!pauseHold_) return;
@@ -99,49 +88,49 @@ void CKveDemuxFilter::ReleasePauseHold() {
   LeaveParseLock();
 }
 
-HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Pause() {
-  dshow::CAutoLock lock(&filterLock_);
-  if (pauseHold_) return S_OK;
-  if (m_State == State_Running) {
-    // Holding the parse lock stops the reader at its next piece while the workers drain the rings.
-    // Nobody waits for anything while holding it, so it comes as soon as the current parse ends.
-    WaitForSingleObject(parseLock_, INFINITE);
-    pauseHold_ = true;
-  } else if (m_State == State_Stopped) {
-    ResetEvent(stopping_);
-    for (auto& output : outputs_) output->ClearEndOfInput();
-  }
-  return CBaseFilter::Pause();
+HRESULT CKveDemuxFilter::OnInitStream() {
+  for (auto& output : outputs_) output->ClearEndOfInput();
+  return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Run(REFERENCE_TIME start) {
-  dshow::CAutoLock lock(&filterLock_);
-  ReleasePauseHold();
-  return CBaseFilter::Run(start);
+HRESULT CKveDemuxFilter::OnStopStream() {
+  // Nobody waits for anything while holding the parse lock, so it comes as soon as the current
+  // parse ends.
+  WaitForSingleObject(parseLock_.Get(), INFINITE);
+  pauseHold_ = true;
+  return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE CKveDemuxFilter::Stop() {
-  // Signalled before the filter lock is taken: a reader thread waiting for ring room or for the
-  // parse lock gives up at once, so the threads below end promptly.
-  SetEvent(stopping_);
-  dshow::CAutoLock lock(&filterLock_);
+HRESULT CKveDemuxFilter::OnStartStream(REFERENCE_TIME) {
   ReleasePauseHold();
-  const bool wasActive = IsActive();
-  HRESULT hr = CBaseFilter::Stop();  // the reader and the workers end here
-  if (wasActive) {
-    NotifyEvent(EC_BUFFERING_DATA, 0, 0);
-    for (auto& output : outputs_) {
-      output->ResetRing();
-      if (output->IsConnected()) output->DeliverEndOfStream();
-    }
-    DeliverBeginFlush();
-    DeliverEndFlush();
-    if (input_->IsConnected()) {
-      LONGLONG length = 0;
-      if (SUCCEEDED(input_->Reader().Duration(&length))) input_->Reader().Seek(0, length);
-    }
+  return S_OK;
+}
+
+HRESULT CKveDemuxFilter::OnCleanupStream() {
+  // The reader and the workers have ended.
+  ReleasePauseHold();
+  NotifyEvent(EC_BUFFERING_DATA, 0, 0);
+  for (auto& output : outputs_) {
+    output->ResetRing();
+    if (output->IsConnected()) output->DeliverEndOfStream();
   }
-  return hr;
+  DeliverBeginFlush();
+  DeliverEndFlush();
+  if (input_->IsConnected()) {
+    LONGLONG length = 0;
+    if (SUCCEEDED(input_->Reader().Duration(&length))) input_->Reader().Seek(0, length);
+  }
+  return S_OK;
+}
+
+KveDemuxSeekingState CKveDemuxFilter::Seeking() {
+  dshow::CAutoLock lock(&filterLock_);
+  return seeking_;
+}
+
+void CKveDemuxFilter::SetSeekingRate(double rate) {
+  dshow::CAutoLock lock(&filterLock_);
+  seeking_.rate = rate;
 }
 
 // --- streaming ---
@@ -150,6 +139,13 @@ HRESULT CKveDemuxFilter::EndOfInput() {
   NotifyEvent(EC_BUFFERING_DATA, 0, 0);
   for (auto& output : outputs_) output->MarkEndOfInput();
   return S_OK;
+}
+
+void CKveDemuxFilter::AbortInput(HRESULT failure) {
+  // A stop ends the outputs its own way.
+  if (WaitForSingleObject(StoppingEvent(), 0) == WAIT_OBJECT_0) return;
+  for (auto& output : outputs_) output->MarkEndOfInput();
+  NotifyEvent(EC_ERRORABORT, failure, 0);
 }
 
 HRESULT CKveDemuxFilter::DeliverBeginFlush() {
@@ -174,39 +170,39 @@ HRESULT CKveDemuxFilter::DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME 
   return S_OK;
 }
 
-bool CKveDemuxFilter::Parse(std::span<const std::uint8_t> piece, bool atEnd) {
+HRESULT CKveDemuxFilter::Parse(std::span<const std::uint8_t> piece, bool atEnd) {
   for (;;) {
-    if (!EnterParseLock()) return false;  // stopping or flushing
+    if (!EnterParseLock()) return S_FALSE;  // stopping or flushing
     const CKveDemuxParser::Result result = parser_.Parse(piece, atEnd, *this);
     const bool stalled = parser_.Stalled();
     const std::uint32_t stream = stalledStream_;
     LeaveParseLock();
-    if (result != CKveDemuxParser::Result::kDone) return false;
-    if (!stalled) return true;
+    if (result != CKveDemuxParser::Result::kDone) return VFW_E_BUFFER_OVERFLOW;
+    if (!stalled) return S_OK;
     // A ring is full. Its worker empties it once downstream takes samples again, which a paused
     // renderer does only after a Run; so the wait holds no lock that Pause, Stop or a flush takes.
-    const HANDLE wake[] = {stopping_, flushing_};
-    if (!outputs_[stream]->WaitForRoom(wake)) return false;
+    const HANDLE wake[] = {StoppingEvent(), flushing_.Get()};
+    if (!outputs_[stream]->WaitForRoom(wake)) return S_FALSE;
     piece = {};  // the rest of the piece is in the parse buffer already
   }
 }
 
 HRESULT CKveDemuxFilter::ParseBuffer(IMediaSample* sample) {
   BYTE* data = nullptr;
-  if (FAILED(sample->GetPointer(&data))) return S_FALSE;
+  HRESULT hr = sample->GetPointer(&data);
+  if (FAILED(hr)) return hr;
   const long length = sample->GetActualDataLength();
-  return Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false) ? S_OK
-                                                                                                           : S_FALSE;
+  return Parse(std::span<const std::uint8_t>(data, static_cast<std::size_t>(length > 0 ? length : 0)), false);
 }
 
 HRESULT CKveDemuxFilter::ParseEndOfFile() {
   // The last packets are queued as room comes; a stop or a flush ends the stream its own way.
-  if (!Parse({}, true)) return S_OK;
+  if (Parse({}, true) != S_OK) return S_OK;
   return EndOfInput();
 }
 
-void CKveDemuxFilter::BeginInputFlush() { SetEvent(flushing_); }
-void CKveDemuxFilter::EndInputFlush() { ResetEvent(flushing_); }
+void CKveDemuxFilter::BeginInputFlush() { SetEvent(flushing_.Get()); }
+void CKveDemuxFilter::EndInputFlush() { ResetEvent(flushing_.Get()); }
 
 bool CKveDemuxFilter::IsStreamConnected(std::uint32_t streamIndex) {
   return streamIndex < 2 && outputs_[streamIndex]->IsConnected();
@@ -224,7 +220,12 @@ KvePacketSink::PutResult CKveDemuxFilter::Put(std::uint32_t streamIndex, std::sp
 // --- the file header at connection ---
 
 void CKveDemuxFilter::BuildOutputTypes(const KveFileHeaderInfo& header) {
-  headerDurationMs_ = header.durationMs;
+  {
+    dshow::CAutoLock lock(&filterLock_);
+    const double rate = seeking_.rate;
+    seeking_ = KveDemuxSeekingState::ForHeaderDuration(header.durationMs);
+    seeking_.rate = rate;
+  }
   for (std::size_t i = 0; i < 2; ++i) {
     if (i >= header.streams.size()) {
       outputs_[i]->ClearStreamType();
@@ -244,68 +245,20 @@ HRESULT CKveDemuxFilter::ReadFileHeader(IPin* upstream) {
   LONGLONG total = 0, available = 0;
   if (FAILED(reader->Length(&total, &available))) return E_FAIL;
 
-  std::vector<std::uint8_t> window(kHeaderWindowSize);
-  std::size_t held = 0;
-  LONGLONG readPosition = 0;
-  LONGLONG skip = 0;  // payload bytes of a data packet still to pass
-  const LONGLONG searchEnd = std::min(total, kHeaderSearchLimit);
-  for (;;) {
-    // Fill the window behind the bytes still held, up to the end of the source.
-    const LONGLONG missing = std::min<LONGLONG>(static_cast<LONGLONG>(kHeaderWindowSize - held), total - readPosition);
-    if (missing > 0) {
-      if (FAILED(reader->SyncRead(readPosition, static_cast<LONG>(missing), window.data() + held))) {
-        if (warn_) warn_("SyncRead Fail!!", "Bug");
-        return E_FAIL;
-      }
-      readPosition += missing;
-      held += static_cast<std::size_t>(missing);
-    }
-    if (skip > 0) {
-      const std::size_t dropped = static_cast<std::size_t>(std::min<LONGLONG>(skip, static_cast<LONGLONG>(held)));
-      std::memmove(window.data(), window.data() + dropped, held - dropped);
-      held -= dropped;
-      skip -= static_cast<LONGLONG>(dropped);
-    }
-
-    std::span<const std::uint8_t> data(window.data(), held);
-    while (skip == 0) {
-      int kind = 0;
-      KvePacketRecord record;
-      std::span<const std::uint8_t> scan = data;
-      if (format_.FindNextPacket(scan, kind, record) != kKveOk) {
-        // Keep only what can still begin a packet. A full window that starts with an incomplete
-        // candidate holds a false start code (no packet header of ours is that long): pass it.
-        std::span<const std::uint8_t> candidate = data;
-        std::size_t keepFrom = 0;
-        if (CKveContainerFormat::FindStartCode(candidate) == 0) {
-          keepFrom = static_cast<std::size_t>(candidate.data() - window.data()) - kKveStartCodeSize;
-        } else if (held >= kKvePacketFramingSize) {
-          keepFrom = held - (kKvePacketFramingSize - 1);
-        }
-        if (keepFrom == 0 && held == kHeaderWindowSize) keepFrom = 1;
-        std::memmove(window.data(), window.data() + keepFrom, held - keepFrom);
-        held -= keepFrom;
-        break;
-      }
-      if (kind == kKveKindDataPacket) {
-        const std::uint32_t payload = std::get<KveDataPacketInfo>(record).payloadLength;
-        if (payload <= scan.size()) {
-          data = scan.subspan(payload);
-          continue;
-        }
-        skip = payload - static_cast<LONGLONG>(scan.size());
-        held = 0;
-        break;
-      }
-      // The file header: the output types, then the parser and the reader go on behind it.
-      BuildOutputTypes(std::get<KveFileHeaderInfo>(record));
-      parser_.Prime(scan);
-      input_->Reader().Seek(readPosition, total);
-      return S_OK;
-    }
-    // A source without a file header (or one far beyond its start) is not a KVE file.
-    if (readPosition >= searchEnd) return VFW_E_INVALID_FILE_FORMAT;
+  KveHeaderSearchResult found = FindFirstFileHeader(total, [&](std::int64_t position, std::span<std::uint8_t> into) {
+    return SUCCEEDED(reader->SyncRead(position, static_cast<LONG>(into.size()), into.data()));
+  });
+  if (found.status == KveHeaderSearchResult::Status::kReadFailed) {
+    if (warn_) warn_("SyncRead Fail!!", "Bug");
+    return E_FAIL;
   }
+  // A source without a file header (or one far beyond its start) is not a KVE file.
+  if (found.status != KveHeaderSearchResult::Status::kFound) return VFW_E_INVALID_FILE_FORMAT;
+  // The output types, then the parser and the reader go on right behind the header.
+  BuildOutputTypes(found.header);
+  parser_.Prime({});
+  input_->Reader().Seek(found.behindHeader, total);
+  return S_OK;
 }
 
 // --- reader ---
@@ -314,7 +267,8 @@ HRESULT CKveDemuxReader::Receive(IMediaSample* sample) { return filter_->ParseBu
 
 HRESULT CKveDemuxReader::EndOfStream() { return filter_->ParseEndOfFile(); }
 
-void CKveDemuxReader::OnError(HRESULT) {}
+// A read that fails while streaming, or a piece the parser cannot take: both outputs end.
+void CKveDemuxReader::OnError(HRESULT hr) { filter_->AbortInput(hr); }
 
 // --- input pin ---
 
@@ -384,8 +338,9 @@ HRESULT STDMETHODCALLTYPE CKveDemuxInputPin::Receive(IMediaSample* sample) {
   // a ring holds neither, so Pause, Stop and a flush never wait for a downstream that holds samples.
   HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;
-  owner_->ParseBuffer(sample);
-  return S_OK;
+  // A piece that cannot be parsed is reported to the pushing filter, not taken as done.
+  hr = owner_->ParseBuffer(sample);
+  return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace kve

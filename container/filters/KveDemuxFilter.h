@@ -9,11 +9,12 @@
 #include <memory>
 
 #include "BasePins.h"
-#include "KveContainerFormat.h"
 #include "KveDemuxOutputPin.h"
 #include "KveDemuxParser.h"
+#include "KveDemuxSeeking.h"
 #include "KveWarningBox.h"
 #include "PullPin.h"
+#include "runner/UniqueHandle.h"
 
 namespace kve {
 
@@ -70,18 +71,18 @@ class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
   int GetPinCount() override;
   dshow::CBasePin* GetPin(int n) override;
 
-  HRESULT STDMETHODCALLTYPE Stop() override;
-  HRESULT STDMETHODCALLTYPE Pause() override;
-  HRESULT STDMETHODCALLTYPE Run(REFERENCE_TIME start) override;
-
   // Tells the graph, and every output pin that no more packets come; each worker ends its stream
   // once its ring is empty.
   HRESULT EndOfInput();
+  // The reading ended on a failure that nobody asked for: every output pin ends its stream once
+  // its ring is empty, and the graph hears EC_ERRORABORT with the failure.
+  void AbortInput(HRESULT failure);
   HRESULT DeliverBeginFlush();
   HRESULT DeliverEndFlush();
   HRESULT DeliverNewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate);
   // Parses one piece of the file, waiting (with no lock held) for room in a full ring; S_FALSE
-  // when the parse buffer cannot take it or the filter stops or flushes meanwhile.
+  // when the filter stops or flushes meanwhile, VFW_E_BUFFER_OVERFLOW when the parse buffer cannot
+  // take the piece.
   HRESULT ParseBuffer(IMediaSample* sample);
   // End of the file: the bytes still held are parsed as the last ones, then EndOfInput.
   HRESULT ParseEndOfFile();
@@ -92,17 +93,26 @@ class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
   // Reads the source up to its first file header and builds the output types (CompleteConnect).
   HRESULT ReadFileHeader(IPin* upstream);
 
-  std::int64_t HeaderDurationMs() const { return headerDurationMs_; }
-  // Signalled while the filter stops: ends the waits of the reader thread.
-  HANDLE StoppingEvent() const { return stopping_; }
+  // The seeking state that every output pin answers from (under the filter lock).
+  KveDemuxSeekingState Seeking();
+  void SetSeekingRate(double rate);
+
+ protected:
+  HRESULT OnInitStream() override;
+  // Pause while running holds the parse lock: the reader stops at its next piece while the
+  // workers drain the rings. Run and Stop release it.
+  HRESULT OnStopStream() override;
+  HRESULT OnStartStream(REFERENCE_TIME start) override;
+  // Ends both outputs, flushes them and rewinds the reader: the next run starts at byte 0.
+  HRESULT OnCleanupStream() override;
 
  private:
   bool IsStreamConnected(std::uint32_t streamIndex) override;
   PutResult Put(std::uint32_t streamIndex, std::span<const std::uint8_t> payload, std::int64_t time) override;
 
   // Parses a piece (or, with none, what the buffer holds) until every complete packet is queued;
-  // false when refused, stopping or flushing.
-  bool Parse(std::span<const std::uint8_t> piece, bool atEnd);
+  // S_FALSE when stopping or flushing, VFW_E_BUFFER_OVERFLOW when refused.
+  HRESULT Parse(std::span<const std::uint8_t> piece, bool atEnd);
   bool EnterParseLock();
   void LeaveParseLock();
   void ReleasePauseHold();
@@ -110,17 +120,15 @@ class CKveDemuxFilter : public dshow::CBaseFilter, private KvePacketSink {
 
   dshow::CCritSec filterLock_;
   // A semaphore rather than a critical section: the pause hold may be released by another thread.
-  HANDLE parseLock_;
-  HANDLE stopping_;  // manual reset: set while the filter stops, until the next Pause from stopped
-  HANDLE flushing_;  // manual reset: set while a pushing upstream flushes
+  tovex::platform::UniqueHandle parseLock_;
+  tovex::platform::UniqueHandle flushing_;  // manual reset: set while a pushing upstream flushes
   std::uint32_t stalledStream_ = 0;  // the stream whose ring was full at the last stall
   bool pauseHold_ = false;
   KveWarningHook warn_;
   std::unique_ptr<CKveDemuxInputPin> input_;
   std::unique_ptr<CKveDemuxOutputPin> outputs_[2];
-  CKveContainerFormat format_;
   CKveDemuxParser parser_;
-  std::int64_t headerDurationMs_ = 0;
+  KveDemuxSeekingState seeking_;  // under the filter lock
 };
 
 }  // namespace kve

@@ -1,6 +1,6 @@
 // An output pin of the demultiplexer: the stream type read from the file header, a ring of
-// payloads filled by the parser, a worker thread that delivers them, and IMediaSeeking that
-// reports the file's duration without seeking.
+// payloads filled by the parser, a worker thread that delivers them, and the filter's
+// IMediaSeeking, which reports the file's duration without seeking.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +8,10 @@
 
 #include <span>
 
+#include "KveDemuxSeeking.h"
 #include "KveSlotRing.h"
 #include "WorkerOutputPin.h"
+#include "runner/UniqueHandle.h"
 
 namespace kve {
 
@@ -19,7 +21,7 @@ inline constexpr long kKveDemuxSampleSize = 1'000'000;
 
 class CKveDemuxFilter;
 
-class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CWorkerOutputPin {
+class CKveDemuxOutputPin : public dshow::CWorkerOutputPin {
  public:
   CKveDemuxOutputPin(CKveDemuxFilter* filter, dshow::CCritSec* lock, HRESULT* result, int streamIndex);
   ~CKveDemuxOutputPin() override;
@@ -33,26 +35,6 @@ class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CWorkerOutputPin 
   HRESULT STDMETHODCALLTYPE Notify(IBaseFilter*, Quality) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetSink(IQualityControl*) override { return E_NOTIMPL; }
 
-  // IMediaSeeking
-  HRESULT STDMETHODCALLTYPE GetCapabilities(DWORD* capabilities) override;
-  HRESULT STDMETHODCALLTYPE CheckCapabilities(DWORD* capabilities) override;
-  HRESULT STDMETHODCALLTYPE IsFormatSupported(const GUID* format) override;
-  HRESULT STDMETHODCALLTYPE QueryPreferredFormat(GUID* format) override;
-  HRESULT STDMETHODCALLTYPE GetTimeFormat(GUID* format) override;
-  HRESULT STDMETHODCALLTYPE IsUsingTimeFormat(const GUID* format) override;
-  HRESULT STDMETHODCALLTYPE SetTimeFormat(const GUID* format) override;
-  HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG* duration) override;
-  HRESULT STDMETHODCALLTYPE GetStopPosition(LONGLONG* stop) override;
-  HRESULT STDMETHODCALLTYPE GetCurrentPosition(LONGLONG* current) override;
-  HRESULT STDMETHODCALLTYPE ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
-                                              const GUID* sourceFormat) override;
-  HRESULT STDMETHODCALLTYPE SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
-  HRESULT STDMETHODCALLTYPE GetPositions(LONGLONG* current, LONGLONG* stop) override;
-  HRESULT STDMETHODCALLTYPE GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
-  HRESULT STDMETHODCALLTYPE SetRate(double rate) override;
-  HRESULT STDMETHODCALLTYPE GetRate(double* rate) override;
-  HRESULT STDMETHODCALLTYPE GetPreroll(LONGLONG* preroll) override;
-
   bool RingValid() const { return ring_.Valid(); }
   void SetStreamType(const dshow::CMediaType& type) { streamType_ = type; }
   void ClearStreamType() { streamType_.Reset(); }
@@ -64,22 +46,19 @@ class CKveDemuxOutputPin : public IMediaSeeking, public dshow::CWorkerOutputPin 
   // Empties the ring.
   void ResetRing() { ring_.Drain(); }
   // No more packets come this run: the worker ends the stream once the ring is empty.
-  void MarkEndOfInput() { SetEvent(endOfInput_); }
+  void MarkEndOfInput() { SetEvent(endOfInput_.Get()); }
   // A new run: called before the reader starts, so that an early end is not lost.
-  void ClearEndOfInput() { ResetEvent(endOfInput_); }
+  void ClearEndOfInput() { ResetEvent(endOfInput_.Get()); }
 
  private:
   // S_OK: the sample holds a payload. S_FALSE: a command came first, or the input has ended and
   // the ring is empty (*ended).
   HRESULT FillBuffer(IMediaSample* sample, bool* ended) override;
 
-  CKveDemuxFilter* owner_;
   CKveSlotRing ring_;
-  HANDLE endOfInput_;  // manual reset, cleared when a run starts
+  tovex::platform::UniqueHandle endOfInput_;  // manual reset, cleared when a run starts
   dshow::CMediaType streamType_;
-  LONGLONG duration_ = 0;
-  LONGLONG stopPosition_ = 0x3FFFFFFFFFFFFFFFLL;
-  double rate_ = 1.0;
+  CKveDemuxSeeking seeking_;
 };
 
 }  // namespace kve

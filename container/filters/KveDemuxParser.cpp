@@ -37,15 +37,6 @@ void CKveDemuxParser::Unprime() {
 }
 
 void CKveDemuxParser::Compact(std::size_t consumed) {
-  std::span<const std::uint8_t> rest(buffer_.get() + consumed, fill_ - consumed);
-  // Bytes in front of the next start code can never start a packet; without a start code only
-  // the last five bytes can still begin one. Dropping them keeps damaged data from piling up.
-  std::span<const std::uint8_t> scan = rest;
-  if (CKveContainerFormat::FindStartCode(scan) == 0) {
-    consumed += rest.size() - scan.size() - kKveStartCodeSize;
-  } else if (rest.size() > kKvePacketFramingSize - 1) {
-    consumed += rest.size() - (kKvePacketFramingSize - 1);
-  }
   const std::size_t kept = fill_ - consumed;
   if (consumed && kept) std::memmove(buffer_.get(), buffer_.get() + consumed, kept);
   fill_ = kept;
@@ -74,7 +65,13 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     std::span<const std::uint8_t> data(base + consumed, fill_ - consumed);
     int kind = 0;
     KvePacketRecord record;
-    if (format_.FindNextPacket(data, kind, record) != kKveOk) break;
+    std::size_t unusable = 0;
+    if (format_.FindNextPacket(data, kind, record, atEnd, unusable) != kKveOk) {
+      // Bytes that can never begin a packet go at once, a rejected start code with them, so that
+      // damaged data neither piles up nor is scanned again with every piece.
+      consumed += unusable;
+      break;
+    }
     const std::size_t behindBody = static_cast<std::size_t>(data.data() - base);
 
     if (kind == kKveKindFileHeader) {
@@ -96,13 +93,31 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     }
     const std::size_t held = fill_ - payloadStart;
     const std::size_t payloadEnd = payloadStart + packet.payloadLength;
-    const bool endsTheData = atEnd && held == packet.payloadLength;
-    if (held < std::size_t{packet.payloadLength} + kKveStartCodeSize && !endsTheData) {
+    if (held < std::size_t{packet.payloadLength} + kKveStartCodeSize && !atEnd) {
       consumed = packetStart;  // parsed again when more data has arrived
       break;
     }
+    if (held < packet.payloadLength) {
+      // Its payload would run past the end of the file: a false start code (a length changed by
+      // damage), and the packets behind its header are still found.
+      consumed = packetStart + kKveStartCodeSize;
+      continue;
+    }
+    // A payload not followed by a start code marks a false start code, unless it is the picture
+    // right after a file header; then too the scan goes on inside its payload. Only a packet
+    // that passes is skipped or queued, so a damaged length hides no packet behind it.
+    const bool rightAfterHeader = afterHeader_;
+    afterHeader_ = false;
+    const bool endsTheData = atEnd && held == packet.payloadLength;
+    const bool followedByStartCode = endsTheData || (held >= std::size_t{packet.payloadLength} + kKveStartCodeSize &&
+                                                     IsStartCodeAt(base + payloadEnd));
+    if (!followedByStartCode && !(rightAfterHeader && packet.streamIndex == 0)) {
+      consumed = payloadStart;  // not a packet after all: scan its payload
+      continue;
+    }
+    const std::size_t next = followedByStartCode ? payloadEnd : payloadStart;
     if (packet.payloadLength == 0 || firstPiece) {
-      consumed = payloadEnd;
+      consumed = next;
       continue;
     }
     if (!timeBaseSet_) {
@@ -110,7 +125,7 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
       timeBaseSet_ = true;
     }
     if (packet.streamIndex >= 2 || !sink.IsStreamConnected(packet.streamIndex)) {
-      consumed = payloadEnd;
+      consumed = next;
       continue;
     }
     if (rebasePending_) {
@@ -122,22 +137,13 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     const std::int64_t outputTime = packet.startTime - timeBase_ + (offsetActive_ ? timeOffset_ : 0);
     lastOutputTime_ = outputTime;
     const std::span<const std::uint8_t> payload(base + payloadStart, packet.payloadLength);
-    const bool followedByStartCode = endsTheData || IsStartCodeAt(base + payloadEnd);
-    if (followedByStartCode || (afterHeader_ && packet.streamIndex == 0)) {
-      if (sink.Put(packet.streamIndex, payload, outputTime) != KvePacketSink::PutResult::kQueued) {
-        consumed = packetStart;  // kept for the next piece
-        stalled_ = true;
-        break;
-      }
-      if (followedByStartCode) {
-        consumed = payloadEnd;
-      } else {
-        afterHeader_ = false;
-        consumed = payloadStart;
-      }
-    } else {
-      consumed = payloadStart;  // not a packet after all: scan its payload
+    if (sink.Put(packet.streamIndex, payload, outputTime) != KvePacketSink::PutResult::kQueued) {
+      consumed = packetStart;  // kept for the next piece
+      afterHeader_ = rightAfterHeader;
+      stalled_ = true;
+      break;
     }
+    consumed = next;
   }
   Compact(consumed);
   return Result::kDone;

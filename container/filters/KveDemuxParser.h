@@ -43,8 +43,9 @@ class CKveDemuxParser {
 
   // Appends a piece and queues every complete packet. kRefused (nothing taken) when the piece does
   // not fit. atEnd: no more bytes follow, so a payload that ends exactly at the end of the data is
-  // complete. A piece of no bytes goes on where the last Parse stopped (after a stall, or at the
-  // end of the file) and keeps its marks.
+  // complete, and a packet that would run past the end is a false start code. A piece of no bytes
+  // goes on where the last Parse stopped (after a stall, or at the end of the file) and keeps its
+  // marks. The buffer keeps at most one cut packet (its header and payload) behind what is done.
   Result Parse(std::span<const std::uint8_t> piece, bool atEnd, KvePacketSink& sink);
 
   std::size_t BufferedBytes() const { return fill_; }
@@ -54,7 +55,7 @@ class CKveDemuxParser {
 
  private:
   void RestartTimes();
-  // Keeps the bytes from `consumed` on, less any leading bytes that cannot start a packet.
+  // Keeps the bytes from `consumed` on at the start of the buffer.
   void Compact(std::size_t consumed);
 
   CKveContainerFormat format_;

@@ -12,7 +12,7 @@
 namespace kve {
 namespace {
 
-constexpr DWORD kPutWaitMs = 2000;
+// The output waits this long for an input that has nothing queued before it sends an empty sample.
 constexpr DWORD kTakeWaitMs = 20;
 
 bool IsKveVideoCompression(DWORD fourcc) {
@@ -48,13 +48,13 @@ HRESULT CKveMuxInputPin::SetMediaType(const AM_MEDIA_TYPE* type) {
 HRESULT STDMETHODCALLTYPE CKveMuxInputPin::Receive(IMediaSample* sample) {
   HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;
-  owner_->ReceivePacket(index_, sample);
-  return S_OK;
+  return owner_->ReceivePacket(index_, sample);
 }
 
 HRESULT STDMETHODCALLTYPE CKveMuxInputPin::EndOfStream() { return owner_->InputEndOfStream(index_); }
 
 HRESULT STDMETHODCALLTYPE CKveMuxInputPin::BeginFlush() {
+  owner_->BeginInputFlush(index_);  // first: a Receive that waits for ring room gives up
   dshow::CAutoLock lock(m_pLock);
   HRESULT hr = owner_->Output()->IsConnected() ? owner_->Output()->DeliverBeginFlush() : S_OK;
   if (FAILED(hr)) return hr;
@@ -67,6 +67,7 @@ HRESULT STDMETHODCALLTYPE CKveMuxInputPin::EndFlush() {
   HRESULT hr = owner_->Output()->IsConnected() ? owner_->Output()->DeliverEndFlush() : S_OK;
   if (FAILED(hr)) return hr;
   CBaseInputPin::EndFlush();
+  owner_->EndInputFlush(index_);
   return S_OK;
 }
 
@@ -80,22 +81,19 @@ HRESULT STDMETHODCALLTYPE CKveMuxInputPin::NewSegment(REFERENCE_TIME start, REFE
 // --- filter ---
 
 CKveMuxFilter::CKveMuxFilter(IUnknown* outer, HRESULT* result, KveWarningHook warn)
-    : CBaseFilter(L"KVE Mux", outer, &filterLock_, CLSID_KveMux),
-      format_(warn),
-      stopping_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    : CBaseFilter(L"KVE Mux", outer, &filterLock_, CLSID_KveMux), format_(warn) {
   HRESULT hr = S_OK;
   for (int i = 0; i < 2; ++i) inputs_[i].reset(new (std::nothrow) CKveMuxInputPin(this, &filterLock_, &hr, i));
   output_.reset(new (std::nothrow) CKveMuxOutputPin(this, &filterLock_, &hr));
-  if (!inputs_[0] || !inputs_[1] || !output_ || !stopping_ || !streams_[kVideo].ring.Valid() ||
-      !streams_[kAudio].ring.Valid())
-    hr = E_OUTOFMEMORY;
+  bool streamsValid = true;
+  for (const Stream& stream : streams_) streamsValid = streamsValid && stream.ring.Valid() && stream.flushing;
+  if (!inputs_[0] || !inputs_[1] || !output_ || !streamsValid || !StoppingEvent()) hr = E_OUTOFMEMORY;
   if (result && FAILED(hr)) *result = hr;
 }
 
 CKveMuxFilter::~CKveMuxFilter() {
   output_.reset();  // its worker reads the rings
   for (auto& input : inputs_) input.reset();
-  if (stopping_) CloseHandle(stopping_);
 }
 
 int CKveMuxFilter::GetPinCount() { return 3; }
@@ -108,23 +106,12 @@ dshow::CBasePin* CKveMuxFilter::GetPin(int n) {
 
 bool CKveMuxFilter::InputConnected(int index) const { return inputs_[index]->IsConnected(); }
 
-HRESULT STDMETHODCALLTYPE CKveMuxFilter::Pause() {
-  dshow::CAutoLock lock(&filterLock_);
+HRESULT CKveMuxFilter::OnInitStream() {
   // The header and the count of running inputs belong to a run: built when one starts, so that a
   // pause in the middle does not count an input that has already ended again.
-  if (m_State == State_Stopped) {
-    ResetEvent(stopping_);
-    BuildHeader();
-    DropQueuedPackets();
-    output_->ClearEndFlag();
-  }
-  return CBaseFilter::Pause();
-}
-
-HRESULT STDMETHODCALLTYPE CKveMuxFilter::Stop() {
-  SetEvent(stopping_);  // an input waiting for ring room gives up
-  dshow::CAutoLock lock(&filterLock_);
-  CBaseFilter::Stop();
+  BuildHeader();
+  DropQueuedPackets();
+  output_->ClearEndFlag();
   return S_OK;
 }
 
@@ -155,7 +142,6 @@ void CKveMuxFilter::BuildHeader() {
     std::size_t size = 0;
     if (format_.WriteFileHeader(std::span(entries, count), 0, header_, size) == kKveOk) headerSize_ = size;
   }
-  headerBuilt_ = true;
 }
 
 void CKveMuxFilter::DropQueuedPackets() {
@@ -168,27 +154,29 @@ void CKveMuxFilter::DropQueuedPackets() {
 }
 
 HRESULT CKveMuxFilter::ReceivePacket(int inputIndex, IMediaSample* sample) {
-  if (!headerBuilt_) BuildHeader();
-  if (!output_->IsConnected()) return S_OK;
+  if (!output_->IsConnected()) return S_OK;  // nothing is written: the sample is dropped
   Stream& stream = streams_[inputIndex];
   BYTE* data = nullptr;
-  if (FAILED(sample->GetPointer(&data))) return S_OK;
+  HRESULT hr = sample->GetPointer(&data);
+  if (FAILED(hr)) return hr;
   const long length = sample->GetActualDataLength();
+  // Larger than a slot: it cannot be written, and the upstream filter hears so.
+  if (length < 0 || static_cast<std::size_t>(length) + kKveDataPacketHeaderSize > stream.ring.Capacity())
+    return VFW_E_BUFFER_OVERFLOW;
   REFERENCE_TIME start = 0, stop = 0;
   // A sample without a time keeps its stream's last time, so the interleaving order holds.
   if (FAILED(sample->GetTime(&start, &stop))) start = stream.lastTime;
   if (start < 0) start = 0;
   stream.lastTime = start;
 
-  KveRingSlot* slot = stream.ring.BeginPut(kPutWaitMs, stopping_);
-  if (!slot) return S_OK;  // the ring stayed full: the sample is dropped
+  // As long as it takes: the output writes this stream ahead of a silent one once it waits here.
+  const HANDLE wake[] = {StoppingEvent(), stream.flushing.Get()};
+  KveRingSlot* slot = stream.ring.BeginPut(INFINITE, wake);
+  if (!slot) return WaitForSingleObject(StoppingEvent(), 0) == WAIT_OBJECT_0 ? VFW_E_WRONG_STATE : S_FALSE;
   const std::uint32_t streamIndex = inputIndex == kVideo ? 0 : audioStreamIndex_;
   std::size_t size = 0;
-  if (length < 0 || format_.WriteDataPacket(streamIndex, data, static_cast<std::uint32_t>(length), start,
-                                            std::span(slot->buffer.get(), stream.ring.Capacity()), size) != kKveOk) {
-    stream.ring.AbandonPut();  // larger than a slot: dropped
-    return S_OK;
-  }
+  format_.WriteDataPacket(streamIndex, data, static_cast<std::uint32_t>(length), start,
+                          std::span(slot->buffer.get(), stream.ring.Capacity()), size);
   slot->length = static_cast<std::uint32_t>(size);
   slot->time = start;
   slot->notKey = inputIndex == kVideo && sample->IsSyncPoint() != S_OK ? 1 : 0;
@@ -204,10 +192,32 @@ HRESULT CKveMuxFilter::InputEndOfStream(int inputIndex) {
   return S_OK;
 }
 
-void CKveMuxFilter::TakePending(Stream& stream, DWORD timeoutMs, HANDLE wake) {
+void CKveMuxFilter::TakePending(Stream& stream, DWORD timeoutMs, std::span<const HANDLE> wake) {
   if (stream.pending) return;
-  const HANDLE wakes[] = {wake};
-  stream.pending = stream.ring.Take(timeoutMs, wakes);
+  stream.pending = stream.ring.Take(timeoutMs, wake);
+}
+
+CKveMuxFilter::Stream* CKveMuxFilter::TakeQueued() {
+  Stream* silent = nullptr;
+  for (int index : {kAudio, kVideo}) {
+    if (!InputConnected(index)) continue;
+    Stream& stream = streams_[index];
+    // The end is read before the ring: packets come before the end, so a ring found empty after
+    // an end stays empty, while one that ends during the look is looked at again next time.
+    const bool hadEnded = stream.ended;
+    TakePending(stream, 0, {});
+    if (!stream.pending && !hadEnded && !silent) silent = &stream;
+  }
+  return silent;
+}
+
+CKveMuxFilter::Stream& CKveMuxFilter::Other(const Stream& stream) {
+  return &stream == &streams_[kVideo] ? streams_[kAudio] : streams_[kVideo];
+}
+
+CKveMuxFilter::Stream* CKveMuxFilter::WriteAheadOf(const Stream& silent) {
+  Stream& other = Other(silent);
+  return other.pending && other.ring.RoomWanted() ? &other : nullptr;
 }
 
 void CKveMuxFilter::ReleasePending(Stream& stream) {
@@ -226,8 +236,7 @@ CKveMuxOutputPin::CKveMuxOutputPin(CKveMuxFilter* filter, dshow::CCritSec* lock,
 }
 
 CKveMuxOutputPin::~CKveMuxOutputPin() {
-  StopWorker();
-  if (endFlag_) CloseHandle(endFlag_);
+  StopWorker();  // the worker waits on the event above
 }
 
 HRESULT CKveMuxOutputPin::CheckMediaType(const AM_MEDIA_TYPE* type) {
@@ -262,38 +271,40 @@ HRESULT CKveMuxOutputPin::OnThreadCreate() {
 }
 
 HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
+  // Packets go out in time order, so an input that has nothing queued and has not ended is waited
+  // for, a little at a time with empty samples in between. When the other input waits for room in
+  // its full ring meanwhile, the silent one is not waited for any longer: the other's packets are
+  // written ahead, so that neither input stalls and no packet is lost.
+  CKveMuxFilter::Stream* silent = owner_->TakeQueued();
+  if (silent && !owner_->WriteAheadOf(*silent)) {
+    const CKveMuxFilter::Stream& other = owner_->Other(*silent);
+    const HANDLE wake[] = {CommandEvent(), other.pending ? other.ring.RoomWantedEvent() : nullptr};
+    owner_->TakePending(*silent, kTakeWaitMs, wake);
+    silent = owner_->TakeQueued();
+  }
+  const bool anyPending =
+      owner_->streams_[CKveMuxFilter::kVideo].pending || owner_->streams_[CKveMuxFilter::kAudio].pending;
+  if ((silent && !owner_->WriteAheadOf(*silent)) || !anyPending) {
+    // Nothing left when every connected input has ended and its ring is empty.
+    if (!silent && WaitForSingleObject(endFlag_.Get(), 0) == WAIT_OBJECT_0) {
+      *ended = true;
+      return S_FALSE;
+    }
+    // An empty sample keeps the stream going while an input has nothing ready yet.
+    sample->SetActualDataLength(0);
+    REFERENCE_TIME at = static_cast<REFERENCE_TIME>(bytePosition_);
+    return sample->SetTime(&at, &at);
+  }
+  return WritePackets(sample);
+}
+
+HRESULT CKveMuxOutputPin::WritePackets(IMediaSample* sample) {
   using Stream = CKveMuxFilter::Stream;
   Stream& video = owner_->streams_[CKveMuxFilter::kVideo];
   Stream& audio = owner_->streams_[CKveMuxFilter::kAudio];
   BYTE* out = nullptr;
   HRESULT hr = sample->GetPointer(&out);
   if (FAILED(hr)) return hr;
-
-  // An empty sample keeps the stream going while an input has nothing ready yet.
-  auto deliverEmpty = [&]() {
-    sample->SetActualDataLength(0);
-    REFERENCE_TIME at = static_cast<REFERENCE_TIME>(bytePosition_);
-    sample->SetTime(&at, &at);
-    return S_OK;
-  };
-  // A stream that has ended is not waited for; what is left in its ring is still written. Its end
-  // is read before its ring: packets come before the end, so a ring found empty after an end stays
-  // empty, while one that ends during the look is looked at again for the next sample.
-  for (int index : {CKveMuxFilter::kAudio, CKveMuxFilter::kVideo}) {
-    if (!owner_->InputConnected(index)) continue;
-    Stream& stream = owner_->streams_[index];
-    const bool hadEnded = stream.ended;
-    owner_->TakePending(stream, hadEnded ? 0 : kTakeWaitMs, CommandEvent());
-    if (!stream.pending && !hadEnded) return deliverEmpty();
-  }
-  if (!video.pending && !audio.pending) {
-    if (WaitForSingleObject(endFlag_, 0) == WAIT_OBJECT_0) {
-      *ended = true;
-      return S_FALSE;
-    }
-    return deliverEmpty();
-  }
-
   const std::size_t capacity = static_cast<std::size_t>(sample->GetSize());
   std::size_t written = 0;
   auto append = [&](const std::uint8_t* bytes, std::size_t size) {
@@ -307,6 +318,7 @@ HRESULT CKveMuxOutputPin::FillBuffer(IMediaSample* sample, bool* ended) {
     fits = append(owner_->header_.data(), owner_->headerSize_);
     headerSent_ = true;
   }
+  // Written ahead of a silent stream, a packet goes alone.
   const bool bothPending = video.pending && audio.pending;
   const bool videoFirst = video.pending && (!audio.pending || video.pending->time <= audio.pending->time);
   if (videoFirst && bothPending && video.pending->notKey == 0) {

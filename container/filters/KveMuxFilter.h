@@ -1,7 +1,9 @@
 // "KVE Mux": interleaves one video and one audio stream into a KVE byte stream. Each input sample
 // becomes a data packet in its stream's ring; an output worker writes the packets in time order,
 // the file header first and again before video key frames, and stamps every output sample with
-// its byte range in the file so that a file writer places it.
+// its byte range in the file so that a file writer places it. Every packet received in a run is
+// written: an input waits for room in its ring (never dropping a sample), and while one input is
+// silent the other's packets are written ahead of it once that input waits for room.
 #pragma once
 
 #include <windows.h>
@@ -11,12 +13,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "BasePins.h"
 #include "KveContainerFormat.h"
 #include "KveSlotRing.h"
 #include "KveWarningBox.h"
 #include "WorkerOutputPin.h"
+#include "runner/UniqueHandle.h"
 
 namespace kve {
 
@@ -59,9 +63,9 @@ class CKveMuxOutputPin : public dshow::CWorkerOutputPin {
   HRESULT STDMETHODCALLTYPE Notify(IBaseFilter*, Quality) override { return E_NOTIMPL; }
 
   // All connected inputs have ended: the worker ends the stream once the rings are empty.
-  void SetEndFlag() { SetEvent(endFlag_); }
+  void SetEndFlag() { SetEvent(endFlag_.Get()); }
   // A new run: called before any input can end.
-  void ClearEndFlag() { ResetEvent(endFlag_); }
+  void ClearEndFlag() { ResetEvent(endFlag_.Get()); }
 
  private:
   // A new run writes from byte 0 with the file header first.
@@ -69,11 +73,14 @@ class CKveMuxOutputPin : public dshow::CWorkerOutputPin {
   // S_OK: the sample holds packets, or nothing (an empty sample keeps the stream going while an
   // input has nothing ready). S_FALSE with *ended: every input has ended and the rings are empty.
   HRESULT FillBuffer(IMediaSample* sample, bool* ended) override;
+  // Writes the pending packet that comes first in time (with the header when it has not gone out
+  // yet, and before a key frame while an audio packet waits).
+  HRESULT WritePackets(IMediaSample* sample);
 
   CKveMuxFilter* owner_;
   bool headerSent_ = false;
   std::uint64_t bytePosition_ = 0;
-  HANDLE endFlag_;  // manual reset
+  tovex::platform::UniqueHandle endFlag_;  // manual reset
 };
 
 class CKveMuxFilter : public dshow::CBaseFilter {
@@ -84,30 +91,46 @@ class CKveMuxFilter : public dshow::CBaseFilter {
 
   int GetPinCount() override;
   dshow::CBasePin* GetPin(int n) override;
-  HRESULT STDMETHODCALLTYPE Stop() override;
-  HRESULT STDMETHODCALLTYPE Pause() override;
 
-  // Builds the file header from the connected inputs (video entry first).
-  void BuildHeader();
+  // Queues the sample as a data packet, waiting for room in its ring: S_OK; S_FALSE while the
+  // input flushes; VFW_E_WRONG_STATE when the filter stops meanwhile; VFW_E_BUFFER_OVERFLOW for a
+  // sample larger than a ring slot, which cannot be written.
   HRESULT ReceivePacket(int inputIndex, IMediaSample* sample);
   HRESULT InputEndOfStream(int inputIndex);
+  // A flushing input gives up its wait for room.
+  void BeginInputFlush(int inputIndex) { SetEvent(streams_[inputIndex].flushing.Get()); }
+  void EndInputFlush(int inputIndex) { ResetEvent(streams_[inputIndex].flushing.Get()); }
 
   CKveMuxOutputPin* Output() { return output_.get(); }
+
+ protected:
+  // A run starts from byte 0: a new header from the connected inputs, nothing left of the last run.
+  HRESULT OnInitStream() override;
 
  private:
   friend class CKveMuxOutputPin;
 
   struct Stream {
-    Stream(int slots, std::size_t size) : ring(slots, size) {}
+    Stream(int slots, std::size_t size) : ring(slots, size), flushing(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     CKveSlotRing ring;
+    tovex::platform::UniqueHandle flushing;  // manual reset: set while the input flushes
     KveRingSlot* pending = nullptr;  // taken from the ring, not yet written (worker only)
     std::atomic<bool> ended = false;  // the input's end of stream arrived this run, after its packets
     std::int64_t lastTime = 0;       // for samples that carry no time
   };
   enum { kVideo = 0, kAudio = 1 };
 
+  // Builds the file header from the connected inputs (video entry first).
+  void BuildHeader();
   // Worker side: takes the stream's next packet unless one is pending.
-  void TakePending(Stream& stream, DWORD timeoutMs, HANDLE wake);
+  void TakePending(Stream& stream, DWORD timeoutMs, std::span<const HANDLE> wake);
+  // Worker side: takes what is queued now. The first connected stream that has nothing and has not
+  // ended, or null when every connected stream has a packet or has ended.
+  Stream* TakeQueued();
+  // Worker side: the stream other than `silent` when it has a packet and its input waits for room
+  // (it is then written ahead of the silent one), or null.
+  Stream* WriteAheadOf(const Stream& silent);
+  Stream& Other(const Stream& stream);
   void ReleasePending(Stream& stream);
   // Leftovers of an earlier run are dropped before a new one starts.
   void DropQueuedPackets();
@@ -118,12 +141,10 @@ class CKveMuxFilter : public dshow::CBaseFilter {
   std::unique_ptr<CKveMuxOutputPin> output_;
   CKveContainerFormat format_;
   LONG inputsRunning_ = 0;  // under the filter lock
-  bool headerBuilt_ = false;
   std::array<std::uint8_t, kKveMuxHeaderBufferSize> header_{};
   std::size_t headerSize_ = 0;
   std::uint32_t audioStreamIndex_ = 1;  // the audio entry's position in the header
   Stream streams_[2] = {{kKveMuxVideoSlots, kKveMuxVideoSlotSize}, {kKveMuxAudioSlots, kKveMuxAudioSlotSize}};
-  HANDLE stopping_;  // ends an input's wait for ring room when the filter stops
 };
 
 }  // namespace kve

@@ -123,13 +123,27 @@ int CKveContainerFormat::FindStartCode(std::span<const std::uint8_t>& data) {
 }
 
 int CKveContainerFormat::FindNextPacket(std::span<const std::uint8_t>& data, int& kind, KvePacketRecord& record) const {
+  std::size_t unusable = 0;
+  return FindNextPacket(data, kind, record, false, unusable);
+}
+
+int CKveContainerFormat::FindNextPacket(std::span<const std::uint8_t>& data, int& kind, KvePacketRecord& record,
+                                        bool endOfData, std::size_t& unusable) const {
   std::span<const std::uint8_t> scan = data;
   for (;;) {
-    if (FindStartCode(scan) != 0) return kKveNoStartCode;
+    if (FindStartCode(scan) != 0) {
+      // No start code begins before the last five bytes; with more data one still may there.
+      unusable = data.size() - (endOfData ? 0 : std::min(scan.size(), kKvePacketFramingSize - 1));
+      return kKveNoStartCode;
+    }
     // scan starts at the type byte; FindStartCode left at least three bytes.
     const int packetKind = scan[0] >> 1;
     const std::size_t bodyLength = ReadLe16(scan.data() + 1);
-    if (scan.size() - 3 < bodyLength) return kKveIncomplete;
+    if (scan.size() - 3 < bodyLength) {
+      if (endOfData) continue;  // its body would run past the end: a false start code
+      unusable = static_cast<std::size_t>(scan.data() - data.data()) - kKveStartCodeSize;
+      return kKveIncomplete;
+    }
     const std::span<const std::uint8_t> body = scan.subspan(3, bodyLength);
     if (ParsePacket(body, packetKind, record) == kKveOk) {
       kind = packetKind;

@@ -79,6 +79,14 @@ class CKveContainerFormat {
   // body is not all in data. 2: no start code with six bytes from it. On 1 and 2 data is unchanged.
   int FindNextPacket(std::span<const std::uint8_t>& data, int& kind, KvePacketRecord& record) const;
 
+  // The same scan for a reader that goes on with more bytes. On 1 and 2, `unusable` is the number
+  // of leading bytes of data that can never begin a packet (everything in front of the start code
+  // whose body is cut, or all but the last five bytes): a reader drops them and so looks at each
+  // byte once. With endOfData no bytes follow data: a start code whose body runs past its end is
+  // false, the scan goes on behind it, and the result is 0 or 2.
+  int FindNextPacket(std::span<const std::uint8_t>& data, int& kind, KvePacketRecord& record, bool endOfData,
+                     std::size_t& unusable) const;
+
   // Parses a packet body of the given kind: 0 and the record, or 1 (refused, record unchanged).
   int ParsePacket(std::span<const std::uint8_t> body, int kind, KvePacketRecord& record) const;
 

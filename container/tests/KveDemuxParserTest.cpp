@@ -9,6 +9,7 @@
 #include "KveContainerFormat.h"
 #include "KveDemuxParser.h"
 #include "KveExampleStreams.h"
+#include "KveFieldCoding.h"
 
 namespace kve {
 namespace {
@@ -19,6 +20,10 @@ struct Queued {
   std::int64_t time;
   bool operator==(const Queued&) const = default;
 };
+
+void PrintTo(const Queued& queued, std::ostream* out) {
+  *out << "{stream " << queued.stream << ", time " << queued.time << ", " << queued.payload.size() << " bytes}";
+}
 
 class RecordingSink : public KvePacketSink {
  public:
@@ -69,6 +74,16 @@ std::vector<std::uint8_t> Payload(std::size_t size, std::uint8_t seed) {
   std::vector<std::uint8_t> payload(size);
   for (std::size_t i = 0; i < size; ++i) payload[i] = static_cast<std::uint8_t>(seed + i * 7);
   return payload;
+}
+
+// The 20-byte header of a stream-0 data packet that announces `length` payload bytes.
+std::vector<std::uint8_t> PacketHeaderClaiming(std::uint32_t length) {
+  std::vector<std::uint8_t> header = {0x00, 0x00, 0x01, 0x05, 0x0E, 0x00, 0x80};
+  header.resize(kKveDataPacketHeaderSize);
+  WriteGroupedField(0, 60, header.data() + 7);
+  WriteGroupedField(length, 30, header.data() + 15);
+  header[19] = kKveTerminator;
+  return header;
 }
 
 // Feeds the stream in pieces of the given size, then the end of the data.
@@ -206,6 +221,73 @@ TEST(KveDemuxParser, DamagedDataIsSkippedWithoutGrowingTheBuffer) {
   ASSERT_EQ(sink.queued.size(), 2u) << "the packet before the garbage is not followed by a start code";
   EXPECT_EQ(sink.queued[0].payload, Payload(16, 1));
   EXPECT_EQ(sink.queued[1].payload, Payload(16, 3));
+}
+
+// A start code in damaged data is rejected for good: the bytes behind it are not kept for it,
+// however much follows before the next packet, so the reader never runs out of buffer.
+TEST(KveDemuxParser, ARejectedStartCodeIsDroppedAndTheScanGoesOnThroughMegabytesWithoutAPacket) {
+  struct {
+    const char* name;
+    std::vector<std::uint8_t> falseStart;
+  } cases[] = {
+      {"a start code in front of zeros", {0x00, 0x00, 0x01}},
+      {"a header that announces the longest body", {0x00, 0x00, 0x01, 0x01, 0xFF, 0xFF}},
+      {"a data packet that is not followed by a start code", PacketHeaderClaiming(1'000'000)},
+  };
+  constexpr std::size_t kPiece = 65'536;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamBuilder file;
+    file.Header().Packet(0, 0, Payload(16, 1)).Raw(c.falseStart).Raw(std::vector<std::uint8_t>(6 * 1024 * 1024, 0x00));
+    file.Packet(1, 80, Payload(16, 2)).Packet(0, 160, Payload(16, 3));
+    CKveDemuxParser parser;
+    RecordingSink sink;
+    for (std::size_t at = 0; at < file.bytes.size(); at += kPiece) {
+      const auto piece = std::span(file.bytes).subspan(at, std::min(kPiece, file.bytes.size() - at));
+      ASSERT_EQ(parser.Parse(piece, false, sink), CKveDemuxParser::Result::kDone) << "at " << at;
+      // At most one packet that is still cut, and the piece.
+      ASSERT_LE(parser.BufferedBytes(), kKveMaxDemuxPayload + kKveDataPacketHeaderSize + kPiece) << "at " << at;
+    }
+    ASSERT_EQ(parser.Parse({}, true, sink), CKveDemuxParser::Result::kDone);
+    ASSERT_EQ(sink.queued.size(), 3u);
+    EXPECT_EQ(sink.queued[1], (Queued{1, Payload(16, 2), 80}));
+    EXPECT_EQ(sink.queued[2], (Queued{0, Payload(16, 3), 160}));
+  }
+}
+
+// A payload length changed by damage near the end of the file would reach past its end: at the end
+// that start code is false, and every packet behind the damaged header is still queued.
+TEST(KveDemuxParser, APacketThatWouldRunPastTheEndOfTheFileHidesNothingBehindIt) {
+  constexpr int kPackets = 60, kDamaged = 20;  // forty packets behind the damaged one
+  StreamBuilder file;
+  file.Header();
+  std::vector<Queued> expected;
+  std::size_t lengthField = 0;
+  for (int i = 0; i < kPackets; ++i) {
+    const std::uint32_t stream = i % 3 == 0 ? 1 : 0;
+    if (i == kDamaged) lengthField = file.bytes.size() + 15;
+    file.Packet(stream, i * 100'000LL, Payload(300 + i, static_cast<std::uint8_t>(i)));
+    if (i != kDamaged) expected.push_back({stream, Payload(300 + i, static_cast<std::uint8_t>(i)), i * 100'000LL});
+  }
+  for (std::uint32_t length : {1'000'000u, 5'000u, 20'000'000u}) {
+    SCOPED_TRACE(length);
+    std::vector<std::uint8_t> damaged = file.bytes;
+    WriteGroupedField(length, 30, damaged.data() + lengthField);
+    for (std::size_t pieceSize : {std::size_t{4096}, damaged.size()}) {
+      // Also when the damaged packet's stream is not connected: its payload is skipped only once
+      // it has passed as a packet.
+      for (bool videoConnected : {true, false}) {
+        CKveDemuxParser parser;
+        RecordingSink sink;
+        sink.connected[0] = videoConnected;
+        Feed(parser, damaged, pieceSize, sink);
+        std::vector<Queued> wanted;
+        for (const Queued& q : expected)
+          if (videoConnected || q.stream == 1) wanted.push_back(q);
+        EXPECT_EQ(sink.queued, wanted) << "pieces of " << pieceSize << (videoConnected ? "" : ", audio alone");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -247,6 +247,50 @@ TEST(KveReader, RefusedPacketsAreSkippedAsFalseStartCodes) {
   }
 }
 
+// The scan of a reader that goes on with more bytes: which leading bytes it may drop (so that each
+// byte is looked at once), and at the end of the data, that a start code whose body runs past the
+// end is false.
+TEST(KveReader, ScanTellsTheBytesThatCanNeverBeginAPacket) {
+  const Bytes cutPacket = HexBytes("00 00 01 05 0E 00 80 80 35");
+  const Bytes next = DataPacket(1, 7, {});
+  struct {
+    const char* name;
+    Bytes bytes;
+    bool endOfData;
+    int result;
+    std::size_t unusable;  // on results 1 and 2
+  } cases[] = {
+      {"garbage before a cut packet", Concat({HexBytes("AA BB"), cutPacket}), false, kKveIncomplete, 2},
+      {"a cut packet at the end of the data", Concat({HexBytes("AA BB"), cutPacket}), true, kKveNoStartCode, 11},
+      {"a rejected start code before a cut packet", Concat({HexBytes("00 00 01 03 00 00 AA"), cutPacket}), false,
+       kKveIncomplete, 7},
+      {"a rejected start code and zeros", Concat({HexBytes("00 00 01 00"), Bytes(20, 0x00)}), false, kKveNoStartCode,
+       19},
+      {"zeros at the end of the data", Bytes(20, 0x00), true, kKveNoStartCode, 20},
+      {"fewer than six bytes", HexBytes("00 00 01 05 0E"), false, kKveNoStartCode, 0},
+      {"a header whose body would run past the end hides a packet", Concat({HexBytes("00 00 01 01 FF 00"), next}),
+       false, kKveIncomplete, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::span<const std::uint8_t> data(c.bytes);
+    int kind = -1;
+    KvePacketRecord record;
+    std::size_t unusable = 99;
+    EXPECT_EQ(CKveContainerFormat().FindNextPacket(data, kind, record, c.endOfData, unusable), c.result);
+    EXPECT_EQ(unusable, c.unusable);
+    EXPECT_EQ(data.size(), c.bytes.size()) << "the data is left where it was";
+  }
+  // At the end of the data that header is false and the packet inside its announced body is found.
+  const Bytes hidden = Concat({HexBytes("00 00 01 01 FF 00"), next});
+  std::span<const std::uint8_t> data(hidden);
+  int kind = -1;
+  KvePacketRecord record;
+  std::size_t unusable = 0;
+  ASSERT_EQ(CKveContainerFormat().FindNextPacket(data, kind, record, true, unusable), kKveOk);
+  EXPECT_EQ(Describe(record), "data 1 7 0");
+}
+
 TEST(KveReader, EntryDescriptorSizeDecidesWhereTheNextEntryStarts) {
   // A video entry that declares 12 bytes (two unknown ones at its end), then the audio entry.
   const Bytes header = HexBytes(

@@ -141,7 +141,7 @@ HRESULT CZbq1Decompressor::OpenDecoder(const BYTE* picture, long length) {
   int width = 0, height = 0;
   if (!zbq1::Zbq1OpenDecoder(m_decoder, width, height, picture, static_cast<size_t>(length), errorText,
                              sizeof errorText))
-    return E_FAIL;  // the next sample tries again
+    return E_FAIL;
   m_pictureWidth = width;
   m_pictureHeight = height;
   TakeGeometryFrom(m_pOutput->CurrentMediaType());
@@ -164,7 +164,9 @@ HRESULT CZbq1Decompressor::Transform(IMediaSample* in, IMediaSample* out) {
   if (FAILED(hr = out->GetPointer(&target))) return hr;
   const long pictureLength = std::max(in->GetActualDataLength(), 0L);
 
-  if (!m_decoderOpen && FAILED(OpenDecoder(picture, pictureLength))) return E_FAIL;
+  // A first picture that cannot open the decoder is skipped like one that cannot be decoded, and
+  // the next one tries again: a failure here would make the upstream filter stop the stream.
+  if (!m_decoderOpen && FAILED(OpenDecoder(picture, pictureLength))) return S_FALSE;
 
   // A downstream filter that changed the format dynamically attaches the new type to the sample.
   AM_MEDIA_TYPE* changed = nullptr;

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "CritSec.h"
+#include "runner/UniqueHandle.h"
 
 namespace dshow {
 
@@ -25,7 +26,7 @@ class CAMThread {
   bool Create();
   // Waits for the thread to end (a derived class first asks it to, by a request of its own).
   void Close();
-  bool ThreadExists() const { return thread_ != nullptr; }
+  bool ThreadExists() const { return static_cast<bool>(thread_); }
 
   // Controller side: hands over a request and returns the worker's reply.
   DWORD CallWorker(DWORD request);
@@ -34,7 +35,7 @@ class CAMThread {
   DWORD GetRequest();                  // waits for a request and takes it
   bool CheckRequest(DWORD* request);   // a waiting request, left in place; false when none
   void Reply(DWORD result);            // answers the request taken last
-  HANDLE RequestEvent() const { return requestEvent_; }  // signalled while a request waits
+  HANDLE RequestEvent() const { return requestEvent_.Get(); }  // signalled while a request waits
 
  protected:
   virtual DWORD ThreadProc() = 0;
@@ -42,9 +43,9 @@ class CAMThread {
  private:
   static DWORD WINAPI ThreadStart(void* self);
 
-  HANDLE thread_ = nullptr;
-  HANDLE requestEvent_;  // manual reset: set by CallWorker, reset by GetRequest
-  HANDLE replyEvent_;    // auto reset
+  tovex::platform::UniqueHandle thread_;
+  tovex::platform::UniqueHandle requestEvent_;  // manual reset: set by CallWorker, reset by GetRequest
+  tovex::platform::UniqueHandle replyEvent_;    // auto reset
   CCritSec callLock_;    // one controller at a time
   volatile DWORD request_ = 0;
   volatile DWORD reply_ = 0;

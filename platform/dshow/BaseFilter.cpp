@@ -10,7 +10,10 @@
 namespace dshow {
 
 CBaseFilter::CBaseFilter(const wchar_t* objectName, IUnknown* outer, CCritSec* filterLock, REFCLSID clsid)
-    : CUnknown(objectName, outer), m_pLock(filterLock), m_clsid(clsid) {}
+    : CUnknown(objectName, outer),
+      m_pLock(filterLock),
+      m_clsid(clsid),
+      m_stopping(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CBaseFilter::~CBaseFilter() {
   if (m_pClock) m_pClock->Release();
@@ -29,17 +32,27 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::GetClassID(CLSID* clsid) {
   return S_OK;
 }
 
+HRESULT CBaseFilter::DeactivatePins() {
+  HRESULT result = S_OK;
+  for (int i = 0; i < GetPinCount(); ++i) {
+    CBasePin* pin = GetPin(i);
+    if (!pin || !pin->IsConnected()) continue;
+    HRESULT hr = pin->Inactive();
+    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
+  }
+  return result;
+}
+
 HRESULT STDMETHODCALLTYPE CBaseFilter::Stop() {
+  // Before the lock: a streaming thread waiting for room or data gives up at once.
+  if (m_stopping) SetEvent(m_stopping.Get());
   CAutoLock lock(m_pLock);
   HRESULT result = S_OK;
   if (m_State != State_Stopped) {
     // Every connected pin is told, even after one fails, so that none keeps streaming.
-    for (int i = 0; i < GetPinCount(); ++i) {
-      CBasePin* pin = GetPin(i);
-      if (!pin || !pin->IsConnected()) continue;
-      HRESULT hr = pin->Inactive();
-      if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-    }
+    result = DeactivatePins();
+    HRESULT hr = OnCleanupStream();
+    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
   }
   m_State = State_Stopped;
   return result;
@@ -48,12 +61,23 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::Stop() {
 HRESULT STDMETHODCALLTYPE CBaseFilter::Pause() {
   CAutoLock lock(m_pLock);
   if (m_State == State_Stopped) {
+    if (m_stopping) ResetEvent(m_stopping.Get());
+    HRESULT hr = OnInitStream();
+    if (FAILED(hr)) return hr;
     for (int i = 0; i < GetPinCount(); ++i) {
       CBasePin* pin = GetPin(i);
       if (!pin || !pin->IsConnected()) continue;
-      HRESULT hr = pin->Active();
-      if (FAILED(hr)) return hr;
+      hr = pin->Active();
+      if (FAILED(hr)) {
+        // Undone, so that the filter is stopped as it says.
+        DeactivatePins();
+        OnCleanupStream();
+        return hr;
+      }
     }
+  } else if (m_State == State_Running) {
+    HRESULT hr = OnStopStream();
+    if (FAILED(hr)) return hr;
   }
   m_State = State_Paused;
   return S_OK;
@@ -67,10 +91,12 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::Run(REFERENCE_TIME start) {
     if (FAILED(hr)) return hr;
   }
   if (m_State != State_Running) {
+    HRESULT hr = OnStartStream(start);
+    if (FAILED(hr)) return hr;
     for (int i = 0; i < GetPinCount(); ++i) {
       CBasePin* pin = GetPin(i);
       if (!pin || !pin->IsConnected()) continue;
-      HRESULT hr = pin->Run(start);
+      hr = pin->Run(start);
       if (FAILED(hr)) return hr;
     }
   }

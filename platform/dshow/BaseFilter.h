@@ -4,6 +4,17 @@
 // the constructor and shared with its pins). Stop, Pause and Run change the state under that lock
 // and tell the connected pins: Pause from stopped calls Active on each, Stop calls Inactive,
 // Run passes the start time to each pin's Run.
+//
+// A filter with streaming work of its own fills in the stream-state hooks rather than overriding
+// Stop, Pause and Run: each is called once per change of state, under the filter lock.
+//   OnInitStream     stopped -> paused, before the pins are activated (a failure leaves it stopped)
+//   OnStartStream    paused -> running, before the pins run
+//   OnStopStream     running -> paused
+//   OnCleanupStream  paused or running -> stopped, after the pins are inactive; its failure is
+//                    returned by Stop, and the filter is stopped all the same
+// StoppingEvent() is signalled from the moment Stop is called (before it takes the filter lock)
+// until the next Pause from stopped: a streaming thread that waits for room or data waits on it
+// too, so that a stop never waits for it.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +24,7 @@
 
 #include "ComBase.h"
 #include "CritSec.h"
+#include "runner/UniqueHandle.h"
 
 namespace dshow {
 
@@ -52,12 +64,18 @@ class CBaseFilter : public CUnknown, public IBaseFilter {
   HRESULT StreamTime(REFERENCE_TIME* time);
 
   CCritSec* FilterLock() const { return m_pLock; }
+  HANDLE StoppingEvent() const { return m_stopping.Get(); }
   FILTER_STATE State() const { return m_State; }
   bool IsStopped() const { return m_State == State_Stopped; }
   bool IsActive() const { return m_State != State_Stopped; }
   IFilterGraph* Graph() const { return m_pGraph; }
 
  protected:
+  virtual HRESULT OnInitStream() { return S_OK; }
+  virtual HRESULT OnStartStream(REFERENCE_TIME) { return S_OK; }
+  virtual HRESULT OnStopStream() { return S_OK; }
+  virtual HRESULT OnCleanupStream() { return S_OK; }
+
   CCritSec* m_pLock;
   FILTER_STATE m_State = State_Stopped;
   IReferenceClock* m_pClock = nullptr;  // referenced
@@ -67,6 +85,12 @@ class CBaseFilter : public CUnknown, public IBaseFilter {
   IFilterGraph* m_pGraph = nullptr;
   IMediaEventSink* m_pSink = nullptr;
   std::wstring m_name;
+
+ private:
+  // Tells every connected pin; the first failure is kept, the others are still told.
+  HRESULT DeactivatePins();
+
+  tovex::platform::UniqueHandle m_stopping;  // manual reset
 };
 
 }  // namespace dshow

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <dshow.h>
 
+#include <atomic>
 #include <string>
 
 #include "BaseFilter.h"
@@ -115,8 +116,8 @@ class CBaseInputPin : public CBasePin, public IMemInputPin {
   HRESULT Inactive() override;
   HRESULT BreakConnect() override;
 
-  // S_OK when a sample may be received now; S_FALSE while flushing; an error when stopped,
-  // unconnected or after a run-time error.
+  // S_OK when a sample may be received now; S_FALSE while flushing; an error when stopped or
+  // unconnected.
   HRESULT CheckStreaming();
   bool IsFlushing() const { return m_bFlushing; }
   bool IsReadOnly() const { return m_bReadOnly; }
@@ -126,8 +127,8 @@ class CBaseInputPin : public CBasePin, public IMemInputPin {
  protected:
   IMemAllocator* m_pAllocator = nullptr;  // referenced
   bool m_bReadOnly = false;
-  volatile bool m_bFlushing = false;
-  bool m_bRunTimeError = false;
+  // Set and cleared under the filter lock, read by the streaming thread without it.
+  std::atomic<bool> m_bFlushing{false};
 };
 
 class CBaseOutputPin : public CBasePin {

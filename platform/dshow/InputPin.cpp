@@ -47,9 +47,7 @@ HRESULT STDMETHODCALLTYPE CBaseInputPin::GetAllocatorRequirements(ALLOCATOR_PROP
 HRESULT CBaseInputPin::CheckStreaming() {
   if (!IsConnected()) return VFW_E_NOT_CONNECTED;
   if (m_pFilter->IsStopped()) return VFW_E_WRONG_STATE;
-  if (m_bFlushing) return S_FALSE;
-  if (m_bRunTimeError) return VFW_E_RUNTIME_ERROR;
-  return S_OK;
+  return m_bFlushing ? S_FALSE : S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CBaseInputPin::Receive(IMediaSample* sample) {
@@ -89,12 +87,10 @@ HRESULT STDMETHODCALLTYPE CBaseInputPin::BeginFlush() {
 HRESULT STDMETHODCALLTYPE CBaseInputPin::EndFlush() {
   CAutoLock lock(m_pLock);
   m_bFlushing = false;
-  m_bRunTimeError = false;
   return S_OK;
 }
 
 HRESULT CBaseInputPin::Inactive() {
-  m_bRunTimeError = false;
   m_bFlushing = false;
   // Decommitting releases a streaming thread that waits in GetBuffer.
   return m_pAllocator ? m_pAllocator->Decommit() : S_OK;

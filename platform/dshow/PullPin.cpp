@@ -166,6 +166,7 @@ void CPullPin::Process() {
     position_ = hr == S_FALSE ? stop_ : readFrom + length;
     hr = pieceLength > 0 ? Receive(sample) : S_OK;
     sample->Release();
+    if (FAILED(hr)) OnError(hr);
     if (hr != S_OK) return;
   }
 }

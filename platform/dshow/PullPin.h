@@ -6,8 +6,9 @@
 // alignment the reader grants; a piece still starts exactly at the position (the bytes read in front
 // of it are dropped), so a seek to any byte is exact. Each piece's sample times are its byte range
 // in the reader's units (bytes x 10,000,000). Pulling
-// stops at the stop position (EndOfStream), on a read failure (OnError) or when Receive answers
-// anything but S_OK; the position stays where it stopped until Seek moves it.
+// stops at the stop position (EndOfStream), on a read failure (OnError), when Receive fails
+// (OnError with its failure) or when Receive answers S_FALSE (asked for: nothing more is said);
+// the position stays where it stopped until Seek moves it.
 #pragma once
 
 #include <windows.h>

@@ -178,49 +178,38 @@ HRESULT STDMETHODCALLTYPE CTransformFilter::FindPin(LPCWSTR id, IPin** pin) {
   return CBaseFilter::FindPin(id, pin);
 }
 
-HRESULT STDMETHODCALLTYPE CTransformFilter::Stop() {
-  CAutoLock lock(&m_csFilter);
-  if (m_State == State_Stopped) return S_OK;
-  if (!m_pInput || !m_pOutput || !m_pInput->IsConnected() || !m_pOutput->IsConnected()) {
-    m_bEOSDelivered = false;
-    return CBaseFilter::Stop();  // no streaming was started
-  }
-  // The input side first: decommitting wakes an upstream thread that waits for a buffer, then
-  // the streaming lock waits for a Receive in progress to finish.
-  m_pInput->Inactive();
-  CAutoLock receiveLock(&m_csReceive);
-  m_pOutput->Inactive();
-  HRESULT hr = StopStreaming();
-  // The filter is stopped whatever StopStreaming says; its failure still reaches the caller.
-  m_State = State_Stopped;
-  m_bEOSDelivered = false;
-  return FAILED(hr) ? hr : S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE CTransformFilter::Pause() {
-  CAutoLock lock(&m_csFilter);
-  HRESULT hr = S_OK;
-  if (m_State == State_Paused) {
-    // nothing to change
-  } else if (!m_pInput || !m_pInput->IsConnected()) {
+HRESULT CTransformFilter::OnInitStream() {
+  m_bSampleSkipped = false;
+  m_bQualityChanged = false;
+  const bool outputConnected = m_pOutput && m_pOutput->IsConnected();
+  if (!m_pInput || !m_pInput->IsConnected()) {
     // Nothing can arrive: tell downstream at once that the stream is over.
-    if (m_pOutput && m_pOutput->IsConnected() && !m_bEOSDelivered) {
+    if (outputConnected && !m_bEOSDelivered) {
       m_pOutput->DeliverEndOfStream();
       m_bEOSDelivered = true;
     }
-    m_State = State_Paused;
-  } else if (!m_pOutput || !m_pOutput->IsConnected()) {
-    m_State = State_Paused;
-  } else {
-    if (m_State == State_Stopped) {
-      CAutoLock receiveLock(&m_csReceive);
-      hr = StartStreaming();
-    }
-    if (SUCCEEDED(hr)) hr = CBaseFilter::Pause();
+    return S_OK;
   }
+  if (!outputConnected) return S_OK;
+  CAutoLock receiveLock(&m_csReceive);
+  HRESULT hr = StartStreaming();
+  m_bStreaming = SUCCEEDED(hr);
+  return hr;
+}
+
+HRESULT CTransformFilter::OnStopStream() {
   m_bSampleSkipped = false;
   m_bQualityChanged = false;
-  return hr;
+  return S_OK;
+}
+
+HRESULT CTransformFilter::OnCleanupStream() {
+  m_bEOSDelivered = false;
+  if (!m_bStreaming) return S_OK;
+  m_bStreaming = false;
+  // The pins are inactive: a Receive that waited for a buffer has woken; wait for it to finish.
+  CAutoLock receiveLock(&m_csReceive);
+  return StopStreaming();
 }
 
 HRESULT CTransformFilter::Transform(IMediaSample*, IMediaSample*) { return E_UNEXPECTED; }

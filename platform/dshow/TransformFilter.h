@@ -3,13 +3,14 @@
 // A derived filter implements the type checks (CheckInputType, CheckTransform, GetMediaType),
 // the buffer size (DecideBufferSize) and Transform; it may hook StartStreaming/StopStreaming
 // (called with both locks held when the filter leaves/enters the stopped state with both pins
-// connected), the connection hooks, AlterQuality and Receive.
+// connected), the connection hooks, AlterQuality and Receive. The transform base fills in the
+// base filter's stream-state hooks with these.
 //
 // Locks: m_csFilter guards state and connections (the pins use it too); m_csReceive is the
 // streaming lock, held by the input pin for each Receive and end of stream. Stop takes the
-// streaming lock only after the input pin is inactive (so a blocked GetBuffer wakes up) and
-// before StopStreaming, so StopStreaming never runs during a Transform. The streaming thread
-// never takes the filter lock.
+// streaming lock only after the pins are inactive (so a blocked GetBuffer wakes up) and before
+// StopStreaming, so StopStreaming never runs during a Transform. The streaming thread never
+// takes the filter lock.
 //
 // Seeking: the output pin's IMediaSeeking asks the pin upstream of the input, so a graph gets the
 // source's duration and positions through the filter.
@@ -81,8 +82,6 @@ class CTransformFilter : public CBaseFilter {
   CTransformFilter(const wchar_t* objectName, IUnknown* outer, REFCLSID clsid);
   ~CTransformFilter() override;
 
-  HRESULT STDMETHODCALLTYPE Stop() override;
-  HRESULT STDMETHODCALLTYPE Pause() override;
   HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR id, IPin** pin) override;
 
   // Pin 0 is the input, pin 1 the output. Without pins of the derived filter's own, the first
@@ -120,6 +119,13 @@ class CTransformFilter : public CBaseFilter {
   // An output buffer with the input sample's times, sync point, preroll and discontinuity.
   HRESULT InitializeOutputSample(IMediaSample* sample, IMediaSample** out);
 
+  // StartStreaming when both pins are connected; without an input, the end of the stream goes
+  // downstream at once, since nothing can arrive.
+  HRESULT OnInitStream() override;
+  HRESULT OnStopStream() override;
+  // StopStreaming when StartStreaming ran.
+  HRESULT OnCleanupStream() override;
+
   friend class CTransformInputPin;
   friend class CTransformOutputPin;
 
@@ -128,6 +134,7 @@ class CTransformFilter : public CBaseFilter {
   CTransformInputPin* m_pInput = nullptr;    // owned
   CTransformOutputPin* m_pOutput = nullptr;  // owned
   bool m_bEOSDelivered = false;
+  bool m_bStreaming = false;  // StartStreaming has run and StopStreaming has not
   bool m_bSampleSkipped = false;
   bool m_bQualityChanged = false;
 };

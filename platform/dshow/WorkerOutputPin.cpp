@@ -88,20 +88,24 @@ HRESULT CWorkerOutputPin::DoBufferProcessingLoop() {
     if (hr == S_OK) {
       hr = Deliver(sample);
       sample->Release();
-      if (hr != S_OK) return S_OK;  // downstream refused: wait for the next command
-    } else if (hr == S_FALSE) {
-      sample->Release();
-      if (ended) {
-        DeliverEndOfStream();
-        return S_FALSE;
-      }
-    } else {
-      sample->Release();
+      if (hr == S_OK) continue;
+      // A flush or a stop downstream: the command that goes with it is on its way.
+      if (hr == S_FALSE || hr == VFW_E_WRONG_STATE) return S_OK;
+      return Abort(hr);
+    }
+    sample->Release();
+    if (FAILED(hr)) return Abort(hr);
+    if (ended) {
       DeliverEndOfStream();
-      m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
-      return hr;
+      return S_FALSE;
     }
   }
+}
+
+HRESULT CWorkerOutputPin::Abort(HRESULT failure) {
+  DeliverEndOfStream();
+  m_pFilter->NotifyEvent(EC_ERRORABORT, failure, 0);
+  return S_FALSE;
 }
 
 }  // namespace dshow

@@ -4,10 +4,12 @@
 // decommits the allocator, which wakes a worker waiting for a buffer, and ends the worker.
 //
 // The worker asks the derived pin for samples (FillBuffer) and delivers them until a command
-// waits, downstream refuses a sample (then it waits for the next command), the stream ends (end of
-// stream is delivered once, and nothing more until the next run) or FillBuffer fails (end of
-// stream and EC_ERRORABORT). A FillBuffer that waits for data also wakes on CommandEvent, so that a
-// command never waits for data that may not come.
+// waits, downstream refuses a sample, the stream ends (end of stream is delivered once, and
+// nothing more until the next run) or FillBuffer fails. A refusal that a state change downstream
+// explains (S_FALSE while it flushes, VFW_E_WRONG_STATE once it has stopped) makes the worker wait
+// for the next command; any other failure, of downstream or of FillBuffer, ends the stream with
+// end of stream and EC_ERRORABORT, so that it never ends in silence. A FillBuffer that waits for
+// data also wakes on CommandEvent, so that a command never waits for data that may not come.
 #pragma once
 
 #include <windows.h>
@@ -49,8 +51,10 @@ class CWorkerOutputPin : public CBaseOutputPin, public CAMThread {
 
   DWORD ThreadProc() override;
   // S_FALSE when the end of the stream has been delivered; S_OK when a command or a refusal ended
-  // the delivery; a failure of FillBuffer.
+  // the delivery.
   HRESULT DoBufferProcessingLoop();
+  // Ends the stream after a failure: end of stream downstream, EC_ERRORABORT to the graph.
+  HRESULT Abort(HRESULT failure);
 };
 
 }  // namespace dshow

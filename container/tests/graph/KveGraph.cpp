@@ -1,9 +1,15 @@
 #include "KveGraph.h"
 
+#include "ComServerEnvironment.h"
 #include "KveGuids.h"
+#include "ObjectsReleased.h"
 
 namespace kve_graph_test {
 namespace {
+
+// The libraries as regsvr32 registers them, and none of their objects left behind by a test.
+const bool g_registered = tovex_test::RegisterServersBeforeTests({BRENNIC_DLL, PALINEX_DLL, PEMCOR_DLL});
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest({BRENNIC_DLL, PALINEX_DLL, PEMCOR_DLL});
 
 bool IsPictureType(const AM_MEDIA_TYPE& type) {
   return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_YUY2;
@@ -76,6 +82,12 @@ IBaseFilter* KveGraph::Find(const CLSID& clsid) {
     filter.Reset();
   }
   return nullptr;
+}
+
+HRESULT KveGraph::UseNoClock() {
+  ComPtr<IMediaFilter> filter;
+  HRESULT hr = builder.As(&filter);
+  return FAILED(hr) ? hr : filter->SetSyncSource(nullptr);
 }
 
 IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION direction) {

@@ -31,6 +31,8 @@ class KveGraph {
 
   // The first filter of the graph with that class, or null (not referenced).
   IBaseFilter* Find(const CLSID& clsid);
+  // No reference clock: the renderers take every sample at once, as a converting host runs a graph.
+  HRESULT UseNoClock();
 
   ComPtr<IGraphBuilder> builder;
   ComPtr<IMediaControl> control;

@@ -23,21 +23,23 @@ void Append(std::vector<std::uint8_t>& file, std::uint32_t stream, std::int64_t 
 
 }  // namespace
 
-KveContent MakeContent(int pictures, bool withSound) {
+KveContent MakeContent(int pictures, bool withSound, SoundLayout sound) {
   KveContent content;
   for (int i = 0; i < pictures; ++i) content.pictures.push_back(zbq1_test::ContentPicture(kMbColumns, kMbRows, i));
   const std::int64_t end = pictures * kFrameTime;
-  for (std::int64_t t = 0, i = 0; withSound && t < end; t += kAudioFrameTime, ++i) {
+  const std::int64_t soundEnd = sound.until < 0 ? end : sound.until;
+  for (std::int64_t t = 0, i = 0; withSound && t < soundEnd; t += kAudioFrameTime, ++i) {
+    if (t >= sound.gapFrom && t < sound.gapFrom + sound.gapLength) continue;
     // Audio payloads without zero bytes, so that none holds a start code.
     std::vector<std::uint8_t> payload(417 + i % 2);
     for (std::size_t b = 0; b < payload.size(); ++b) payload[b] = static_cast<std::uint8_t>(1 + (i * 31 + b * 7) % 251);
-    content.audio.push_back(std::move(payload));
+    content.audio.push_back({t, std::move(payload)});
   }
   content.durationMs = end / 10'000;
   return content;
 }
 
-std::vector<std::uint8_t> KveBytes(const KveContent& content) {
+std::vector<std::uint8_t> KveBytes(const KveContent& content, std::vector<PacketOffset>* offsets) {
   kve::CKveVideoStreamInfo video;
   video.format.AvgTimePerFrame = kFrameTime;
   video.format.bmiHeader.biCompression = kve::kFourccZbq1;
@@ -61,11 +63,14 @@ std::vector<std::uint8_t> KveBytes(const KveContent& content) {
   std::size_t v = 0, a = 0;
   while (v < content.pictures.size() || a < content.audio.size()) {
     const std::int64_t videoTime = static_cast<std::int64_t>(v) * kFrameTime;
-    const std::int64_t audioTime = static_cast<std::int64_t>(a) * kAudioFrameTime;
-    if (v < content.pictures.size() && (a >= content.audio.size() || videoTime <= audioTime)) {
+    const bool picture =
+        v < content.pictures.size() && (a >= content.audio.size() || videoTime <= content.audio[a].time);
+    if (offsets) offsets->push_back({picture ? 0u : 1u, picture ? v : a, file.size()});
+    if (picture) {
       Append(file, 0, videoTime, content.pictures[v++]);
     } else {
-      Append(file, 1, audioTime, content.audio[a++]);
+      Append(file, 1, content.audio[a].time, content.audio[a].bytes);
+      ++a;
     }
   }
   return file;

@@ -7,13 +7,13 @@
 #include <dvdmedia.h>
 #include <gtest/gtest.h>
 
-#include "ComServerEnvironment.h"
 #include "KveGraph.h"
+#include "KveGraphChecks.h"
 #include "KveGraphFiles.h"
 #include "KveGuids.h"
+#include "MediaType.h"
 #include "MemoryAsyncSource.h"
 #include "TimedStateChange.h"
-#include "MediaType.h"
 #include "WavWriterGuids.h"
 #include "Zbq1Guids.h"
 
@@ -22,37 +22,9 @@ namespace {
 
 using tovex_test::TimedStateChange;
 
-const bool g_registered = tovex_test::RegisterServersBeforeTests({BRENNIC_DLL, PALINEX_DLL, PEMCOR_DLL});
-
 // A state change of a graph whose renderers keep samples only waits for threads that have nothing
 // to wait for; far longer than that means a filter waited for a downstream that cannot move.
 constexpr DWORD kStateChangeBoundMs = 1500;
-
-void ExpectPicturesDelivered(tovex_test::RecordingRenderer& renderer, const KveContent& content, size_t count) {
-  std::vector<tovex_test::RenderedSample> samples = renderer.Samples();
-  ASSERT_EQ(samples.size(), count);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t picture = i % content.pictures.size();
-    EXPECT_EQ(samples[i].start, static_cast<REFERENCE_TIME>(picture) * kFrameTime) << "picture " << i;
-    EXPECT_TRUE(samples[i].bytes == DecodedYuy2(content.pictures[picture])) << "picture " << i;
-  }
-}
-
-void ExpectSoundDelivered(tovex_test::RecordingRenderer& renderer, const KveContent& content) {
-  std::vector<tovex_test::RenderedSample> samples = renderer.Samples();
-  ASSERT_EQ(samples.size(), content.audio.size());
-  for (size_t i = 0; i < samples.size(); ++i) {
-    EXPECT_EQ(samples[i].bytes, content.audio[i]) << "packet " << i;
-    EXPECT_EQ(samples[i].start, static_cast<REFERENCE_TIME>(i) * kAudioFrameTime) << "packet " << i;
-  }
-}
-
-// Runs the graph until both renderers have had the end of their stream.
-HRESULT RunToEnd(KveGraph& graph) {
-  HRESULT hr = graph.control->Run();
-  if (FAILED(hr)) return hr;
-  return graph.video->WaitForEnd(20'000) && graph.audio->WaitForEnd(20'000) ? S_OK : E_ABORT;
-}
 
 TEST(KveGraph, TheGraphManagerBuildsTheDemultiplexerAndTheDecoderIntoAPlaybackGraph) {
   // The header states the file's duration: a new run after Stop still starts again at time 0.
@@ -73,11 +45,14 @@ TEST(KveGraph, TheGraphManagerBuildsTheDemultiplexerAndTheDecoderIntoAPlaybackGr
   long code = 0;
   EXPECT_EQ(graph.events->WaitForCompletion(5'000, &code), S_OK);
   EXPECT_EQ(code, EC_COMPLETE);
-  ExpectPicturesDelivered(*graph.video.Get(), content, content.pictures.size());
+  ExpectPicturesDelivered(*graph.video.Get(), content, PictureRange(0, content.pictures.size()));
   ExpectSoundDelivered(*graph.audio.Get(), content);
   ASSERT_HRESULT_SUCCEEDED(graph.control->Stop());
   ASSERT_HRESULT_SUCCEEDED(RunToEnd(graph));
-  ExpectPicturesDelivered(*graph.video.Get(), content, 2 * content.pictures.size());
+  const std::vector<std::size_t> once = PictureRange(0, content.pictures.size());
+  std::vector<std::size_t> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  ExpectPicturesDelivered(*graph.video.Get(), content, twice);
 }
 
 // A short file, read in one piece: the reader reaches its end while the ring of pictures is still
@@ -151,7 +126,7 @@ TEST(KveGraph, ASourceThatReadsWholeSectorsDeliversEveryPacketOnce) {
     KveGraph graph;
     ASSERT_HRESULT_SUCCEEDED(graph.RenderFrom(source.Get()));
     ASSERT_HRESULT_SUCCEEDED(RunToEnd(graph));
-    ExpectPicturesDelivered(*graph.video.Get(), content, content.pictures.size());
+    ExpectPicturesDelivered(*graph.video.Get(), content, PictureRange(0, content.pictures.size()));
     ExpectSoundDelivered(*graph.audio.Get(), content);
     EXPECT_EQ(source->BadAlignments(), 0);
   }

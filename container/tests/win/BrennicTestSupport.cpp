@@ -7,11 +7,14 @@
 
 #include "ComServerEnvironment.h"
 #include "KveExampleStreams.h"
+#include "KveWrittenStream.h"
+#include "ObjectsReleased.h"
 
 namespace brennic_test {
 namespace {
 
 const bool g_registered = tovex_test::RegisterServersBeforeTests({BRENNIC_DLL});
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest({BRENNIC_DLL});
 
 }  // namespace
 
@@ -93,26 +96,12 @@ std::vector<std::uint8_t> KveFile(const std::vector<Packet>& packets, std::int64
 }
 
 ParsedStream ParseKve(const std::vector<std::uint8_t>& bytes) {
+  const kve_test::WrittenStream written = kve_test::ReadWrittenStream(bytes);
   ParsedStream parsed;
-  kve::CKveContainerFormat format;
-  std::span<const std::uint8_t> data(bytes);
-  for (;;) {
-    int kind = 0;
-    kve::KvePacketRecord record;
-    std::span<const std::uint8_t> scan = data, startCode = data;
-    if (format.FindNextPacket(scan, kind, record) != kve::kKveOk) break;
-    if (kind == kve::kKveKindFileHeader) {
-      kve::CKveContainerFormat::FindStartCode(startCode);
-      const size_t at = static_cast<size_t>(startCode.data() - bytes.data()) - kve::kKveStartCodeSize;
-      if (parsed.fileHeaders++ == 0) parsed.firstHeaderOffset = at;
-      data = scan;
-      continue;
-    }
-    const auto& info = std::get<kve::KveDataPacketInfo>(record);
-    if (scan.size() < info.payloadLength) break;
-    parsed.packets.push_back({info.streamIndex, info.startTime, {scan.begin(), scan.begin() + info.payloadLength}, true});
-    data = scan.subspan(info.payloadLength);
-  }
+  parsed.fileHeaders = written.fileHeaders;
+  parsed.firstHeaderOffset = written.firstHeaderOffset;
+  for (const kve_test::WrittenPacket& packet : written.packets)
+    parsed.packets.push_back({packet.stream, packet.time, packet.payload, true});
   return parsed;
 }
 

@@ -111,17 +111,30 @@ TEST(KveDemuxFilter, OffersTheHeadersStreamTypesOnItsTwoOutputs) {
   EXPECT_EQ(output->QueryInterface(IID_IMediaPosition, &position), E_NOINTERFACE);
 }
 
+// One seeking state for the filter: the same answers from either pin, in whatever order asked.
 TEST(KveDemuxFilter, SeekingReportsTheHeaderDurationOnly) {
   for (std::int64_t durationMs : {0LL, 95'000LL}) {
     DemuxChain chain(KveFile(ExamplePackets(1), durationMs));
     ASSERT_HRESULT_SUCCEEDED(chain.ConnectInput());
-    ComPtr<IMediaSeeking> seeking;
+    ComPtr<IMediaSeeking> seeking, other;
     ASSERT_HRESULT_SUCCEEDED(PinOf(chain.demux.Get(), L"Output1")->QueryInterface(IID_PPV_ARGS(&seeking)));
-    LONGLONG duration = -1, stop = -1, current = -1;
+    ASSERT_HRESULT_SUCCEEDED(PinOf(chain.demux.Get(), L"Output0")->QueryInterface(IID_PPV_ARGS(&other)));
+    LONGLONG duration = -1, stop = -1, current = -1, earliest = -1, latest = -1;
+    const LONGLONG expectedStop = durationMs ? 950'000'000LL : 0x3FFFFFFFFFFFFFFFLL;
+    EXPECT_EQ(other->GetStopPosition(&stop), S_OK);
+    EXPECT_EQ(stop, expectedStop) << "before any GetDuration";
+    EXPECT_EQ(other->GetAvailable(&earliest, &latest), S_OK);
+    EXPECT_EQ(latest, durationMs * 10'000);
     EXPECT_EQ(seeking->GetDuration(&duration), S_OK);
     EXPECT_EQ(duration, durationMs * 10'000);
     EXPECT_EQ(seeking->GetStopPosition(&stop), S_OK);
-    EXPECT_EQ(stop, durationMs ? 950'000'000LL : 0x3FFFFFFFFFFFFFFFLL);
+    EXPECT_EQ(stop, expectedStop);
+    double rate = 0;
+    EXPECT_EQ(seeking->SetRate(2.0), S_OK);
+    EXPECT_EQ(other->GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 2.0);
+    ComPtr<IPin> pin;
+    EXPECT_EQ(other.As(&pin), S_OK) << "the seeking face answers for its pin";
     EXPECT_EQ(seeking->GetPositions(&current, nullptr), S_OK);
     EXPECT_EQ(current, 0);
     DWORD capabilities = 0;

@@ -32,7 +32,14 @@ struct MuxChain {
     }
     EXPECT_HRESULT_SUCCEEDED(ConnectPins(PinOf(mux.Get(), L"Output"), sink->Pin()));
   }
-  ~MuxChain() { Stop(); }
+  // Connected pins hold each other's filters: the connections go, or the filters never would.
+  ~MuxChain() {
+    Stop();
+    for (const wchar_t* id : {L"Input0", L"Input1", L"Output"}) PinOf(mux.Get(), id)->Disconnect();
+    for (PushSourceFilter* source : {video.Get(), audio.Get()})
+      if (source) source->Pin()->Disconnect();
+    sink->Pin()->Disconnect();
+  }
   std::vector<IBaseFilter*> Filters() {
     std::vector<IBaseFilter*> filters = {sink.Get(), mux.Get()};
     if (video) filters.push_back(video.Get());

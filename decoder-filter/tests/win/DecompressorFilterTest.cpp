@@ -7,12 +7,15 @@
 
 #include "ContentPictures.h"
 #include "FilterRig.h"
+#include "ObjectsReleased.h"
 #include "Zbq1Guids.h"
 #include "core/Zbq1Decoder.h"
 #include "kernels/converters.h"
 
 namespace palinex_test {
 namespace {
+
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest({PALINEX_DLL});
 
 constexpr DWORD kYuy2 = MAKEFOURCC('Y', 'U', 'Y', '2');
 
@@ -289,11 +292,16 @@ TEST_P(DecompressorTest, APictureThatCannotBeDecodedIsSkipped) {
   EXPECT_TRUE(rig_.sink.samples[1].discontinuity) << "the gap is marked";
 }
 
-TEST_P(DecompressorTest, AFirstPictureThatCannotOpenFailsAndTheNextOneOpens) {
+// Skipped, not failed: a failure would make the filter upstream end the stream there.
+TEST_P(DecompressorTest, AFirstPictureThatCannotOpenIsSkippedAndTheNextOneOpens) {
   StartStreaming(VideoType(FORMAT_VideoInfo, kYuy2, 16, 32, 16));
-  EXPECT_EQ(rig_.Deliver(DamagedPicture(2, 1), 0), E_FAIL);
+  // A damaged header, a picture larger than the decoder takes, one byte, nothing.
+  for (const Bytes& unopenable : {DamagedPicture(2, 1), AllSkipPicture(2, 38), Bytes{0x00}, Bytes{}}) {
+    EXPECT_EQ(rig_.Deliver(unopenable, 0), S_OK);
+  }
   EXPECT_EQ(rig_.Deliver(AllSkipPicture(2, 1), 400000), S_OK);
-  EXPECT_EQ(DeliveredTimes(), std::vector<REFERENCE_TIME>{400000});
+  ASSERT_EQ(DeliveredTimes(), std::vector<REFERENCE_TIME>{400000});
+  EXPECT_TRUE(rig_.sink.samples[0].discontinuity) << "the gap is marked";
 }
 
 TEST_P(DecompressorTest, ALateStarvingRendererDropsOnePicture) {

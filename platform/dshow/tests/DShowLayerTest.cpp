@@ -9,9 +9,12 @@
 
 #include "AMThread.h"
 #include "MediaType.h"
+#include "ObjectsReleased.h"
 
 namespace dshow {
 namespace {
+
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest();
 
 class CountedUnknown : public IUnknown {
  public:

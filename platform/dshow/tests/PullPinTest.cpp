@@ -88,6 +88,7 @@ class RecordingPuller : public CPullPin {
   std::vector<std::pair<REFERENCE_TIME, REFERENCE_TIME>> times;
   HANDLE ended;
   int endOfStreams = 0;
+  HRESULT error = S_OK;  // what OnError was told
 
  protected:
   HRESULT Receive(IMediaSample* sample) override {
@@ -105,7 +106,10 @@ class RecordingPuller : public CPullPin {
     SetEvent(ended);
     return S_OK;
   }
-  void OnError(HRESULT) override { SetEvent(ended); }
+  void OnError(HRESULT hr) override {
+    error = hr;
+    SetEvent(ended);
+  }
 };
 
 std::vector<BYTE> FileBytes(size_t size) {
@@ -191,14 +195,22 @@ TEST_F(PullPinTest, ASeekOffTheReadersAlignmentStartsExactlyAtItsByte) {
   EXPECT_EQ(puller.received, std::vector<BYTE>(file.begin() + 100, file.begin() + 700));
 }
 
+// S_FALSE stops the pulling as asked; a failure stops it too, and goes to OnError like a failed read.
 TEST_F(PullPinTest, StopsPullingWhenReceiveRefusesAPiece) {
+  for (HRESULT refusal : {S_FALSE, VFW_E_BUFFER_OVERFLOW}) {
+    SCOPED_TRACE(refusal);
+    MemoryReader reader(FileBytes(5000));
+    RecordingPuller puller;
+    ASSERT_HRESULT_SUCCEEDED(puller.Connect(&reader));
+    puller.receiveResult = refusal;
+    PullToTheEnd(puller);
+    EXPECT_EQ(puller.times.size(), 1u);
+    EXPECT_EQ(puller.endOfStreams, 0);
+    EXPECT_EQ(puller.error, refusal == S_FALSE ? S_OK : refusal);
+  }
   MemoryReader reader(FileBytes(5000));
   RecordingPuller puller;
   ASSERT_HRESULT_SUCCEEDED(puller.Connect(&reader));
-  puller.receiveResult = S_FALSE;
-  PullToTheEnd(puller);
-  EXPECT_EQ(puller.times.size(), 1u);
-  EXPECT_EQ(puller.endOfStreams, 0);
   ASSERT_HRESULT_SUCCEEDED(puller.Active());
   EXPECT_EQ(puller.Seek(0, 10), VFW_E_WRONG_STATE) << "no seeking while pulling";
   ASSERT_HRESULT_SUCCEEDED(puller.Inactive());

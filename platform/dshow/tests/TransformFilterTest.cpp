@@ -96,25 +96,10 @@ class UpstreamPin : public tovex_test::MockUpstreamPinMethods, public IQualityCo
 };
 
 // Downstream input pin: records what arrives.
-class DownstreamPin : public tovex_test::MockDownstreamPinMethods, public IMemInputPin {
+class DownstreamPin : public tovex_test::MockMemInputPin {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IPin) {
-      *ppv = static_cast<IPin*>(this);
-    } else if (riid == IID_IMemInputPin) {
-      *ppv = static_cast<IMemInputPin*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator**) override { return VFW_E_NO_ALLOCATOR; }
-  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator*, BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
@@ -124,8 +109,6 @@ class DownstreamPin : public tovex_test::MockDownstreamPinMethods, public IMemIn
     starts.push_back(sample->GetTime(&start, &stop) == S_OK ? start : -1);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE ReceiveMultiple(IMediaSample**, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReceiveCanBlock() override { return S_FALSE; }
 
   std::vector<BYTE> firstBytes;
   std::vector<bool> discontinuities;

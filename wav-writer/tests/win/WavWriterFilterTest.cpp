@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "MockPins.h"
+#include "ObjectsReleased.h"
 #include "TestEnvironment.h"
 
 namespace pemcor_test {
 namespace {
+
+const bool g_released = tovex_test::ExpectObjectsReleasedAfterEachTest({PEMCOR_DLL});
 
 using Bytes = std::vector<std::uint8_t>;
 

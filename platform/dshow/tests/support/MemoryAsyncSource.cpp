@@ -1,6 +1,7 @@
 #include "MemoryAsyncSource.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "BasePins.h"
@@ -90,13 +91,14 @@ class MemoryAsyncSource::OutputPin : public dshow::CBasePin, public IAsyncReader
   }
 
   volatile bool failReads = false;
+  volatile LONGLONG failFrom = LLONG_MAX;
   volatile LONG syncReads_ = 0;
   volatile LONG badAlignments_ = 0;
 
  private:
   // Bytes copied, or -1 for a failing source.
   LONG Copy(LONGLONG position, LONG length, BYTE* buffer) {
-    if (failReads) return -1;
+    if (failReads || position + length > failFrom) return -1;
     const LONGLONG size = static_cast<LONGLONG>(bytes_.size());
     const LONGLONG available = position >= size ? 0 : std::min<LONGLONG>(length, size - position);
     if (available > 0) std::memcpy(buffer, bytes_.data() + position, static_cast<size_t>(available));
@@ -118,6 +120,7 @@ MemoryAsyncSource::~MemoryAsyncSource() = default;
 dshow::CBasePin* MemoryAsyncSource::GetPin(int n) { return n == 0 ? pin_.get() : nullptr; }
 IPin* MemoryAsyncSource::Pin() { return pin_.get(); }
 void MemoryAsyncSource::FailReads(bool fail) { pin_->failReads = fail; }
+void MemoryAsyncSource::FailReadsFrom(LONGLONG position) { pin_->failFrom = position; }
 LONG MemoryAsyncSource::SyncReads() const { return pin_->syncReads_; }
 LONG MemoryAsyncSource::BadAlignments() const { return pin_->badAlignments_; }
 

@@ -25,6 +25,8 @@ class MemoryAsyncSource : public dshow::CBaseFilter {
   IPin* Pin();
 
   void FailReads(bool fail);
+  // Reads that reach the byte at `position` or any behind it fail from now on.
+  void FailReadsFrom(LONGLONG position);
   LONG SyncReads() const;     // SyncRead calls so far
   LONG BadAlignments() const;  // aligned reads refused for their alignment
 

@@ -61,4 +61,27 @@ class MockDownstreamPinMethods : public IPin {
   HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return S_OK; }
 };
 
+// A downstream input pin that takes samples: IPin and IMemInputPin on one object, the allocator
+// left to the connecting pin. Tests add AddRef, Release and Receive.
+class MockMemInputPin : public MockDownstreamPinMethods, public IMemInputPin {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IPin) {
+      *ppv = static_cast<IPin*>(this);
+    } else if (riid == IID_IMemInputPin) {
+      *ppv = static_cast<IMemInputPin*>(this);
+    } else {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    static_cast<IPin*>(this)->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator**) override { return VFW_E_NO_ALLOCATOR; }
+  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator*, BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ReceiveMultiple(IMediaSample**, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ReceiveCanBlock() override { return S_FALSE; }
+};
+
 }  // namespace tovex_test
