@@ -1,5 +1,6 @@
 # libFuzzer targets, built only in the clang fuzz tree (make fuzz). Each gets a short run in
-# `make test`; a long run is: build/fuzz/<dir>/<name> -max_total_time=600 <corpus>
+# `make test`, from its committed seeds (seeds/<name>/ beside its first source file) when it has
+# them; a long run is: build/fuzz/<dir>/<name> -max_total_time=600 <corpus> [<seeds>]
 if(TOVEX_FUZZ)
   enable_testing()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
@@ -19,6 +20,13 @@ function(tovex_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${TOVEX_FUZZ_SECONDS} -timeout=10 ${corpus})
+  # libFuzzer reads the seeds with the corpus and writes new inputs to the corpus only.
+  list(GET F_SOURCES 0 first_source)
+  get_filename_component(source_dir ${first_source} DIRECTORY)
+  get_filename_component(seeds ${source_dir}/seeds/${name} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT IS_DIRECTORY ${seeds})
+    set(seeds "")
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${TOVEX_FUZZ_SECONDS} -timeout=10 ${corpus} ${seeds})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
