@@ -81,7 +81,10 @@ class LevelRunCycle {
       position += run_;
       levels[static_cast<std::size_t>(position)] = sign_ * level_;
       sign_ = -sign_;
-      if (++run_ > maxRun_) run_ = 0, level_ = level_ % maxLevel_ + 1;
+      if (++run_ > maxRun_) {
+        run_ = 0;
+        level_ = level_ % maxLevel_ + 1;
+      }
     }
   }
 
@@ -91,7 +94,8 @@ class LevelRunCycle {
 };
 
 // Macroblock i carries coded block pattern i, with levels in every block the pattern names.
-std::vector<MacroblockSpec> EveryPattern(bool intra, LevelRunCycle& luma, LevelRunCycle& lumaMap, LevelRunCycle& chroma) {
+std::vector<MacroblockSpec> EveryPattern(bool intra, LevelRunCycle& luma, LevelRunCycle& chromaAc,
+                                         LevelRunCycle& chromaDc) {
   std::vector<MacroblockSpec> macroblocks;
   for (int cbp = 0; cbp < 48; ++cbp) {
     MacroblockSpec mb = intra ? IntraMb(0) : InterMb(1, {});
@@ -106,9 +110,9 @@ std::vector<MacroblockSpec> EveryPattern(bool intra, LevelRunCycle& luma, LevelR
       }
     }
     for (int plane = 0; plane < 2 && cbp >= 16; ++plane) {
-      chroma.Fill(mb.chromaDc[static_cast<std::size_t>(plane)], 0, 3);
+      chromaDc.Fill(mb.chromaDc[static_cast<std::size_t>(plane)], 0, 3);
       for (auto& block : mb.chromaAc[static_cast<std::size_t>(plane)])
-        if (cbp >= 32) lumaMap.Fill(block, 1, 15);
+        if (cbp >= 32) chromaAc.Fill(block, 1, 15);
     }
     mb.cbp = cbp;
     macroblocks.push_back(mb);
@@ -121,11 +125,11 @@ std::vector<MacroblockSpec> EveryPattern(bool intra, LevelRunCycle& luma, LevelR
 // pattern maps nor the level/run maps, so a wrong entry in them on either side shows as a
 // difference between the modes.
 TEST(Zbq1ArithMb, EveryPatternCodeAndShortLevelCodeReadsAlikeInBothModes) {
-  LevelRunCycle inter(4, 9), intra(9, 4), chroma(2, 1), chromaAc(4, 9);
+  LevelRunCycle inter(4, 9), intra(9, 4), chromaDc(2, 1), chromaAc(4, 9);
   std::vector<PictureSpec> specs(2);
   for (int p = 0; p < 2; ++p) {
     specs[p].header = PictureFields(8, 6, p, 24);
-    specs[p].macroblocks = EveryPattern(p == 0, p == 0 ? intra : inter, chromaAc, chroma);
+    specs[p].macroblocks = EveryPattern(p == 0, p == 0 ? intra : inter, chromaAc, chromaDc);
   }
   const auto variable = DecodeAll(specs, 0);
   const auto arithmetic = DecodeAll(specs, 1);

@@ -54,8 +54,8 @@ void ArithSyntaxWriter::ClearMvdRecords() {
 
 void ArithSyntaxWriter::IntraMode(int predicted, int mode) {
   // Truncated unary of 0 (the predicted mode) or rem + 1, at most 8.
-  int value = 0;
-  if (mode != predicted) value = 1 + (IntraModeRank[mode] < IntraModeRank[predicted] ? IntraModeRank[mode] : IntraModeRank[mode] - 1);
+  const int rank = IntraModeRank[mode];
+  const int value = mode == predicted ? 0 : 1 + (rank < IntraModeRank[predicted] ? rank : rank - 1);
   Bin(residual_[0], value > 0);
   for (int v = 1; value > 0 && v < 8; ++v) {
     Bin(residual_[1], value > v);
