@@ -69,6 +69,74 @@ TEST(Zbq1ArithMb, BothEntropyModesDecodeTheSamePictures) {
   }
 }
 
+// Hands out (level, run) pairs in turn, every level 1 to maxLevel with every run 0 to maxRun, signs
+// alternating: the short code words of a level/run map and the first escapes after them.
+class LevelRunCycle {
+ public:
+  LevelRunCycle(int maxLevel, int maxRun) : maxLevel_(maxLevel), maxRun_(maxRun) {}
+  // Places pairs at positions first to last of `levels` while the next pair fits.
+  template <typename Levels>
+  void Fill(Levels& levels, int first, int last) {
+    for (int position = first; position + run_ <= last; ++position) {
+      position += run_;
+      levels[static_cast<std::size_t>(position)] = sign_ * level_;
+      sign_ = -sign_;
+      if (++run_ > maxRun_) {
+        run_ = 0;
+        level_ = level_ % maxLevel_ + 1;
+      }
+    }
+  }
+
+ private:
+  int maxLevel_, maxRun_;
+  int level_ = 1, run_ = 0, sign_ = 1;
+};
+
+// Macroblock i carries coded block pattern i, with levels in every block the pattern names.
+std::vector<MacroblockSpec> EveryPattern(bool intra, LevelRunCycle& luma, LevelRunCycle& chromaAc,
+                                         LevelRunCycle& chromaDc) {
+  std::vector<MacroblockSpec> macroblocks;
+  for (int cbp = 0; cbp < 48; ++cbp) {
+    MacroblockSpec mb = intra ? IntraMb(0) : InterMb(1, {});
+    for (int block = 0; block < 16; ++block) {
+      if (!(cbp & (1 << ((block / 8) * 2 + (block % 4) / 2)))) continue;
+      auto& levels = mb.luma[static_cast<std::size_t>(block)];
+      if (intra) {
+        luma.Fill(levels, 0, 7);  // the two halves of the double scan
+        luma.Fill(levels, 8, 15);
+      } else {
+        luma.Fill(levels, 0, 15);
+      }
+    }
+    for (int plane = 0; plane < 2 && cbp >= 16; ++plane) {
+      chromaDc.Fill(mb.chromaDc[static_cast<std::size_t>(plane)], 0, 3);
+      for (auto& block : mb.chromaAc[static_cast<std::size_t>(plane)])
+        if (cbp >= 32) chromaAc.Fill(block, 1, 15);
+    }
+    mb.cbp = cbp;
+    macroblocks.push_back(mb);
+  }
+  return macroblocks;
+}
+
+// Every coded block pattern in intra and inter macroblocks (so every code number of both pattern
+// maps) and every short code word of the three level/run maps. Arithmetic mode uses neither the
+// pattern maps nor the level/run maps, so a wrong entry in them on either side shows as a
+// difference between the modes.
+TEST(Zbq1ArithMb, EveryPatternCodeAndShortLevelCodeReadsAlikeInBothModes) {
+  LevelRunCycle inter(4, 9), intra(9, 4), chromaDc(2, 1), chromaAc(4, 9);
+  std::vector<PictureSpec> specs(2);
+  for (int p = 0; p < 2; ++p) {
+    specs[p].header = PictureFields(8, 6, p, 24);
+    specs[p].macroblocks = EveryPattern(p == 0, p == 0 ? intra : inter, chromaAc, chromaDc);
+  }
+  const auto variable = DecodeAll(specs, 0);
+  const auto arithmetic = DecodeAll(specs, 1);
+  for (std::size_t i = 0; i < specs.size(); ++i)
+    EXPECT_EQ(FirstDifference(arithmetic[i], variable[i]), "") << "picture " << i;
+}
+
 TEST(Zbq1ArithMb, BlockyPictureInArithmeticMode) {
   BlockyPicture blocky = MakeBlockyIntraPicture(5, 3, 7);
   blocky.spec.header.arithmeticMode = 1;

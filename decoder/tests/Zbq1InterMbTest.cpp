@@ -15,7 +15,9 @@ Planes DecodeBlockyReference(Decoding& decoding, int columns, int rows, unsigned
   const BlockyPicture blocky = MakeBlockyIntraPicture(columns, rows, seed);
   const auto result = decoding.Decode(WritePicture(blocky.spec).bytes);
   EXPECT_EQ(FirstDifference(result.planes, blocky.expected), "");
-  return result.planes;
+  // A picture that failed to decode has failed the test already; the model keeps the rest of it
+  // from reading empty planes.
+  return result.bits > 0 ? result.planes : blocky.expected;
 }
 
 TEST(Zbq1InterMb, SkipRunsOfZeroOneAndMany) {

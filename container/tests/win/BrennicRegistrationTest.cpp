@@ -1,13 +1,14 @@
-// The server's registration (COM class keys, the two filters in the DirectShow filter category
-// with their merits and pins, as the filter mapper reads them), its exports and aggregation.
+// The server's registration: the cases every COM server shares, over Brennic's row of the table
+// (class keys, both filters with their merits and pins, the exports and version 1.0.1,
+// unregistration, aggregation), and the filter mapper's view of the registered pin types.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "BrennicTestSupport.h"
+#include "ComServerCases.h"
 #include "KveGuids.h"
-#include "RegistrationChecks.h"
 
 namespace brennic_test {
 namespace {
@@ -20,9 +21,9 @@ std::vector<CLSID> MatchingFilters(DWORD merit, const GUID* inputTypes, const GU
   ComPtr<IFilterMapper2> mapper;
   if (FAILED(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&mapper)))) return found;
   ComPtr<IEnumMoniker> monikers;
-  if (FAILED(mapper->EnumMatchingFilters(&monikers, 0, FALSE, merit, inputTypes != nullptr, inputTypes ? 1 : 0, inputTypes,
-                                          nullptr, nullptr, FALSE, outputTypes != nullptr, outputTypes ? 1 : 0,
-                                          outputTypes, nullptr, nullptr)))
+  if (FAILED(mapper->EnumMatchingFilters(&monikers, 0, FALSE, merit, inputTypes != nullptr, inputTypes ? 1 : 0,
+                                         inputTypes, nullptr, nullptr, FALSE, outputTypes != nullptr,
+                                         outputTypes ? 1 : 0, outputTypes, nullptr, nullptr)))
     return found;
   ComPtr<IMoniker> moniker;
   while (monikers && monikers->Next(1, &moniker, nullptr) == S_OK) {
@@ -47,18 +48,7 @@ bool Contains(const std::vector<CLSID>& list, const CLSID& clsid) {
   return false;
 }
 
-TEST(BrennicRegistration, ExportsTheServerFunctionsAndVersion1Point0Build1) {
-  ExpectExports(BrennicModule(),
-                {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow", "DllGetVersion"});
-  ExpectDllVersion(BrennicModule(), 1, 0, 1);
-}
-
-TEST(BrennicRegistration, WritesBothClassesAndFiltersWithTheirNamesMeritsAndPins) {
-  ExpectComClassKey(CLSID_KveMux, L"KVE Mux", L"Brennic.dll");
-  ExpectComClassKey(CLSID_KveDemux, L"KVE DeMux", L"Brennic.dll");
-  ExpectFilterRegistered(CLSID_KveMux, L"KVE Mux", 0x00200000, 3);
-  ExpectFilterRegistered(CLSID_KveDemux, L"KVE Demux", 0x00600001, 3);
-}
+INSTANTIATE_TEST_SUITE_P(Brennic, ComServerRegistration, ::testing::ValuesIn(ServersRegisteredHere()), ServerName);
 
 TEST(BrennicRegistration, MapperFindsTheFiltersByTheirPinTypes) {
   const GUID kveStream[] = {MEDIATYPE_Stream, MEDIASUBTYPE_KveContainer};
@@ -75,21 +65,6 @@ TEST(BrennicRegistration, MapperFindsTheFiltersByTheirPinTypes) {
   EXPECT_TRUE(Contains(MatchingFilters(MERIT_DO_NOT_USE, video, kveStream), CLSID_KveMux));
   EXPECT_TRUE(Contains(MatchingFilters(MERIT_DO_NOT_USE, audio, kveStream), CLSID_KveMux));
   EXPECT_FALSE(Contains(MatchingFilters(MERIT_DO_NOT_USE, kveStream, nullptr), CLSID_KveMux));
-}
-
-TEST(BrennicRegistration, UnregisterRemovesBothAndRegisterRestoresThem) {
-  ASSERT_HRESULT_SUCCEEDED(CallExport("DllUnregisterServer"));
-  for (const CLSID* clsid : {&CLSID_KveMux, &CLSID_KveDemux}) {
-    EXPECT_FALSE(HasComClassKey(*clsid));
-    EXPECT_FALSE(FindFilterCategoryEntry(*clsid));
-  }
-  ASSERT_HRESULT_SUCCEEDED(CallExport("DllRegisterServer"));
-  for (const CLSID* clsid : {&CLSID_KveMux, &CLSID_KveDemux}) EXPECT_TRUE(FindFilterCategoryEntry(*clsid));
-}
-
-TEST(BrennicRegistration, BothFiltersCanBeAggregated) {
-  for (const CLSID* clsid : {&CLSID_KveMux, &CLSID_KveDemux})
-    ExpectAggregatable(*clsid, IID_IBaseFilter, BrennicModule());
 }
 
 }  // namespace

@@ -319,6 +319,7 @@ TEST_F(Zbq1DecoderDmoTest, ObjectsDecodeIndependently) {
 
 struct LockProbe {
   IMediaObject* object;
+  HANDLE calling;  // set right before the call
   volatile LONG done = 0;
 };
 
@@ -326,6 +327,7 @@ DWORD WINAPI CallFromAnotherThread(void* arg) {
   auto* probe = static_cast<LockProbe*>(arg);
   DWORD inputs = 0;
   DWORD outputs = 0;
+  SetEvent(probe->calling);
   probe->object->GetStreamCount(&inputs, &outputs);
   InterlockedExchange(&probe->done, 1);
   return 0;
@@ -338,14 +340,20 @@ TEST_F(Zbq1DecoderDmoTest, LockIsHeldAcrossCallsAndKeepsOtherThreadsOut) {
   DWORD outputs = 0;
   EXPECT_EQ(object_->GetStreamCount(&inputs, &outputs), S_OK) << "the holder may still call";
 
-  LockProbe probe{object_.Get()};
+  LockProbe probe{object_.Get(), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  ASSERT_NE(probe.calling, nullptr);
   HANDLE thread = CreateThread(nullptr, 0, CallFromAnotherThread, &probe, 0, nullptr);
   ASSERT_NE(thread, nullptr);
-  EXPECT_EQ(WaitForSingleObject(thread, 200), static_cast<DWORD>(WAIT_TIMEOUT)) << "another thread waits";
+  ASSERT_EQ(WaitForSingleObject(probe.calling, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+  // Nothing signals a call that did not get in, so this one wait is bounded. The other thread is
+  // already at the call when it starts: a lock that let it in would show unless that thread were
+  // kept off the processor for the whole half second, and a working lock never fails here.
+  EXPECT_EQ(WaitForSingleObject(thread, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "another thread waits";
   EXPECT_EQ(probe.done, 0);
   EXPECT_EQ(object_->Lock(FALSE), S_OK);
   EXPECT_EQ(WaitForSingleObject(thread, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
   CloseHandle(thread);
+  CloseHandle(probe.calling);
   EXPECT_EQ(probe.done, 1);
 }
 

@@ -1,12 +1,15 @@
-// The server's registration: the COM class key, the entry among the video decoder media objects
-// (as DMOEnum, DMOGetName and DMOGetTypes read it), the exports, unregistration and aggregation.
-#include <gtest/gtest.h>
+// The server's registration: the cases every COM server shares, over Quorvel's row of the table
+// (the class key, the exports, unregistration, aggregation), and what only a media object has:
+// the class key's merit, the entry among the video decoder media objects (as DMOEnum, DMOGetName
+// and DMOGetTypes read it) and the whole class key written afresh.
 #include <dmoreg.h>
 #include <dshow.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "ComServerCases.h"
 #include "QuorvelGuids.h"
 #include "RegistrationChecks.h"
 #include "TestEnvironment.h"
@@ -33,12 +36,9 @@ bool ListedAsZbq1Decoder() {
   return found;
 }
 
-TEST(QuorvelRegistration, ExportsTheFourServerFunctions) {
-  ExpectExports(QuorvelModule(), {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"});
-}
+INSTANTIATE_TEST_SUITE_P(Quorvel, ComServerRegistration, ::testing::ValuesIn(ServersRegisteredHere()), ServerName);
 
-TEST(QuorvelRegistration, WritesTheClassKey) {
-  ExpectComClassKey(CLSID_Zbq1DecoderDmo, L" DMO Sample Class", L"Quorvel.dll");
+TEST(QuorvelRegistration, TheClassKeyCarriesTheMerit) {
   EXPECT_EQ(ReadClassesRootDword(kClassKey, L"MERIT"), 0x00600000u);
 }
 
@@ -64,8 +64,8 @@ TEST(QuorvelRegistration, IsListedAsVideoDecoderWithItsTypes) {
 
 TEST(QuorvelRegistration, RegisterReplacesTheWholeClassKey) {
   HKEY stale = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kClassKey) + L"\\Stale").c_str(), 0, nullptr, 0,
-                            KEY_WRITE, nullptr, &stale, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kClassKey) + L"\\Stale").c_str(), 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &stale, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(stale);
   ASSERT_HRESULT_SUCCEEDED(CallExport("DllRegisterServer"));
@@ -75,23 +75,12 @@ TEST(QuorvelRegistration, RegisterReplacesTheWholeClassKey) {
   if (key) RegCloseKey(key);
 }
 
-TEST(QuorvelRegistration, UnregisterRemovesBothAndRegisterRestoresThem) {
+TEST(QuorvelRegistration, UnregisterRemovesTheListingAndRegisterRestoresIt) {
   EXPECT_EQ(CallExport("DllUnregisterServer"), S_OK);
-  EXPECT_FALSE(HasComClassKey(CLSID_Zbq1DecoderDmo));
   EXPECT_FALSE(ListedAsZbq1Decoder());
-  ComPtr<IMediaObject> object;
-  EXPECT_HRESULT_FAILED(CoCreateInstance(CLSID_Zbq1DecoderDmo, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
-  EXPECT_EQ(CallExport("DllUnregisterServer"), S_OK) << "a second unregistration is harmless";
-
   ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
-  EXPECT_EQ(ReadClassesRootString(kClassKey, nullptr), L" DMO Sample Class");
   EXPECT_TRUE(ListedAsZbq1Decoder());
-  EXPECT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_Zbq1DecoderDmo, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
-}
-
-// DMO hosts aggregate their media objects.
-TEST(QuorvelRegistration, TheMediaObjectCanBeAggregated) {
-  ExpectAggregatable(CLSID_Zbq1DecoderDmo, IID_IMediaObject, QuorvelModule());
+  EXPECT_EQ(ReadClassesRootDword(kClassKey, L"MERIT"), 0x00600000u);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "writer/Zbq1WriterTables.h"
+
 namespace zbq1::testing {
 
 ArithEncoder::ArithEncoder(BitWriter& writer, int pictureType)
     : writer_(writer),
       firstBit_(writer.BitCount()),
-      mpsNextState_(pictureType == 0 ? MpsNextStateIntra : MpsNextStatePredicted) {
+      mpsNextState_(pictureType == 0 ? MpsNextStateIntra.data() : MpsNextStatePredicted.data()) {
   if (firstBit_ % 8 != 0) throw std::logic_error("arithmetic data must start on a byte boundary");
 }
 

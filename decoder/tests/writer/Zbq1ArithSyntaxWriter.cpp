@@ -14,8 +14,8 @@ std::uint32_t Flag(std::uint32_t word, int number) { return (word >> (number % 3
 }  // namespace
 
 ArithSyntaxWriter::ArithSyntaxWriter(BitWriter& writer, int pictureQp, int pictureType) : encoder_(writer, pictureType) {
-  InitMbHeaderContexts(pictureQp, pictureType, header_);
-  InitResidualContexts(pictureQp, pictureType, residual_);
+  InitialHeaderContexts(pictureQp, pictureType, header_);
+  InitialResidualContexts(pictureQp, pictureType, residual_);
 }
 
 void ArithSyntaxWriter::StartMacroblock(int mbX, int mbY, bool isInter) {
@@ -53,10 +53,9 @@ void ArithSyntaxWriter::ClearMvdRecords() {
 }
 
 void ArithSyntaxWriter::IntraMode(int predicted, int mode) {
-  static constexpr int kRank[9] = {2, 0, 1, 4, 3, 5, 7, 8, 6};
   // Truncated unary of 0 (the predicted mode) or rem + 1, at most 8.
-  int value = 0;
-  if (mode != predicted) value = 1 + (kRank[mode] < kRank[predicted] ? kRank[mode] : kRank[mode] - 1);
+  const int rank = IntraModeRank[mode];
+  const int value = mode == predicted ? 0 : 1 + (rank < IntraModeRank[predicted] ? rank : rank - 1);
   Bin(residual_[0], value > 0);
   for (int v = 1; value > 0 && v < 8; ++v) {
     Bin(residual_[1], value > v);
@@ -131,7 +130,7 @@ void ArithSyntaxWriter::Cbp(int cbp) {
 
 void ArithSyntaxWriter::Qp(int qp) {
   if (qp != 0 && qp != 1) throw std::invalid_argument("arithmetic mode carries a macroblock QP of 0 or 1 only");
-  Bin(header_[kMbQpContext], qp);
+  Bin(header_[kQpContext], qp);
 }
 
 void ArithSyntaxWriter::StartResidual() { coded_ = 0; }

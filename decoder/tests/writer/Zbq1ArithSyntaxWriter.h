@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/Zbq1ArithContexts.h"
 #include "writer/Zbq1ArithEncoder.h"
+#include "writer/Zbq1WriterTables.h"
 
 namespace zbq1::testing {
 
@@ -42,8 +42,8 @@ class ArithSyntaxWriter {
   void UnaryEg3(ArithContext* contexts, int value);
 
   ArithEncoder encoder_;
-  ArithContext header_[kHeaderContextCount];
-  ArithContext residual_[kResidualContextCount];
+  ArithContext header_[kHeaderContexts];
+  ArithContext residual_[kResidualContexts];
   int mbX_ = 0, mbY_ = 0;
   bool inter_ = false;
   std::array<int, 64> aboveType_{}, aboveCbp_{};

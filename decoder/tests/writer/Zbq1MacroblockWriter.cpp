@@ -2,51 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <utility>
 
-#include "core/Zbq1MacroblockTables.h"
-#include "core/Zbq1PictureHeader.h"
 #include "writer/Zbq1ArithSyntaxWriter.h"
+#include "writer/Zbq1WriterTables.h"
 
 namespace zbq1::testing {
 
 namespace {
-
-constexpr int kMaxResidualLen = 14;
-
-using LevelRunMap = LevelRun (*)(int len, std::uint32_t info);
-
-// (level, run) -> the shortest (len, info) that the decoder's map turns into it.
-class InverseLevelRunMap {
- public:
-  explicit InverseLevelRunMap(LevelRunMap map) {
-    for (int len = 1; len <= kMaxResidualLen; ++len) {
-      for (std::uint32_t info = 0; info < (1u << len); ++info) {
-        const LevelRun pair = map(len, info);
-        codes_.emplace(std::make_pair(pair.level, pair.run), std::make_pair(len, info));
-      }
-    }
-  }
-  std::pair<int, std::uint32_t> Find(int level, int run) const {
-    const auto found = codes_.find({level, run});
-    if (found == codes_.end())
-      throw std::invalid_argument("no code word for level " + std::to_string(level) + " run " + std::to_string(run));
-    return found->second;
-  }
-
- private:
-  std::map<std::pair<int, int>, std::pair<int, std::uint32_t>> codes_;
-};
-
-const InverseLevelRunMap& InverseOf(ResidualMap map) {
-  static const InverseLevelRunMap luma(MapLevelRunLuma);
-  static const InverseLevelRunMap intra(MapLevelRunIntra);
-  static const InverseLevelRunMap chroma(MapLevelRunChroma);
-  return map == ResidualMap::kLuma ? luma : map == ResidualMap::kIntra ? intra : chroma;
-}
 
 int Median(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
@@ -70,7 +34,7 @@ void PutLevelList(BitWriter& writer, ResidualMap map, const Levels& levels, int 
 LumaLevels DoubleScanToZigZag(const LumaLevels& levels) {
   LumaLevels zigZag{};
   for (int i = 0; i < 16; ++i) {
-    const ScanPosition p = i < 8 ? DoubleScanFirst[i] : DoubleScanSecond[i - 8];
+    const WriterScanPosition p = i < 8 ? DoubleScanFirst[i] : DoubleScanSecond[i - 8];
     for (int z = 0; z < 16; ++z)
       if (ZigZagScan[z].x == p.x && ZigZagScan[z].y == p.y) zigZag[static_cast<std::size_t>(z)] = levels[static_cast<std::size_t>(i)];
   }
@@ -179,10 +143,10 @@ class MacroblockPictureWriter {
 
  private:
   void WriteIntra(const MacroblockSpec& mb) {
-    for (const BlockInMb& block : kLumaBlockOrder) {
+    for (const WriterBlock& block : LumaBlockOrder) {
       const int bx = mbX_ * 4 + block.column, by = mbY_ * 4 + block.row;
       const int mode = mb.intraModes[static_cast<std::size_t>(block.row * 4 + block.column)];
-      if (mode < 0 || mode >= kIntraModeCount) throw std::invalid_argument("intra modes are 0 to 8");
+      if (mode < 0 || mode >= kIntraModes) throw std::invalid_argument("intra modes are 0 to 8");
       const int above = model_.Mode(bx, by - 1), left = model_.Mode(bx - 1, by);
       const int predicted = above < 0 || left < 0 ? 0 : (IntraModeRank[above] < IntraModeRank[left] ? above : left);
       if (arith_) {
@@ -199,7 +163,7 @@ class MacroblockPictureWriter {
     const int cbp = PutCbp(mb, IntraCbpMap);
     PutQp(mb);
     if (arith_) arith_->StartResidual();
-    for (const BlockInMb& block : kLumaBlockOrder) {
+    for (const WriterBlock& block : LumaBlockOrder) {
       const LumaLevels& levels = mb.luma[static_cast<std::size_t>(block.row * 4 + block.column)];
       if (!(cbp & (1 << ((block.row >> 1) * 2 + (block.column >> 1))))) continue;
       if (arith_) {
@@ -215,7 +179,7 @@ class MacroblockPictureWriter {
   }
 
   Vector Predict(int type, int x4, int y4) const {
-    const int width = kPartitionWidth[type];
+    const int width = PartitionWidth[type];
     const int bx = mbX_ * 4 + x4, by = mbY_ * 4 + y4;
     const auto a = model_.At(bx - 1, by), b = model_.At(bx, by - 1);
     auto c = model_.At(bx + width, by - 1);
@@ -235,7 +199,7 @@ class MacroblockPictureWriter {
   }
 
   void WriteInter(const MacroblockSpec& mb) {
-    const int width = kPartitionWidth[mb.type], height = kPartitionHeight[mb.type];
+    const int width = PartitionWidth[mb.type], height = PartitionHeight[mb.type];
     std::size_t partition = 0;
     for (int y4 = 0; y4 < 4; y4 += height) {
       for (int x4 = 0; x4 < 4; x4 += width) {
@@ -257,7 +221,7 @@ class MacroblockPictureWriter {
     const int cbp = PutCbp(mb, InterCbpMap);
     PutQp(mb);
     if (arith_) arith_->StartResidual();
-    for (const BlockInMb& block : kLumaBlockOrder) {
+    for (const WriterBlock& block : LumaBlockOrder) {
       if (!(cbp & (1 << ((block.row >> 1) * 2 + (block.column >> 1))))) continue;
       if (arith_) {
         arith_->Block(0, 0, block.column, block.row, mb.luma[static_cast<std::size_t>(block.row * 4 + block.column)].data());
@@ -268,7 +232,7 @@ class MacroblockPictureWriter {
     PutChroma(mb, cbp);
   }
 
-  int PutCbp(const MacroblockSpec& mb, const std::uint8_t (&map)[kCbpCodeCount]) {
+  int PutCbp(const MacroblockSpec& mb, const std::uint8_t (&map)[kCbpCodes]) {
     const int needed = CbpOfLevels(mb);
     const int cbp = mb.cbp >= 0 ? mb.cbp : needed;
     if ((needed & 15 & ~cbp) != 0 || (needed >> 4) > (cbp >> 4))
@@ -319,8 +283,8 @@ class MacroblockPictureWriter {
 }  // namespace
 
 void PutLevelRun(BitWriter& writer, ResidualMap map, int level, int run) {
-  const auto code = InverseOf(map).Find(level, run);
-  writer.PutUvlcParts(code.first, code.second);
+  const LevelRunCode code = EncodeLevelRun(map, level, run);
+  writer.PutUvlcParts(code.len, code.info);
 }
 
 void PutEndOfBlock(BitWriter& writer) { writer.PutUvlcParts(0, 0); }

@@ -1,7 +1,7 @@
 #include "writer/Zbq1PictureWriter.h"
 
-#include "core/Zbq1ArithContexts.h"
 #include "writer/Zbq1ArithEncoder.h"
+#include "writer/Zbq1WriterTables.h"
 
 namespace zbq1::testing {
 
@@ -20,8 +20,8 @@ WrittenPicture WriteAllSkipPicture(const HeaderFields& fields) {
     if (macroblocks > 0) writer.PutUvlc(static_cast<std::uint32_t>(macroblocks));
     return {writer.Bytes(), static_cast<std::int64_t>(writer.BitCount())};
   }
-  ArithContext headerContexts[kHeaderContextCount];
-  InitMbHeaderContexts(fields.pictureQp, fields.pictureType, headerContexts);
+  ArithContext headerContexts[kHeaderContexts];
+  InitialHeaderContexts(fields.pictureQp, fields.pictureType, headerContexts);
   ArithEncoder encoder(writer, fields.pictureType);
   // Skipped neighbours have type 0, so every skip decision reads the first skip context.
   for (int i = 0; i < macroblocks; ++i) encoder.EncodeDecision(headerContexts[11], 0);

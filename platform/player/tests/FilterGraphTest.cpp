@@ -221,6 +221,9 @@ TEST_F(FilterGraphTest, TheDisplayIsKeptOnWhileThePictureMoves) {
     SetThreadExecutionState(state | ES_CONTINUOUS);
     return (state & ES_DISPLAY_REQUIRED) != 0;
   };
+  // A thread starts with no request on Windows, but Wine starts a process with the display
+  // required: begin from no continuous request whatever ran before.
+  SetThreadExecutionState(ES_CONTINUOUS);
   EXPECT_FALSE(displayRequired());
   PlayClip();
   EXPECT_TRUE(displayRequired());

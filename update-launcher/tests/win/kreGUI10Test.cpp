@@ -47,6 +47,31 @@ std::string ReadWhenPresent(const std::string& path) {
   return {};
 }
 
+// Counts the processes that this process starts from now on, ended ones included: the process
+// joins a job, which every child it starts joins too and which counts all it ever held.
+class StartedProcesses {
+ public:
+  StartedProcesses() : job_(CreateJobObjectW(nullptr, nullptr)) {
+    joined_ = job_ && AssignProcessToJobObject(job_, GetCurrentProcess());
+  }
+  ~StartedProcesses() {
+    if (job_) CloseHandle(job_);
+  }
+  StartedProcesses(const StartedProcesses&) = delete;
+  StartedProcesses& operator=(const StartedProcesses&) = delete;
+
+  bool Counting() const { return joined_; }
+  long Count() const {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+    if (!QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &info, sizeof info, nullptr)) return -1;
+    return static_cast<long>(info.TotalProcesses) - 1;  // this process is one of them
+  }
+
+ private:
+  HANDLE job_;
+  bool joined_ = false;
+};
+
 class UpdateLauncher : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,11 +104,17 @@ TEST_F(UpdateLauncher, OrdinalsMatchTheirNames) {
   }
 }
 
+// A start creates its process before the export returns, so the count shows it at once; the
+// launching export, called last, shows that the count sees a start.
 TEST_F(UpdateLauncher, QuietExportsReturnZeroAndStartNothing) {
+  const StartedProcesses started;
+  ASSERT_TRUE(started.Counting()) << GetLastError();
   EXPECT_EQ(dll_.Export<IntExport>("kreCheckForUpdatesGUI")(), 0);
   EXPECT_EQ(dll_.Export<IntExport>("kreCustomizeGUI")(), 0);
-  Sleep(300);
-  EXPECT_EQ(GetFileAttributesA(record_.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(started.Count(), 0);
+  EXPECT_EQ(dll_.Export<IntExport>("kreUpdateStartGUI")(), 1);
+  EXPECT_EQ(started.Count(), 1);
+  EXPECT_EQ(ReadWhenPresent(record_), kregui::kUpdateIdentifier);  // the one start has done its work
 }
 
 TEST_F(UpdateLauncher, UpdateStartRunsTheNextVersionWithTheIdentifier) {

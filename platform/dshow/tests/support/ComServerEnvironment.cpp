@@ -1,7 +1,7 @@
 #include "ComServerEnvironment.h"
 
-#include <objbase.h>
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <cstring>
 #include <vector>
@@ -46,6 +46,18 @@ bool RegisterServersBeforeTests(std::initializer_list<const char*> libraryPaths)
 HMODULE ServerModule(const char* libraryPath) {
   for (const LoadedServer& server : Servers())
     if (std::strcmp(server.path, libraryPath) == 0) return server.module;
+  return nullptr;
+}
+
+const char* RegisteredPathOf(const char* fileName) {
+  const std::size_t length = std::strlen(fileName);
+  for (const LoadedServer& server : Servers()) {
+    const std::size_t pathLength = std::strlen(server.path);
+    if (pathLength <= length) continue;
+    const char separator = server.path[pathLength - length - 1];
+    if ((separator == '/' || separator == '\\') && _stricmp(server.path + pathLength - length, fileName) == 0)
+      return server.path;
+  }
   return nullptr;
 }
 

@@ -15,6 +15,9 @@ bool RegisterServersBeforeTests(std::initializer_list<const char*> libraryPaths)
 
 // The library loaded from the path given to RegisterServersBeforeTests (null before that).
 HMODULE ServerModule(const char* libraryPath);
+// The path given to RegisterServersBeforeTests whose file name is fileName (without regard to
+// case), or null when this program registers no such library.
+const char* RegisteredPathOf(const char* fileName);
 
 // Calls one of a library's exports that take no arguments (DllRegisterServer...).
 HRESULT CallServerExport(HMODULE module, const char* name);
