@@ -186,14 +186,13 @@ enum class Zbq1Level { kFast, kSse2, kPlain };
 class Zbq1Decoding {
  public:
   Zbq1Decoding(Zbq1Level level, const Packets& first) {
-    zbq1::UsePlainKernelsOnly(level == Zbq1Level::kPlain);
-    zbq1::UseSse2KernelsAtMost(level == Zbq1Level::kSse2);
+    decoder_.LimitCpuFlags(level == Zbq1Level::kPlain  ? zbq1::kCpuPlain
+                           : level == Zbq1Level::kSse2 ? zbq1::kCpuSse2
+                                                       : zbq1::kCpuAll);
     int width = 0, height = 0;
     char text[64];
     const bool opened =
         zbq1::Zbq1OpenDecoder(decoder_, width, height, first[0].data(), first[0].size(), text, sizeof text);
-    zbq1::UsePlainKernelsOnly(false);
-    zbq1::UseSse2KernelsAtMost(false);
     if (!opened) throw std::runtime_error(text);
   }
   int Pass(const Packets& pictures) {

@@ -113,8 +113,8 @@ bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::u
   context->blockKindCurrent = &context->blockKindRowStore[0];
   context->blockKindPrevious = &context->blockKindRowStore[1];
   context->stages = &kZbq1PictureStages;
-  context->kernels = &KernelsForNewDecoder();
-  context->deblockKernels = &DeblockKernelsForNewDecoder();
+  context->kernels = &KernelsFor(decoder.cpuFlags_);
+  context->deblockKernels = &DeblockKernelsFor(decoder.cpuFlags_);
 
   width = layout.width;
   height = layout.height;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/Zbq1Frame.h"
+#include "kernels/cpu_flags.h"
 
 namespace zbq1 {
 
@@ -29,6 +30,9 @@ class Zbq1Decoder {
   Zbq1Decoder& operator=(const Zbq1Decoder&) = delete;
 
   bool IsOpen() const { return open_; }
+  // Holds the kernel and deblocking tables of the next open to the instruction sets in `allowed`
+  // (cpu_flags.h; kCpuPlain: plain code only); kCpuAll, the default, takes the fastest the CPU runs.
+  void LimitCpuFlags(CpuFlags allowed) { cpuFlags_ = allowed; }
   // The state of an open decoder, for the core's own parts and their tests; null while closed.
   Zbq1DecoderContext* Context() const { return open_ ? context_.get() : nullptr; }
 
@@ -39,6 +43,7 @@ class Zbq1Decoder {
   // that meets a bad first picture does, clears it in place instead of allocating it anew.
   std::unique_ptr<Zbq1DecoderContext> context_;
   bool open_ = false;
+  CpuFlags cpuFlags_ = kCpuAll;
 };
 
 // Parses the first picture (without decoding it: pass the same picture to Zbq1DecodeFrame next),

@@ -60,7 +60,7 @@ uint8_t EdgeStrength(const Blocks& blocks, bool macroblockEdge, int ai, int aj, 
 
 }  // namespace
 
-void ReferenceBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& s) {
+void PlainBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& s) {
   const Blocks blocks(inputs, mbX, mbY);
   for (int k = 0; k < 4; ++k) {
     // Without a neighbour the macroblock edge is not filtered; it keeps the block's own code.

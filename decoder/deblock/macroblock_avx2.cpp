@@ -430,7 +430,7 @@ void InterRow(const DeblockInputs& in, int mbY) { Row<true>(in, mbY); }
 
 namespace avx2 {
 extern const DeblockEdgeKernels kDeblockKernels;
-const DeblockEdgeKernels kDeblockKernels = {"avx2",
+const DeblockEdgeKernels kDeblockKernels = {"avx2", kCpuSse2 | kCpuAvx2,
                                             deblock_sse2::BoundaryStrengths,
                                             deblock_sse2::LumaVertical,
                                             deblock_sse2::LumaHorizontal,

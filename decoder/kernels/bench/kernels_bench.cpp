@@ -35,7 +35,8 @@ struct Picture {
 };
 
 const KernelTable* Table(int64_t index) {
-  return index == 0 ? &ReferenceKernels() : index == 1 ? Sse2Kernels() : Ssse3Kernels();
+  const std::vector<const KernelTable*> levels = KernelLevels();
+  return index < static_cast<int64_t>(levels.size()) ? levels[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool Start(benchmark::State& state, const KernelTable*& table) {

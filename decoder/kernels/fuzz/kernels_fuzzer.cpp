@@ -53,9 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PredictLumaFn fns[4] = {k.predictLumaBlock8, k.predictLumaMb16, k.predictLumaBlock8Alt, k.predictLumaMb16Alt};
     fns[routine](ref, bx, by, mx, my, work, 16, work + 256, work + 264, 16);
   };
-  run(ReferenceKernels(), expected);
-  for (const KernelTable* fast : {Sse2Kernels(), Ssse3Kernels()}) {
-    if (fast == nullptr) continue;
+  run(PlainKernels(), expected);
+  for (const KernelTable* fast : KernelLevels()) {
     uint8_t actual[24 * 16] = {};
     run(*fast, actual);
     if (std::memcmp(expected, actual, sizeof expected) != 0) std::abort();

@@ -1,7 +1,7 @@
 // Intra 4x4 prediction from the neighbouring samples of the block in the picture, in 32-bit sums.
 #include "kernel_impl.h"
 
-namespace zbq1::reference {
+namespace zbq1::plain {
 
 namespace {
 // Index table of the diagonal modes: pred[r][c] = V[kDiagonalIndex[r][c]].
@@ -79,4 +79,4 @@ void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvail
     for (int c = 0; c < 4; ++c) block[r * stride + c] = static_cast<uint8_t>(pred[r][c]);
 }
 
-}  // namespace zbq1::reference
+}  // namespace zbq1::plain

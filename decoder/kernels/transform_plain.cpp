@@ -2,7 +2,7 @@
 // format's reconstruction is defined by, added into the 8-bit picture.
 #include "kernel_impl.h"
 
-namespace zbq1::reference {
+namespace zbq1::plain {
 
 namespace {
 inline int16_t Sat16(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
@@ -60,4 +60,4 @@ void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc) {
     for (int c = 0; c < 4; ++c) block[y * stride + c] = Clamp255(block[y * stride + c] + r);
 }
 
-}  // namespace zbq1::reference
+}  // namespace zbq1::plain

@@ -30,7 +30,7 @@ Bgr Rgb565Colour(int y, int u, int v) {
 uint16_t PackRgb555(Bgr c) { return static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3); }
 uint16_t PackRgb565(Bgr c) { return static_cast<uint16_t>((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3); }
 
-namespace reference {
+namespace plain {
 
 namespace {
 // Calls write(destPixelRow, x, Y, U, V) for every pixel, row by row.
@@ -93,5 +93,5 @@ void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int bord
   });
 }
 
-}  // namespace reference
+}  // namespace plain
 }  // namespace zbq1
