@@ -155,6 +155,28 @@ SourcePicture SyntheticSource::Picture(int index) const {
       }
     }
   }
+  // A screen in the scene whose smooth picture changes from one picture to the next: nothing in
+  // the previous picture predicts it, as with a cut, a flash or an uncovered area, so an encoder
+  // codes intra macroblocks there inside P pictures.
+  if (content_ == SourceContent::kReal) {
+    const int left = width_ * 5 / 8, top = height_ / 8, screenWidth = std::min(176, width_ - left),
+              screenHeight = std::min(112, height_ - top);
+    const auto i = static_cast<std::uint32_t>(index);
+    const double base = 40 + 150 * Lattice(static_cast<int>(i), 0, seed_ + 73);
+    const double gx = 1.6 * (Lattice(static_cast<int>(i), 1, seed_ + 73) - 0.5);
+    const double gy = 1.6 * (Lattice(static_cast<int>(i), 2, seed_ + 73) - 0.5);
+    for (int y = 0; y < screenHeight; ++y)
+      for (int x = 0; x < screenWidth; ++x) {
+        const double wave = 30 * std::sin((x + 2 * y) * 0.05 + index);
+        picture.y[static_cast<std::size_t>(top + y) * width_ + left + x] = Byte(base + gx * x + gy * y + wave);
+      }
+    for (int y = 0; y < screenHeight / 2; ++y)
+      for (int x = 0; x < screenWidth / 2; ++x) {
+        const std::size_t at = static_cast<std::size_t>(top / 2 + y) * chromaWidth + left / 2 + x;
+        picture.u[at] = Byte(128 + 40 * std::sin(index * 0.7 + x * 0.04));
+        picture.v[at] = Byte(128 + 40 * std::cos(index * 0.9 + y * 0.05));
+      }
+  }
   // Sensor noise, different in every picture; a dim scene's grain reaches the chroma too.
   const int amplitude = content_ == SourceContent::kNoisy ? 12 : 2;
   const auto addNoise = [&](std::vector<std::uint8_t>& plane, unsigned salt, int reach) {
