@@ -14,7 +14,9 @@
 //   cmake --build build/bench --target zbq1_vs_h264_bench && build/bench/decoder/zbq1_vs_h264_bench
 // Options: --pictures N (default 30), --passes N (default 7), --intra-period N (default 10),
 // --content still|panning|noisy|real, --only vlc|arith, --qp 28|16, --profile fast|sse2|plain
-// (decodes only the ZBQ1 streams, for a profiler; prints the fastest and the median pass).
+// (decodes only the ZBQ1 streams, for a profiler; prints the fastest and the median pass),
+// --save DIR (with --profile: also writes each ZBQ1 stream as DIR/<stream>.zbq1, pictures behind
+// 4-byte little-endian lengths, which decoder/tools/zbq1dec reads).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -301,6 +303,24 @@ Row Measure(const Kind& kind, const std::vector<SourcePicture>& pictures, int pa
   return row;
 }
 
+// The stream as zbq1dec reads it, named after its kind.
+void Save(const std::string& directory, const Kind& kind, const Packets& stream) {
+  std::string name = kind.Name();
+  std::replace(name.begin(), name.end(), ' ', '-');
+  std::replace(name.begin(), name.end(), '/', '-');
+  const std::string path = directory + "/" + name + ".zbq1";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("cannot write " + path);
+  for (const auto& picture : stream) {
+    const auto length = static_cast<std::uint32_t>(picture.size());
+    const std::uint8_t prefix[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    std::fwrite(prefix, 1, 4, file);
+    std::fwrite(picture.data(), 1, picture.size(), file);
+  }
+  std::fclose(file);
+}
+
 // The ratios again, one line per stream, with the cells over their goals marked.
 void PrintMatrix(const std::vector<Row>& rows) {
   std::printf("\nratios ZBQ1 / FFmpeg (goal: fast and plain <= 0.85, SSE2 <= 1.00; * marks a cell over it)\n");
@@ -317,7 +337,7 @@ void PrintMatrix(const std::vector<Row>& rows) {
 
 int main(int argc, char** argv) {
   int pictureCount = 30, passes = 7, onlyQp = 0, intraPeriod = 10;
-  std::string only, profile, content;
+  std::string only, profile, content, saveDirectory;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--pictures")
@@ -334,6 +354,8 @@ int main(int argc, char** argv) {
       content = argv[i + 1];
     else if (option == "--profile")
       profile = argv[i + 1];
+    else if (option == "--save")
+      saveDirectory = argv[i + 1];
   }
   av_log_set_level(AV_LOG_ERROR);
   using zbq1::bench::SourceContent;
@@ -367,6 +389,7 @@ int main(int argc, char** argv) {
             continue;
           }
           const Packets stream = EncodeZbq1(pictures, kind, intraPeriod).stream;
+          if (!saveDirectory.empty()) Save(saveDirectory, kind, stream);
           Zbq1Decoding decoding(profile == "plain" ? Zbq1Level::kPlain
                                 : profile == "sse2" ? Zbq1Level::kSse2
                                                     : Zbq1Level::kFast,
