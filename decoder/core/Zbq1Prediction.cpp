@@ -31,7 +31,9 @@ bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
   // The row above and the column left of the picture lie in the buffer's border.
   block.samples = LumaBlockSamples(context, column, row);
   block.stride = context.lumaStride;
-  return PredictIntra4x4(MbKernels(context), block) == 0;
+  if (PredictIntra4x4(MbKernels(context), block) == 0) return true;
+  context.element = Zbq1SyntaxElement::kIntraModes;  // a mode without a prediction rule
+  return false;
 }
 
 void PredictIntraChroma(Zbq1DecoderContext& context) {

@@ -41,6 +41,7 @@ class Decoding {
   explicit Decoding(CpuFlags cpuFlags = kCpuAll) { decoder_.LimitCpuFlags(cpuFlags); }
   Result Decode(const std::vector<std::uint8_t>& picture);
   Zbq1DecoderContext& Context() { return *decoder_.Context(); }
+  const Zbq1FailurePlace& LastFailure() const { return decoder_.LastFailure(); }
 
  private:
   Zbq1Decoder decoder_;
