@@ -1,49 +1,30 @@
-// Output converters written pixel by pixel from the per-pixel colour functions.
+// Output converters pixel by pixel, two picture rows at a time: the chroma terms of a sample
+// serve the four pixels of its 2x2 block.
 #include "colour.h"
 #include "frame_rows.h"
 #include "kernel_impl.h"
 
-namespace zbq1 {
+namespace zbq1::plain {
 
 namespace {
-uint8_t Clamp255(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-// High half of a signed 16 x 16-bit product: rounds towards minus infinity.
-int32_t MulHigh(int32_t a, int32_t b) { return (a * b) >> 16; }
-// Division by 8192 rounding towards zero.
-int32_t Div8192(int32_t v) { return (v < 0 ? v + 8191 : v) >> 13; }
-}  // namespace
-
-Bgr PackedRgbColour(int y, int u, int v) {
-  const int32_t luma = y > 16 ? y - 16 : 0;
-  const int32_t yt = MulHigh(8 * luma, 9576);
-  const int32_t us = 8 * (u - 128), vs = 8 * (v - 128);
-  return {Clamp255(yt + MulHigh(us, 16591)), Clamp255(yt + MulHigh(us, -3218) + MulHigh(vs, -6686)),
-          Clamp255(yt + MulHigh(vs, 13123))};
-}
-
-Bgr Rgb565Colour(int y, int u, int v) {
-  return {Clamp255(Div8192(9535 * y + 16531 * u - 2268594)),
-          Clamp255(Div8192(9535 * (y - 16) - 3203 * (u - 128) - 6660 * (v - 128))),
-          Clamp255(Div8192(9535 * y + 13074 * v - 1826095))};
-}
-
-uint16_t PackRgb555(Bgr c) { return static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3); }
-uint16_t PackRgb565(Bgr c) { return static_cast<uint16_t>((c.r & 0xF8) << 8 | (c.g & 0xFC) << 3 | c.b >> 3); }
-
-namespace plain {
-
-namespace {
-// Calls write(destPixelRow, x, Y, U, V) for every pixel, row by row.
-template <typename WritePixel>
-void ForEachPixel(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                  bool topDown, WritePixel write) {
+// For each chroma sample, terms(U, V) once, then write(destRow, x, Y, terms) for the pixels it
+// serves in both rows. Heights are even; an odd width's last pixel has a chroma sample of its own.
+template <typename Terms, typename WritePixel>
+void ForEachBlock(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                  bool topDown, Terms terms, WritePixel write) {
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* luma = rows.luma + y * rows.lumaStride;
+  for (int y = 0; y < height; y += 2) {
+    const uint8_t* luma0 = rows.luma + y * rows.lumaStride;
+    const uint8_t* luma1 = luma0 + rows.lumaStride;
     const uint8_t* u = rows.u + (y / 2) * rows.chromaStride;
     const uint8_t* v = rows.v + (y / 2) * rows.chromaStride;
-    uint8_t* out = DestRow(dest, destStride, height, y, topDown);
-    for (int x = 0; x < width; ++x) write(out, x, luma[x], u[x / 2], v[x / 2]);
+    uint8_t* out0 = DestRow(dest, destStride, height, y, topDown);
+    uint8_t* out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int x = 0; x < width; ++x) {
+      const auto t = terms(u[x / 2], v[x / 2]);
+      write(out0, x, luma0[x], t);
+      write(out1, x, luma1[x], t);
+    }
   }
 }
 
@@ -55,43 +36,48 @@ void Store16(uint8_t* p, uint16_t word) {
 
 void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                          bool topDown) {
-  ForEachPixel(frame, width, height, border, dest, destStride, topDown, [](uint8_t* out, int x, int Y, int U, int V) {
-    out[2 * x] = static_cast<uint8_t>(Y);
-    out[2 * x + 1] = static_cast<uint8_t>(x % 2 == 0 ? U : V);
-  });
+  struct Chroma {
+    uint8_t u, v;
+  };
+  ForEachBlock(
+      frame, width, height, border, dest, destStride, topDown,
+      [](int U, int V) { return Chroma{static_cast<uint8_t>(U), static_cast<uint8_t>(V)}; },
+      [](uint8_t* out, int x, int Y, Chroma c) {
+        out[2 * x] = static_cast<uint8_t>(Y);
+        out[2 * x + 1] = x % 2 == 0 ? c.u : c.v;
+      });
 }
 
 void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  ForEachPixel(frame, width, height, border, dest, destStride, topDown, [](uint8_t* out, int x, int Y, int U, int V) {
-    const Bgr c = PackedRgbColour(Y, U, V);
-    uint8_t* p = out + 4 * x;
-    p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 0;
-  });
+  ForEachBlock(frame, width, height, border, dest, destStride, topDown, PackedRgbChromaTerms,
+               [](uint8_t* out, int x, int Y, PackedRgbChroma t) {
+                 const Bgr c = PackedRgbColour(Y, t);
+                 uint8_t* p = out + 4 * x;
+                 p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 0;
+               });
 }
 
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  ForEachPixel(frame, width, height, border, dest, destStride, topDown, [](uint8_t* out, int x, int Y, int U, int V) {
-    const Bgr c = PackedRgbColour(Y, U, V);
-    uint8_t* p = out + 3 * x;
-    p[0] = c.b, p[1] = c.g, p[2] = c.r;
-  });
+  ForEachBlock(frame, width, height, border, dest, destStride, topDown, PackedRgbChromaTerms,
+               [](uint8_t* out, int x, int Y, PackedRgbChroma t) {
+                 const Bgr c = PackedRgbColour(Y, t);
+                 uint8_t* p = out + 3 * x;
+                 p[0] = c.b, p[1] = c.g, p[2] = c.r;
+               });
 }
 
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
-  ForEachPixel(frame, width, height, border, dest, destStride, topDown, [](uint8_t* out, int x, int Y, int U, int V) {
-    Store16(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V)));
-  });
+  ForEachBlock(frame, width, height, border, dest, destStride, topDown, PackedRgbChromaTerms,
+               [](uint8_t* out, int x, int Y, PackedRgbChroma t) { Store16(out + 2 * x, PackRgb555(PackedRgbColour(Y, t))); });
 }
 
 void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
-  ForEachPixel(frame, width, height, border, dest, destStride, topDown, [](uint8_t* out, int x, int Y, int U, int V) {
-    Store16(out + 2 * x, PackRgb565(Rgb565Colour(Y, U, V)));
-  });
+  ForEachBlock(frame, width, height, border, dest, destStride, topDown, Rgb565ChromaTerms,
+               [](uint8_t* out, int x, int Y, Rgb565Chroma t) { Store16(out + 2 * x, PackRgb565(Rgb565Colour(Y, t))); });
 }
 
-}  // namespace plain
-}  // namespace zbq1
+}  // namespace zbq1::plain

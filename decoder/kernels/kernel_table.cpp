@@ -5,19 +5,20 @@
 namespace zbq1 {
 
 namespace {
-// ns: the transforms and converters; intra: the intra prediction; motion: the motion compensation.
-#define ZBQ1_TABLE(ns, intra, motion, label, needs)                                                                \
+// ns: the transforms, intra prediction and converters; motion: the motion compensation; rgb24: the
+// 24-bit converter.
+#define ZBQ1_TABLE(ns, motion, rgb24, label, needs)                                                               \
   KernelTable {                                                                                                   \
-    label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, intra::PredictIntra4x4, motion::PredictChroma4x4, \
+    label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::PredictIntra4x4, motion::PredictChroma4x4,    \
         motion::PredictChroma8x8, motion::PredictLumaBlock8, motion::PredictLumaMb16, motion::PredictLumaBlock8Alt, \
-        motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, ns::ConvertYuv420ToRgb24,  \
+        motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, rgb24::ConvertYuv420ToRgb24, \
         ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                                                      \
   }
 
 const KernelTable kPlain = ZBQ1_TABLE(plain, plain, plain, "plain", kCpuPlain);
 #if ZBQ1_HAVE_SSE2
 const KernelTable kSse2 = ZBQ1_TABLE(sse2, sse2, sse2, "sse2", kCpuSse2);
-const KernelTable kSsse3 = ZBQ1_TABLE(sse2, sse2, ssse3, "ssse3", kCpuSse2 | kCpuSsse3);
+const KernelTable kSsse3 = ZBQ1_TABLE(sse2, ssse3, ssse3, "ssse3", kCpuSse2 | kCpuSsse3);
 #endif
 #undef ZBQ1_TABLE
 
