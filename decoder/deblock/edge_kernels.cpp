@@ -1,7 +1,5 @@
 #include "edge_kernels.h"
 
-#include <iterator>
-
 #include "deblock_internal.h"
 
 namespace zbq1 {
@@ -26,18 +24,8 @@ const DeblockEdgeKernels* const kTables[] = {
 
 const DeblockEdgeKernels& PlainDeblockKernels() { return kPlainDeblockKernels; }
 
-const DeblockEdgeKernels& DeblockKernelsFor(CpuFlags allowed) {
-  const CpuFlags usable = allowed & DetectedCpuFlags();
-  for (const DeblockEdgeKernels* table : kTables)
-    if ((table->needs & ~usable) == 0) return *table;
-  return kPlainDeblockKernels;
-}
+const DeblockEdgeKernels& DeblockKernelsFor(CpuFlags allowed) { return FastestTable(kTables, allowed); }
 
-std::vector<const DeblockEdgeKernels*> DeblockKernelLevels() {
-  std::vector<const DeblockEdgeKernels*> levels;
-  for (auto it = std::rbegin(kTables); it != std::rend(kTables); ++it)
-    if (((*it)->needs & ~DetectedCpuFlags()) == 0) levels.push_back(*it);
-  return levels;
-}
+std::vector<const DeblockEdgeKernels*> DeblockKernelLevels() { return TableLevels(kTables); }
 
 }  // namespace zbq1

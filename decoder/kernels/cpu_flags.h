@@ -3,6 +3,8 @@
 // the flags it needs, so a caller can hold a decoder to a lower level (plain code for 0) without
 // any global switch.
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace zbq1 {
 
@@ -15,5 +17,23 @@ inline constexpr CpuFlags kCpuAll = ~0u;      // whatever this CPU runs
 
 // The sets this CPU runs and this build has code for; the CPU is asked once.
 CpuFlags DetectedCpuFlags();
+
+// Of tables (each with `needs`, the sets it uses) listed fastest first and ending with the plain
+// one: the first whose sets all lie in `allowed` and in DetectedCpuFlags().
+template <class Table, std::size_t N>
+const Table& FastestTable(const Table* const (&tables)[N], CpuFlags allowed) {
+  const CpuFlags usable = allowed & DetectedCpuFlags();
+  for (const Table* table : tables)
+    if ((table->needs & ~usable) == 0) return *table;
+  return *tables[N - 1];
+}
+// Every one of them this CPU runs, the plain one first.
+template <class Table, std::size_t N>
+std::vector<const Table*> TableLevels(const Table* const (&tables)[N]) {
+  std::vector<const Table*> levels;
+  for (auto it = std::rbegin(tables); it != std::rend(tables); ++it)
+    if (((*it)->needs & ~DetectedCpuFlags()) == 0) levels.push_back(*it);
+  return levels;
+}
 
 }  // namespace zbq1

@@ -32,18 +32,8 @@ const KernelTable* const kTables[] = {
 
 const KernelTable& PlainKernels() { return kPlain; }
 
-const KernelTable& KernelsFor(CpuFlags allowed) {
-  const CpuFlags usable = allowed & DetectedCpuFlags();
-  for (const KernelTable* table : kTables)
-    if ((table->needs & ~usable) == 0) return *table;
-  return kPlain;
-}
+const KernelTable& KernelsFor(CpuFlags allowed) { return FastestTable(kTables, allowed); }
 
-std::vector<const KernelTable*> KernelLevels() {
-  std::vector<const KernelTable*> levels;
-  for (auto it = std::rbegin(kTables); it != std::rend(kTables); ++it)
-    if (((*it)->needs & ~DetectedCpuFlags()) == 0) levels.push_back(*it);
-  return levels;
-}
+std::vector<const KernelTable*> KernelLevels() { return TableLevels(kTables); }
 
 }  // namespace zbq1
