@@ -39,7 +39,8 @@ bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
 void PredictIntraChroma(Zbq1DecoderContext& context) {
   for (int plane = 0; plane < 2; ++plane) {
     std::uint8_t* origin = ChromaBlockSamples(context, plane, 0, 0);
-    PredictChromaDc8x8(origin, context.chromaWidth, context.mbY > 0, context.mbX > 0, origin, context.chromaWidth);
+    MbKernels(context).predictChromaDc8x8(origin, context.chromaWidth, context.mbY > 0, context.mbX > 0, origin,
+                                          context.chromaWidth);
   }
 }
 

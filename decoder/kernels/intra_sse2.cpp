@@ -112,4 +112,40 @@ void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvail
   }
 }
 
+// The four 4x4 DC values of an 8x8 chroma block: the top sums by one sum of absolute differences
+// against zero over each half of the row above, and each row stored as one 64-bit word.
+void PredictChromaDc8x8(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,
+                        ptrdiff_t dstStride) {
+  int t0 = 0, t1 = 0, l0 = 0, l1 = 0;
+  if (above) {
+    // Bytes 0-3 in the low 64 bits and 4-7 in the high ones, each followed by zeros.
+    const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(origin - stride));
+    const __m128i halves = _mm_sad_epu8(_mm_unpacklo_epi32(row, _mm_setzero_si128()), _mm_setzero_si128());
+    t0 = _mm_cvtsi128_si32(halves);
+    t1 = _mm_cvtsi128_si32(_mm_srli_si128(halves, 8));
+  }
+  if (left) {
+    for (int r = 0; r < 4; ++r) l0 += origin[r * stride - 1], l1 += origin[(r + 4) * stride - 1];
+  }
+  uint32_t dc[4];  // top left, top right, bottom left, bottom right
+  if (above && left) {
+    dc[0] = static_cast<uint32_t>((t0 + l0 + 4) >> 3);
+    dc[1] = static_cast<uint32_t>((t1 + 2) >> 2);
+    dc[2] = static_cast<uint32_t>((l1 + 2) >> 2);
+    dc[3] = static_cast<uint32_t>((t1 + l1 + 4) >> 3);
+  } else if (above) {
+    dc[0] = dc[2] = static_cast<uint32_t>((t0 + 2) >> 2);
+    dc[1] = dc[3] = static_cast<uint32_t>((t1 + 2) >> 2);
+  } else if (left) {
+    dc[0] = dc[1] = static_cast<uint32_t>((l0 + 2) >> 2);
+    dc[2] = dc[3] = static_cast<uint32_t>((l1 + 2) >> 2);
+  } else {
+    dc[0] = dc[1] = dc[2] = dc[3] = 128;
+  }
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t row = (dc[2 * half] * uint64_t{kEveryByte}) | (dc[2 * half + 1] * uint64_t{kEveryByte}) << 32;
+    for (int r = 0; r < 4; ++r) std::memcpy(dst + (4 * half + r) * dstStride, &row, sizeof row);
+  }
+}
+
 }  // namespace zbq1::sse2

@@ -22,6 +22,8 @@ namespace zbq1 {
   void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode); \
   void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc);                                               \
   void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);      \
+  void PredictChromaDc8x8(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,          \
+                          ptrdiff_t dstStride);                                                                  \
   ZBQ1_DECLARE_MOTION_KERNELS                                                                                    \
   void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
                            ptrdiff_t destStride, bool topDown);                                                  \

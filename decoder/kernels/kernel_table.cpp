@@ -9,7 +9,8 @@ namespace {
 // 24-bit converter.
 #define ZBQ1_TABLE(ns, motion, rgb24, label, needs)                                                               \
   KernelTable {                                                                                                   \
-    label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::PredictIntra4x4, motion::PredictChroma4x4,    \
+    label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::PredictIntra4x4, ns::PredictChromaDc8x8,       \
+        motion::PredictChroma4x4,                                                                                 \
         motion::PredictChroma8x8, motion::PredictLumaBlock8, motion::PredictLumaMb16, motion::PredictLumaBlock8Alt, \
         motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, rgb24::ConvertYuv420ToRgb24, \
         ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                                                      \

@@ -28,6 +28,11 @@ using AddDcOnly4x4Fn = void (*)(uint8_t* block, ptrdiff_t stride, int16_t dc);
 // Only the neighbours the mode uses are read (mode 0: those available).
 using PredictIntra4x4Fn = void (*)(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);
 
+// The DC prediction of one 8x8 chroma plane of an intra macroblock (intra.h), from the samples
+// above (when `above`) and to the left (when `left`) of `origin`; writes 8x8 samples at dst.
+using PredictChromaDcFn = void (*)(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,
+                                   ptrdiff_t dstStride);
+
 // Chroma motion compensation of one area whose top-left chroma sample is (cx, cy), vector (mx, my)
 // in quarter luma samples: 4x4 or 8x8 samples into uDst and vDst (rows `stride` bytes apart).
 using PredictChromaFn = void (*)(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,
@@ -53,6 +58,7 @@ struct KernelTable {
   InverseTransformAdd4x4Fn inverseTransformAdd4x4;
   AddDcOnly4x4Fn addDcOnly4x4;
   PredictIntra4x4Fn predictIntra4x4;
+  PredictChromaDcFn predictChromaDc8x8;
   PredictChromaFn predictChroma4x4;
   PredictChromaFn predictChroma8x8;
   PredictLumaFn predictLumaBlock8;  // four-tap interpolation

@@ -41,6 +41,13 @@ TEST(KernelLevelPairs, TransformsAndIntraPrediction) {
     ExpectPairsEqual("addDcOnly4x4", 4 * kStride, {},
                      [&](const KernelTable& k, uint8_t* dest) { k.addDcOnly4x4(dest, kStride, dc); },
                      static_cast<unsigned>(round));
+    for (int available = 0; available < 4; ++available)
+      ExpectPairsEqual("predictChromaDc8x8", 9 * kStride, {},
+                       [&](const KernelTable& k, uint8_t* dest) {
+                         k.predictChromaDc8x8(dest + kStride + 1, kStride, available & 1, available & 2,
+                                              dest + kStride + 1, kStride);
+                       },
+                       static_cast<unsigned>(round * 4 + available));
     // The block sits one row and one column into the destination, so that its neighbours are there.
     for (int mode = 0; mode <= 5; ++mode)
       for (int available = 0; available < 4; ++available)
