@@ -1,4 +1,4 @@
-// Boundary strengths of one macroblock of a P picture, block by block: the plain reference.
+// Boundary strengths of one macroblock of a P picture, block by block: the plain table's.
 #include <algorithm>
 #include <cstdint>
 

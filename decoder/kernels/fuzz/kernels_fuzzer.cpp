@@ -1,6 +1,6 @@
 // Drives motion compensation with any vector and the converters with any destination geometry,
 // on buffers sized exactly, so that a read or write outside them is caught by the sanitizer. The
-// fast kernels are also checked against the reference.
+// fast kernels are also checked against the plain ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

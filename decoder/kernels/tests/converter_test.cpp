@@ -70,7 +70,7 @@ TEST(PixelColourTest, BlackWhiteAndLowLuma) {
 // 64 frames of 512x512 whose chroma planes hold every (U, V) pair and whose 2x2 luma blocks hold
 // four luma values each: together every (Y, U, V) triple. The fast 32-bit and 5-6-5 converters
 // show the two colour conversions of every triple; the other converters share the 32-bit one's
-// colours and differ in packing only, so a few of the frames check them against the reference.
+// colours and differ in packing only, so a few of the frames check them against the plain table.
 TEST(ConverterTest, Sse2EqualsPlainForEveryYuvTriple) {
   ZBQ1_REQUIRE_SSE2(fast);
   constexpr int kSize = 512;

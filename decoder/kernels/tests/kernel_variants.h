@@ -10,7 +10,7 @@
 
 namespace zbq1::test {
 
-// The reference first, then every fast table this CPU runs.
+// The plain table first, then every fast table this CPU runs.
 std::vector<const KernelTable*> AllKernels();
 
 // Skips the test when the CPU (or the build) has no SSE2 table.
