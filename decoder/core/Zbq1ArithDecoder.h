@@ -121,12 +121,29 @@ class ArithEngine {
     const std::uint32_t selected = isLps ? lps - 1 : mpsLessOne;  // the new range - 1, before doubling
     s ^= isLps ? 0xFFu : 0u;
     context = transitions_[s];
-    // Doublings until the range exceeds 0x4000: range - 1 gets its top bit to bit 14.
-    const auto n = static_cast<std::uint32_t>(__builtin_clz(selected) - 17);
-    rangeLessOne_ = ((selected + 1) << n) - 1;
-    if (waiting_ < static_cast<int>(n)) Fetch();
-    window_ <<= n;
-    waiting_ -= static_cast<int>(n);
+    Renormalise(selected);
+    return static_cast<int>(s & 1u);
+  }
+
+  // The same decision with selects by mask and no branch, for decisions whose outcome is near
+  // even (a block's last-position decisions): there a branch would often be mispredicted.
+  int EvenDecision(PackedContext& context) {
+    unsigned s = context;
+    if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
+    const std::uint32_t r = rangeLessOne_;
+    const std::uint32_t lps = LpsRangeByEighth.range[s][r >> 12];
+    const std::uint32_t mpsLessOne = r - lps;
+    const auto value = static_cast<std::uint32_t>(window_ >> 32);
+    // All ones in the LPS part (both below 2^16, so the sign of the difference tells).
+    const std::uint32_t lpsMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(mpsLessOne - value) >> 31);
+    const std::uint64_t wide = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lpsMask)));
+    window_ -= ((static_cast<std::uint64_t>(mpsLessOne) + 1) << 32) & wide;
+    std::uint32_t keep = ~lpsMask;
+    __asm__("" : "+r"(keep));  // keeps the select an AND/OR instead of a branch
+    const std::uint32_t selected = ((lps - 1) & lpsMask) | (mpsLessOne & keep);
+    s ^= lpsMask & 0xFFu;
+    context = transitions_[s];
+    Renormalise(selected);
     return static_cast<int>(s & 1u);
   }
 
@@ -150,6 +167,16 @@ class ArithEngine {
   void MarkDamaged() { damaged_ = true; }
 
  private:
+  // The range after a decision, less one, before its doublings: doubles it until it exceeds 0x4000
+  // (range - 1 gets its top bit to bit 14) and takes as many code bits into the value.
+  void Renormalise(std::uint32_t selected) {
+    const auto n = static_cast<std::uint32_t>(__builtin_clz(selected) - 17);
+    rangeLessOne_ = ((selected + 1) << n) - 1;
+    if (waiting_ < static_cast<int>(n)) Fetch();
+    window_ <<= n;
+    waiting_ -= static_cast<int>(n);
+  }
+
   void WriteBack() {
     state_.range = rangeLessOne_ + 1;
     state_.window = window_;

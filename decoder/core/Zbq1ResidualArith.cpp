@@ -118,7 +118,7 @@ template <int Category, typename Store>
   for (; position < shape.last; ++position) {
     if (engine.Decision(significant[position]) == 0) continue;
     positions[count++] = position;
-    if (engine.Decision(last[position]) == 1) break;
+    if (engine.EvenDecision(last[position]) == 1) break;  // near even: no branch inside
   }
   // A map that reaches the final position without a last decision of 1 ends there.
   positions[count] = shape.last;
