@@ -75,6 +75,14 @@ inline constexpr Bgr Rgb565Colour(int y, Rgb565Chroma c) {
 }
 inline constexpr Bgr Rgb565Colour(int y, int u, int v) { return Rgb565Colour(y, Rgb565ChromaTerms(u, v)); }
 
+// A pixel of the 32-bit (B, G, R, 0) or 24-bit (B, G, R) formats at x.
+template <int BytesPerPixel>
+inline void StoreBgr(uint8_t* row, int x, Bgr c) {
+  uint8_t* p = row + BytesPerPixel * x;
+  p[0] = c.b, p[1] = c.g, p[2] = c.r;
+  if (BytesPerPixel == 4) p[3] = 0;
+}
+
 inline constexpr uint16_t PackRgb555(Bgr c) {
   return static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3);
 }

@@ -51,21 +51,13 @@ void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border
 void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
   ForEachBlock(frame, width, height, border, dest, destStride, topDown, PackedRgbChromaTerms,
-               [](uint8_t* out, int x, int Y, PackedRgbChroma t) {
-                 const Bgr c = PackedRgbColour(Y, t);
-                 uint8_t* p = out + 4 * x;
-                 p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 0;
-               });
+               [](uint8_t* out, int x, int Y, PackedRgbChroma t) { StoreBgr<4>(out, x, PackedRgbColour(Y, t)); });
 }
 
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
   ForEachBlock(frame, width, height, border, dest, destStride, topDown, PackedRgbChromaTerms,
-               [](uint8_t* out, int x, int Y, PackedRgbChroma t) {
-                 const Bgr c = PackedRgbColour(Y, t);
-                 uint8_t* p = out + 3 * x;
-                 p[0] = c.b, p[1] = c.g, p[2] = c.r;
-               });
+               [](uint8_t* out, int x, int Y, PackedRgbChroma t) { StoreBgr<3>(out, x, PackedRgbColour(Y, t)); });
 }
 
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,

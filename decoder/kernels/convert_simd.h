@@ -202,11 +202,7 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
         const Bgra16 px = Interleave(PackedRgbComponents(luma, t));
         for (int i = 0; i < 4; ++i) Store16(out + 4 * x + 16 * i, px.p[i]);
       },
-      [](uint8_t* out, int x, int Y, int U, int V) {
-        const Bgr c = PackedRgbColour(Y, U, V);
-        uint8_t* p = out + 4 * x;
-        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 0;
-      });
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
 template <typename Pack24>
@@ -217,11 +213,7 @@ inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8
       [pack24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
         StoreRgb24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)), pack24);
       },
-      [](uint8_t* out, int x, int Y, int U, int V) {
-        const Bgr c = PackedRgbColour(Y, U, V);
-        uint8_t* p = out + 3 * x;
-        p[0] = c.b, p[1] = c.g, p[2] = c.r;
-      });
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
 inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
