@@ -108,6 +108,10 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 
 // ---- packing ----------------------------------------------------------------------------------
 
+// Between two stores of a step, so that they reach memory in increasing address order: compilers
+// otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
+inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+
 inline __m128i Clamp255(__m128i v) { return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255)); }
 
 // Four registers of four B, G, R, 0 pixels each.
@@ -130,7 +134,9 @@ template <typename Pack24>
 inline void StoreRgb24(uint8_t* p, const Bgra16& px, Pack24 pack24) {
   const __m128i a = pack24(px.p[0]), b = pack24(px.p[1]), c = pack24(px.p[2]), d = pack24(px.p[3]);
   Store16(p, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+  InOrder();
   Store16(p + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+  InOrder();
   Store16(p + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
 }
 
@@ -142,6 +148,7 @@ inline void StoreRgb16(uint8_t* p, const Components& c) {
     const __m128i g = _mm_slli_epi16(_mm_and_si128(Clamp255(c.g[h]), _mm_set1_epi16(GreenMask)), GreenShift);
     const __m128i b = _mm_srli_epi16(Clamp255(c.b[h]), 3);
     Store16(p + 16 * h, _mm_or_si128(_mm_or_si128(r, g), b));
+    InOrder();
   }
 }
 
@@ -150,25 +157,30 @@ inline void StoreRgb16(uint8_t* p, const Components& c) {
 // Per pixel beyond the last step: writes the pixel x of a row from its luma and chroma samples.
 using TailPixel = void (*)(uint8_t* out, int x, int Y, int U, int V);
 
+// The widest picture, in steps of 16 pixels.
+inline constexpr int kMaxSteps = 1024 / 16;
+
 // For each step of 16 pixels of a row pair: terms(u, v) once, then emit(out, x, luma, terms) for
-// each of the two rows. Heights are even.
+// the first row and again for the second. The rows are written one after the other, each in
+// increasing address order, which keeps the writes streaming. Heights are even, widths at most 1024.
 template <typename Terms, typename Emit>
 void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                      bool topDown, Terms terms, Emit emit, TailPixel tail) {
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int vectorWidth = width & ~15;
+  const int steps = (width & ~15) / 16, vectorWidth = 16 * steps;
+  decltype(terms(rows.u, rows.v)) cached[kMaxSteps];
   for (int y = 0; y < height; y += 2) {
-    const uint8_t* luma[2] = {rows.luma + y * rows.lumaStride, rows.luma + (y + 1) * rows.lumaStride};
-    const uint8_t* u = rows.u + (y / 2) * rows.chromaStride;
-    const uint8_t* v = rows.v + (y / 2) * rows.chromaStride;
-    uint8_t* out[2] = {DestRow(dest, destStride, height, y, topDown), DestRow(dest, destStride, height, y + 1, topDown)};
-    for (int x = 0; x < vectorWidth; x += 16) {
-      const auto t = terms(u + x / 2, v + x / 2);
-      emit(out[0], x, luma[0] + x, t);
-      emit(out[1], x, luma[1] + x, t);
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    for (int row = 0; row < 2; ++row) {
+      const uint8_t* const luma = rows.luma + (y + row) * rows.lumaStride;
+      uint8_t* const out = DestRow(dest, destStride, height, y + row, topDown);
+      for (int step = 0; step < steps; ++step) {
+        if (row == 0) cached[step] = terms(u + 8 * step, v + 8 * step);
+        emit(out, 16 * step, luma + 16 * step, cached[step]);
+      }
+      for (int x = vectorWidth; x < width; ++x) tail(out, x, luma[x], u[x / 2], v[x / 2]);
     }
-    for (int row = 0; row < 2; ++row)
-      for (int x = vectorWidth; x < width; ++x) tail(out[row], x, luma[row][x], u[x / 2], v[x / 2]);
   }
 }
 
@@ -180,18 +192,26 @@ inline void StoreWord(uint8_t* p, uint16_t word) {
 // Every converter but the 24-bit one, whose packing differs by instruction set.
 inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                  bool topDown) {
-  ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown,
-      [](const uint8_t* u, const uint8_t* v) { return _mm_unpacklo_epi8(Load8(u), Load8(v)); },
-      [](uint8_t* out, int x, const uint8_t* luma, __m128i uv) {
-        const __m128i y = Load16(luma);
-        Store16(out + 2 * x, _mm_unpacklo_epi8(y, uv));
-        Store16(out + 2 * x + 16, _mm_unpackhi_epi8(y, uv));
-      },
-      [](uint8_t* out, int x, int Y, int U, int V) {
-        out[2 * x] = static_cast<uint8_t>(Y);
-        out[2 * x + 1] = static_cast<uint8_t>(x % 2 == 0 ? U : V);
-      });
+  // Packing needs no arithmetic, so each row takes its chroma row itself.
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int vectorWidth = width & ~15;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* const luma = rows.luma + y * rows.lumaStride;
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    uint8_t* const out = DestRow(dest, destStride, height, y, topDown);
+    for (int x = 0; x < vectorWidth; x += 16) {
+      const __m128i yy = Load16(luma + x);
+      const __m128i uv = _mm_unpacklo_epi8(Load8(u + x / 2), Load8(v + x / 2));
+      Store16(out + 2 * x, _mm_unpacklo_epi8(yy, uv));
+      InOrder();
+      Store16(out + 2 * x + 16, _mm_unpackhi_epi8(yy, uv));
+    }
+    for (int x = vectorWidth; x < width; ++x) {
+      out[2 * x] = luma[x];
+      out[2 * x + 1] = x % 2 == 0 ? u[x / 2] : v[x / 2];
+    }
+  }
 }
 
 inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
@@ -200,7 +220,10 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
       frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
         const Bgra16 px = Interleave(PackedRgbComponents(luma, t));
-        for (int i = 0; i < 4; ++i) Store16(out + 4 * x + 16 * i, px.p[i]);
+        for (int i = 0; i < 4; ++i) {
+          Store16(out + 4 * x + 16 * i, px.p[i]);
+          InOrder();
+        }
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
