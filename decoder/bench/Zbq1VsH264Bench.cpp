@@ -1,17 +1,22 @@
-// ZBQ1 against the H.264 decoder of libavcodec, picture for picture: the same natural-looking
-// source is coded as ZBQ1 by the benchmark encoder (variable-length and arithmetic mode, at a QP
-// that deblocks and one that does not) and as H.264 by libx264 at the same bytes per picture
-// (CAVLC and CABAC, I and P pictures only, one reference). Both decoders then run in one process,
-// on one thread, alternating pass by pass, and the ratio of their median times is printed:
-//   fast  ZBQ1 with its SIMD kernels   against libavcodec with its assembly
-//   plain ZBQ1 with its plain kernels  against libavcodec with its assembly disabled
-// A ratio at or below 1.0 means ZBQ1 decodes at least as fast. Meaningful in a Release tree only:
+// ZBQ1 against the H.264 decoder of libavcodec, picture for picture, over a matrix of streams:
+// four contents (a still camera, a pan, a grainy pan, and a pan with moving objects), each coded
+// as ZBQ1 by the benchmark encoder in variable-length and arithmetic mode at a QP that deblocks
+// (28) and one that does not (16), and as H.264 by libx264 at the same bytes per picture (CAVLC
+// and CABAC, I and P pictures only, one reference). The decoders then run in one process, on one
+// thread, alternating pass by pass, and the ratios of their median times are printed:
+//   fast  ZBQ1 with its fastest tables  against libavcodec with its assembly
+//   SSE2  ZBQ1 with its SSE2 tables     against libavcodec with its assembly
+//   plain ZBQ1 with its plain tables    against libavcodec with its assembly disabled
+// Under each stream a line says what the encoder chose (partition shapes, intra macroblocks in P
+// pictures, quarter-sample positions, intra modes). A ratio below 1.0 means ZBQ1 decodes faster.
+// Meaningful in a Release tree only:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_vs_h264_bench && build/bench/decoder/zbq1_vs_h264_bench
-// Options: --pictures N (default 30), --passes N (default 9), --only vlc|arith, --qp 28|16,
-// --profile plain|fast (decodes only the ZBQ1 streams, passes times, for a profiler; prints the fastest
-// and the median pass), --sse2-only (ZBQ1's fast column on its SSE2 tables, as on a CPU without SSSE3
-// and AVX2).
+// Options: --pictures N (default 30), --passes N (default 7), --intra-period N (default 10),
+// --content still|panning|noisy|real, --only vlc|arith, --qp 28|16, --profile fast|sse2|plain
+// (decodes only the ZBQ1 streams, for a profiler; prints the fastest and the median pass),
+// --save DIR (with --profile: also writes each ZBQ1 stream as DIR/<stream>.zbq1, pictures behind
+// 4-byte little-endian lengths, which decoder/tools/zbq1dec reads).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -177,15 +182,19 @@ class FfmpegDecoder {
   AVFrame* frame_ = nullptr;
 };
 
+// The table level a ZBQ1 decoder of the benchmark runs on.
+enum class Zbq1Level { kFast, kSse2, kPlain };
+
 class Zbq1Decoding {
  public:
-  Zbq1Decoding(bool plain, const Packets& first) {
-    zbq1::UsePlainKernelsOnly(plain);
+  Zbq1Decoding(Zbq1Level level, const Packets& first) {
+    decoder_.LimitCpuFlags(level == Zbq1Level::kPlain  ? zbq1::kCpuPlain
+                           : level == Zbq1Level::kSse2 ? zbq1::kCpuSse2
+                                                       : zbq1::kCpuAll);
     int width = 0, height = 0;
     char text[64];
     const bool opened =
         zbq1::Zbq1OpenDecoder(decoder_, width, height, first[0].data(), first[0].size(), text, sizeof text);
-    zbq1::UsePlainKernelsOnly(false);
     if (!opened) throw std::runtime_error(text);
   }
   int Pass(const Packets& pictures) {
@@ -209,30 +218,67 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
+// One stream of the matrix: a content, an entropy mode, a QP.
+struct Kind {
+  std::string content;
+  zbq1::bench::SourceContent source;
+  int altInterpolation;
+  int arithmetic, qp;
+  std::string Name() const {
+    return content + (arithmetic ? " arith/CABAC" : " VLC/CAVLC") + " qp" + std::to_string(qp) +
+           (qp >= 20 ? " dbk" : "");
+  }
+};
+
 struct Row {
   std::string name;
   double zbq1Bytes, h264Bytes;
-  double fastZbq1, fastFfmpeg, plainZbq1, plainFfmpeg;  // ms per picture (medians)
+  // ms per picture (medians): ZBQ1 fast, SSE2 and plain tables; FFmpeg with and without assembly
+  double fastZbq1, sse2Zbq1, plainZbq1, fastFfmpeg, plainFfmpeg;
 };
 
-Packets EncodeZbq1(const std::vector<SourcePicture>& pictures, int arithmetic, int qp, int intraPeriod) {
-  zbq1::bench::Zbq1BenchEncoder encoder(kWidth, kHeight, {qp, arithmetic, intraPeriod});
+struct EncodedZbq1 {
   Packets stream;
-  for (const SourcePicture& picture : pictures) stream.push_back(encoder.Encode(picture).bytes);
-  return stream;
+  zbq1::bench::EncoderStatistics statistics;
+};
+
+EncodedZbq1 EncodeZbq1(const std::vector<SourcePicture>& pictures, const Kind& kind, int intraPeriod) {
+  zbq1::bench::Zbq1BenchEncoder encoder(kWidth, kHeight, {kind.qp, kind.arithmetic, intraPeriod, kind.altInterpolation});
+  EncodedZbq1 encoded;
+  for (const SourcePicture& picture : pictures) encoded.stream.push_back(encoder.Encode(picture).bytes);
+  encoded.statistics = encoder.Statistics();
+  return encoded;
 }
 
-Row Measure(const std::string& name, const std::vector<SourcePicture>& pictures, int arithmetic, int qp, int passes,
-            int intraPeriod) {
-  const Packets zbq1Stream = EncodeZbq1(pictures, arithmetic, qp, intraPeriod);
-  const Packets h264Stream = EncodeH264AtSize(pictures, arithmetic != 0, TotalBytes(zbq1Stream), intraPeriod);
+// The syntax the encoder chose, in shares of the macroblocks of P pictures (intra modes and
+// quarter-sample positions: how many of the kinds occur).
+void PrintVariety(const zbq1::bench::EncoderStatistics& s) {
+  long long inter = 0;
+  for (long long n : s.byType) inter += n;
+  const double total = static_cast<double>(s.skipped + inter + s.intraInPredicted);
+  const auto share = [&](long long n) { return total > 0 ? 100.0 * static_cast<double>(n) / total : 0.0; };
+  int fractions = 0, modes = 0;
+  for (long long n : s.fractions) fractions += n > 0;
+  for (long long n : s.intraModes) modes += n > 0;
+  std::printf("    P macroblocks: skip %.0f%%, 16x16 %.0f%%, 16x8 %.0f%%, 8x16 %.0f%%, 8x8 %.0f%%, intra %.1f%%;"
+              " quarter-sample positions %d of 16; intra modes %d of 6\n",
+              share(s.skipped), share(s.byType[1]), share(s.byType[2]), share(s.byType[3]), share(s.byType[4]),
+              share(s.intraInPredicted), fractions, modes);
+}
 
-  Zbq1Decoding fastZbq1(false, zbq1Stream), plainZbq1(true, zbq1Stream);
+Row Measure(const Kind& kind, const std::vector<SourcePicture>& pictures, int passes, int intraPeriod) {
+  const EncodedZbq1 encoded = EncodeZbq1(pictures, kind, intraPeriod);
+  const Packets& zbq1Stream = encoded.stream;
+  const Packets h264Stream = EncodeH264AtSize(pictures, kind.arithmetic != 0, TotalBytes(zbq1Stream), intraPeriod);
+
+  Zbq1Decoding fastZbq1(Zbq1Level::kFast, zbq1Stream), sse2Zbq1(Zbq1Level::kSse2, zbq1Stream),
+      plainZbq1(Zbq1Level::kPlain, zbq1Stream);
   FfmpegDecoder fastFfmpeg(false), plainFfmpeg(true);
   const int count = static_cast<int>(pictures.size());
   std::vector<std::function<int()>> runs = {
-      [&] { return fastZbq1.Pass(zbq1Stream); }, [&] { return fastFfmpeg.Pass(h264Stream); },
-      [&] { return plainZbq1.Pass(zbq1Stream); }, [&] { return plainFfmpeg.Pass(h264Stream); }};
+      [&] { return fastZbq1.Pass(zbq1Stream); },  [&] { return fastFfmpeg.Pass(h264Stream); },
+      [&] { return sse2Zbq1.Pass(zbq1Stream); },  [&] { return plainZbq1.Pass(zbq1Stream); },
+      [&] { return plainFfmpeg.Pass(h264Stream); }};
   std::vector<std::vector<double>> times(runs.size());
   for (int pass = -1; pass < passes; ++pass) {  // pass -1 warms the caches up
     for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -240,86 +286,128 @@ Row Measure(const std::string& name, const std::vector<SourcePicture>& pictures,
       const auto start = std::chrono::steady_clock::now();
       const int decoded = runs[which]();
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      if (decoded != count) throw std::runtime_error(name + ": a decoder returned too few pictures");
+      if (decoded != count) throw std::runtime_error(kind.Name() + ": a decoder returned too few pictures");
       if (pass >= 0) times[which].push_back(ms / count);
     }
   }
-  return {name,
-          static_cast<double>(TotalBytes(zbq1Stream)) / count,
-          static_cast<double>(TotalBytes(h264Stream)) / count,
-          Median(times[0]),
-          Median(times[1]),
-          Median(times[2]),
-          Median(times[3])};
+  const Row row{kind.Name(),        static_cast<double>(TotalBytes(zbq1Stream)) / count,
+                static_cast<double>(TotalBytes(h264Stream)) / count,
+                Median(times[0]),   Median(times[2]),
+                Median(times[3]),   Median(times[1]),
+                Median(times[4])};
+  std::printf("%-34s %7.0f %7.0f | %6.3f %6.3f %5.2f | %6.3f %5.2f | %6.3f %6.3f %5.2f\n", row.name.c_str(),
+              row.zbq1Bytes, row.h264Bytes, row.fastZbq1, row.fastFfmpeg, row.fastZbq1 / row.fastFfmpeg, row.sse2Zbq1,
+              row.sse2Zbq1 / row.fastFfmpeg, row.plainZbq1, row.plainFfmpeg, row.plainZbq1 / row.plainFfmpeg);
+  PrintVariety(encoded.statistics);
+  std::fflush(stdout);
+  return row;
+}
+
+// The stream as zbq1dec reads it, named after its kind.
+void Save(const std::string& directory, const Kind& kind, const Packets& stream) {
+  std::string name = kind.Name();
+  std::replace(name.begin(), name.end(), ' ', '-');
+  std::replace(name.begin(), name.end(), '/', '-');
+  const std::string path = directory + "/" + name + ".zbq1";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw std::runtime_error("cannot write " + path);
+  for (const auto& picture : stream) {
+    const auto length = static_cast<std::uint32_t>(picture.size());
+    const std::uint8_t prefix[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    std::fwrite(prefix, 1, 4, file);
+    std::fwrite(picture.data(), 1, picture.size(), file);
+  }
+  std::fclose(file);
+}
+
+// The ratios again, one line per stream, with the cells over their goals marked.
+void PrintMatrix(const std::vector<Row>& rows) {
+  std::printf("\nratios ZBQ1 / FFmpeg (goal: fast and plain <= 0.85, SSE2 <= 1.00; * marks a cell over it)\n");
+  std::printf("%-34s %7s %7s %7s\n", "stream", "fast", "SSE2", "plain");
+  for (const Row& r : rows) {
+    const double fast = r.fastZbq1 / r.fastFfmpeg, sse2 = r.sse2Zbq1 / r.fastFfmpeg,
+                 plain = r.plainZbq1 / r.plainFfmpeg;
+    std::printf("%-34s %6.2f%s %6.2f%s %6.2f%s\n", r.name.c_str(), fast, fast > 0.85 ? "*" : " ", sse2,
+                sse2 > 1.0 ? "*" : " ", plain, plain > 0.85 ? "*" : " ");
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int pictureCount = 30, passes = 9, onlyQp = 0;
-  std::string only, profile;
-  for (int i = 1; i < argc; ++i) {
+  int pictureCount = 30, passes = 7, onlyQp = 0, intraPeriod = 10;
+  std::string only, profile, content, saveDirectory;
+  for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--sse2-only") {
-      // ZBQ1's fast column as on a CPU without the wider instruction sets; FFmpeg keeps all of its own.
-      zbq1::UseSse2KernelsAtMost(true);
-      continue;
-    }
-    if (i + 1 >= argc) break;
     if (option == "--pictures")
       pictureCount = std::max(2, std::atoi(argv[i + 1]));
     else if (option == "--passes")
       passes = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--intra-period")
+      intraPeriod = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--only")
       only = argv[i + 1];
     else if (option == "--qp")
       onlyQp = std::atoi(argv[i + 1]);
+    else if (option == "--content")
+      content = argv[i + 1];
     else if (option == "--profile")
       profile = argv[i + 1];
-    ++i;
+    else if (option == "--save")
+      saveDirectory = argv[i + 1];
   }
   av_log_set_level(AV_LOG_ERROR);
+  using zbq1::bench::SourceContent;
+  // Four-tap and six-tap interpolation alternate over the contents, so that both are measured.
+  const struct {
+    const char* name;
+    SourceContent source;
+    int altInterpolation;
+  } contents[] = {{"still", SourceContent::kStill, 0},
+                  {"panning", SourceContent::kPanning, 1},
+                  {"noisy", SourceContent::kNoisy, 0},
+                  {"real", SourceContent::kReal, 1}};
   try {
-    const zbq1::bench::SyntheticSource source(kWidth, kHeight, 1);
-    std::vector<SourcePicture> pictures;
-    for (int i = 0; i < pictureCount; ++i) pictures.push_back(source.Picture(i));
-    const int intraPeriod = pictureCount;  // one I picture, then P pictures
-
-    std::printf("%d pictures of %dx%d, %d passes, median ms per picture\n", pictureCount, kWidth, kHeight, passes);
-    std::printf("%-28s %9s %9s | %7s %7s %6s | %7s %7s %6s\n", "stream", "ZBQ1 B", "H.264 B", "ZBQ1", "FFmpeg", "ratio",
-                "plain", "FF C", "ratio");
-    struct Kind {
-      const char* name;
-      int arithmetic, qp;
-    };
-    const Kind kinds[] = {{"VLC/CAVLC qp28 deblocked", 0, 28},
-                          {"VLC/CAVLC qp16", 0, 16},
-                          {"arith/CABAC qp28 deblocked", 1, 28},
-                          {"arith/CABAC qp16", 1, 16}};
-    for (const Kind& kind : kinds) {
-      if (!only.empty() && (only == "vlc") != (kind.arithmetic == 0)) continue;
-      if (onlyQp != 0 && onlyQp != kind.qp) continue;
-      if (!profile.empty()) {
-        const Packets stream = EncodeZbq1(pictures, kind.arithmetic, kind.qp, intraPeriod);
-        Zbq1Decoding decoding(profile == "plain", stream);
-        std::vector<double> times;
-        for (int pass = 0; pass < passes; ++pass) {
-          const auto start = std::chrono::steady_clock::now();
-          const int decoded = decoding.Pass(stream);
-          times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                          decoded);
+    std::printf("%d pictures of %dx%d, an I picture every %d, %d passes, median ms per picture\n", pictureCount,
+                kWidth, kHeight, intraPeriod, passes);
+    std::printf("%-34s %7s %7s | %6s %6s %5s | %6s %5s | %6s %6s %5s\n", "stream", "ZBQ1 B", "H264 B", "ZBQ1",
+                "FFmpeg", "ratio", "SSE2", "ratio", "plain", "FF C", "ratio");
+    std::vector<Row> rows;
+    for (const auto& c : contents) {
+      if (!content.empty() && content != c.name) continue;
+      const zbq1::bench::SyntheticSource source(kWidth, kHeight, 1, c.source);
+      std::vector<SourcePicture> pictures;
+      for (int i = 0; i < pictureCount; ++i) pictures.push_back(source.Picture(i));
+      for (int arithmetic = 0; arithmetic < 2; ++arithmetic) {
+        for (int qp : {28, 16}) {
+          if (!only.empty() && (only == "vlc") != (arithmetic == 0)) continue;
+          if (onlyQp != 0 && onlyQp != qp) continue;
+          const Kind kind{c.name, c.source, c.altInterpolation, arithmetic, qp};
+          if (profile.empty()) {
+            rows.push_back(Measure(kind, pictures, passes, intraPeriod));
+            continue;
+          }
+          const Packets stream = EncodeZbq1(pictures, kind, intraPeriod).stream;
+          if (!saveDirectory.empty()) Save(saveDirectory, kind, stream);
+          Zbq1Decoding decoding(profile == "plain" ? Zbq1Level::kPlain
+                                : profile == "sse2" ? Zbq1Level::kSse2
+                                                    : Zbq1Level::kFast,
+                                stream);
+          std::vector<double> times;
+          for (int pass = 0; pass < passes; ++pass) {
+            const auto start = std::chrono::steady_clock::now();
+            const int decoded = decoding.Pass(stream);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / decoded);
+          }
+          // The fastest pass is the one least disturbed by other work on the machine.
+          std::printf("%-34s ZBQ1 %s: fastest %.3f, median %.3f ms per picture\n", kind.Name().c_str(),
+                      profile.c_str(), *std::min_element(times.begin(), times.end()), Median(times));
         }
-        // The fastest pass is the one least disturbed by other work on the machine.
-        std::printf("%-28s ZBQ1 %s: fastest %.3f, median %.3f ms per picture\n", kind.name, profile.c_str(),
-                    *std::min_element(times.begin(), times.end()), Median(times));
-        continue;
       }
-      const Row r = Measure(kind.name, pictures, kind.arithmetic, kind.qp, passes, intraPeriod);
-      std::printf("%-28s %9.0f %9.0f | %7.3f %7.3f %6.2f | %7.3f %7.3f %6.2f\n", r.name.c_str(), r.zbq1Bytes,
-                  r.h264Bytes, r.fastZbq1, r.fastFfmpeg, r.fastZbq1 / r.fastFfmpeg, r.plainZbq1, r.plainFfmpeg,
-                  r.plainZbq1 / r.plainFfmpeg);
-      std::fflush(stdout);
     }
+    if (!rows.empty()) PrintMatrix(rows);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zbq1_vs_h264_bench: %s\n", e.what());
     return 1;

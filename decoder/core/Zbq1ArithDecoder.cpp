@@ -50,17 +50,11 @@ const std::uint16_t MpsNextStatePredicted[64] = {
 };
 // clang-format on
 
-const LpsStepTable LpsStepsByEighth = [] {
-  LpsStepTable table{};
-  for (int packed = 0; packed < 128; ++packed) {
-    for (int eighth = 3; eighth < 8; ++eighth) {
-      LpsStep& step = table.steps[packed][eighth];
-      step.range = RangeLpsTable[packed >> 1][eighth < 4 ? 0 : eighth - 4];
-      step.shift = static_cast<std::uint16_t>(std::countl_zero(static_cast<std::uint32_t>(step.range) - 1) - 17);
-      step.renormalisedLessOne = static_cast<std::uint16_t>((step.range << step.shift) - 1);
-      step.mpsLimit = static_cast<std::uint16_t>(0x4000 + step.range);
-    }
-  }
+const LpsRangeTable LpsRangeByEighth = [] {
+  LpsRangeTable table{};
+  for (int packed = 0; packed < 128; ++packed)
+    for (int eighth = 3; eighth < 8; ++eighth)
+      table.range[packed][eighth] = RangeLpsTable[packed >> 1][eighth < 4 ? 0 : eighth - 4];
   return table;
 }();
 

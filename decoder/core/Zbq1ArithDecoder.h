@@ -50,22 +50,13 @@ struct ArithDecoderState {
 
 extern const std::uint16_t RangeLpsTable[64][4];
 extern const std::uint16_t LpsNextState[64];
-// What an LPS does, by packed context and (range - 1) >> 12 instead of the range cell: ranges
+// The LPS range by packed context and (range - 1) >> 12 instead of the range cell: ranges
 // 0x4001..0x5000 and 0x4000 (the cell-0 case after a bypass) share the first cell, so no decision
-// needs a branch for it. The range after the LPS and its doublings are ready with the table
-// entry, so only the MPS side waits for the subtraction.
-struct LpsStep {
-  std::uint16_t range;                // RangeLpsTable entry
-  std::uint16_t renormalisedLessOne;  // (range << shift) - 1, in 0x4000..0x7FFF
-  std::uint16_t shift;
-  // 0x4000 + range: a decoder range - 1 below it leaves an MPS part that needs doubling, so the
-  // doublings are known as soon as the entry is loaded.
-  std::uint16_t mpsLimit;
+// needs a branch for it.
+struct LpsRangeTable {
+  std::uint16_t range[128][8];
 };
-struct LpsStepTable {
-  LpsStep steps[128][8];
-};
-extern const LpsStepTable LpsStepsByEighth;
+extern const LpsRangeTable LpsRangeByEighth;
 extern const std::uint16_t MpsNextStateIntra[64];
 extern const std::uint16_t MpsNextStatePredicted[64];
 
@@ -96,52 +87,63 @@ class ArithEngine {
         transitions_(state.transitions),
         data_(state.reader->data),
         length_(state.reader->length) {}
-  ~ArithEngine() {
-    state_.range = rangeLessOne_ + 1;
-    state_.window = window_;
-    state_.waiting = waiting_;
-    state_.nextByte = nextByte_;
-    if (damaged_) state_.reader->corrupt = true;
-  }
+  ~ArithEngine() { WriteBack(); }
   ArithEngine(const ArithEngine&) = delete;
   ArithEngine& operator=(const ArithEngine&) = delete;
 
-  // One decision on a context (updated), without a branch on its outcome. Decisions keep the value
-  // below the range (they cannot damage it); only a bypass decision at an odd range can, so that
-  // is where damage is noted.
+  // Calls f(state), a function that decodes on an engine of its own, with this engine's state
+  // written back before and read again after: a rare path kept out of line this way leaves this
+  // engine in registers.
+  template <typename F>
+  auto OutOfLine(F f) {
+    WriteBack();
+    const auto result = f(state_);
+    rangeLessOne_ = state_.range - 1;
+    window_ = state_.window;
+    waiting_ = state_.waiting;
+    nextByte_ = state_.nextByte;
+    return result;
+  }
+
+  // One decision on a context (updated). Decisions keep the value below the range (they cannot
+  // damage it); only a bypass decision at an odd range can, so that is where damage is noted.
   int Decision(PackedContext& context) {
     unsigned s = context;
     if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
-    // Everything that needs only the range and the value is ready before the table entry arrives,
-    // so that only one subtraction and a sign separate the entry from the outcome.
     const std::uint32_t r = rangeLessOne_;
+    const std::uint32_t lps = LpsRangeByEighth.range[s][r >> 12];
+    const std::uint32_t mpsLessOne = r - lps;  // MPS range - 1
     const auto value = static_cast<std::uint32_t>(window_ >> 32);
-    const std::uint32_t belowValue = r - value;  // never negative
-    const LpsStep& step = LpsStepsByEighth.steps[s][r >> 12];
-    const std::uint32_t mpsLessOne = r - step.range;  // MPS range - 1
-    // All ones when the value lies in the LPS part (value < range <= 0x8000).
-    const auto lps32 = static_cast<std::uint32_t>(static_cast<std::int32_t>(belowValue - step.range) >> 31);
-    const std::uint64_t lps = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lps32)));
-    // The MPS part is at least 0x1C00 (the largest LPS range is 0x2400 up to 0x5000, 0x3C00 above),
-    // so at most two doublings bring it back to 0x4001..0x8000: one when it is below 0x4001, another
-    // below 0x2001. Sign bits rather than compares: compilers branch on those.
-    const std::uint32_t mpsShift = ((r - step.mpsLimit) >> 31) + ((r + 0x2000u - step.mpsLimit) >> 31);
-    const std::uint64_t scaled = (static_cast<std::uint64_t>(mpsLessOne) + 1) << 32;
-    window_ -= scaled & lps;
-    // (MPS range << shift) - 1 is (mpsLessOne << shift) with its low `shift` bits set; those bits
-    // join the LPS side early, so the shifted MPS range is the last value in and needs one AND and
-    // one OR. The opaque inverse mask keeps it so (compilers otherwise fold the select into a
-    // longer chain of XORs).
-    std::uint32_t mps32 = ~lps32;
-    __asm__("" : "+r"(mps32));
-    const std::uint32_t early = (step.renormalisedLessOne & lps32) | (((1u << mpsShift) - 1) & mps32);
-    rangeLessOne_ = early | ((mpsLessOne << mpsShift) & mps32);
-    const std::uint32_t n = (step.shift & lps32) | (mpsShift & mps32);
-    s ^= lps32 & 0xFFu;
+    // The LPS when the value lies at or above the MPS range. The selects may become one branch: it
+    // follows the skew of the context, and a predicted branch is shorter than the masks' chain.
+    const bool isLps = value > mpsLessOne;
+    window_ -= isLps ? (static_cast<std::uint64_t>(mpsLessOne) + 1) << 32 : 0;
+    const std::uint32_t selected = isLps ? lps - 1 : mpsLessOne;  // the new range - 1, before doubling
+    s ^= isLps ? 0xFFu : 0u;
     context = transitions_[s];
-    if (waiting_ < static_cast<int>(n)) Fetch();
-    window_ <<= n;
-    waiting_ -= static_cast<int>(n);
+    Renormalise(selected);
+    return static_cast<int>(s & 1u);
+  }
+
+  // The same decision with selects by mask and no branch, for decisions whose outcome is near
+  // even (a block's last-position decisions): there a branch would often be mispredicted.
+  int EvenDecision(PackedContext& context) {
+    unsigned s = context;
+    if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
+    const std::uint32_t r = rangeLessOne_;
+    const std::uint32_t lps = LpsRangeByEighth.range[s][r >> 12];
+    const std::uint32_t mpsLessOne = r - lps;
+    const auto value = static_cast<std::uint32_t>(window_ >> 32);
+    // All ones in the LPS part (both below 2^16, so the sign of the difference tells).
+    const std::uint32_t lpsMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(mpsLessOne - value) >> 31);
+    const std::uint64_t wide = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lpsMask)));
+    window_ -= ((static_cast<std::uint64_t>(mpsLessOne) + 1) << 32) & wide;
+    std::uint32_t keep = ~lpsMask;
+    __asm__("" : "+r"(keep));  // keeps the select an AND/OR instead of a branch
+    const std::uint32_t selected = ((lps - 1) & lpsMask) | (mpsLessOne & keep);
+    s ^= lpsMask & 0xFFu;
+    context = transitions_[s];
+    Renormalise(selected);
     return static_cast<int>(s & 1u);
   }
 
@@ -165,6 +167,24 @@ class ArithEngine {
   void MarkDamaged() { damaged_ = true; }
 
  private:
+  // The range after a decision, less one, before its doublings: doubles it until it exceeds 0x4000
+  // (range - 1 gets its top bit to bit 14) and takes as many code bits into the value.
+  void Renormalise(std::uint32_t selected) {
+    const auto n = static_cast<std::uint32_t>(__builtin_clz(selected) - 17);
+    rangeLessOne_ = ((selected + 1) << n) - 1;
+    if (waiting_ < static_cast<int>(n)) Fetch();
+    window_ <<= n;
+    waiting_ -= static_cast<int>(n);
+  }
+
+  void WriteBack() {
+    state_.range = rangeLessOne_ + 1;
+    state_.window = window_;
+    state_.waiting = waiting_;
+    state_.nextByte = nextByte_;
+    if (damaged_) state_.reader->corrupt = true;
+  }
+
   // Whole bytes into the free bits below the waiting ones, until more than 24 wait; bytes beyond
   // the picture are 0.
   void Fetch() {

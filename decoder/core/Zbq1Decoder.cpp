@@ -113,8 +113,8 @@ bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::u
   context->blockKindCurrent = &context->blockKindRowStore[0];
   context->blockKindPrevious = &context->blockKindRowStore[1];
   context->stages = &kZbq1PictureStages;
-  context->kernels = &KernelsForNewDecoder();
-  context->deblockKernels = &DeblockKernelsForNewDecoder();
+  context->kernels = &KernelsFor(decoder.cpuFlags_);
+  context->deblockKernels = &DeblockKernelsFor(decoder.cpuFlags_);
 
   width = layout.width;
   height = layout.height;
@@ -122,8 +122,24 @@ bool Zbq1OpenDecoder(Zbq1Decoder& decoder, int& width, int& height, const std::u
   return true;
 }
 
+const char* Zbq1SyntaxElementName(Zbq1SyntaxElement element) {
+  switch (element) {
+    case Zbq1SyntaxElement::kNone: return "none";
+    case Zbq1SyntaxElement::kPictureHeader: return "picture header";
+    case Zbq1SyntaxElement::kMacroblockType: return "macroblock type";
+    case Zbq1SyntaxElement::kIntraModes: return "intra modes";
+    case Zbq1SyntaxElement::kMotionVectors: return "motion vectors";
+    case Zbq1SyntaxElement::kCodedBlockPattern: return "coded block pattern";
+    case Zbq1SyntaxElement::kMacroblockQp: return "macroblock QP";
+    case Zbq1SyntaxElement::kLumaResidual: return "luma residual";
+    case Zbq1SyntaxElement::kChromaResidual: return "chroma residual";
+  }
+  return "none";
+}
+
 int Zbq1DecodeFrame(Zbq1Decoder& decoder, const std::uint8_t* picture, std::size_t pictureLength,
                     Zbq1DecodedFrame& frame, char* errorText, std::size_t errorTextSize) {
+  decoder.lastFailure_ = {};
   Zbq1DecoderContext* context = decoder.Context();
   if (!context) {
     WriteError(errorText, errorTextSize, kNotOpen);
@@ -135,6 +151,7 @@ int Zbq1DecodeFrame(Zbq1Decoder& decoder, const std::uint8_t* picture, std::size
   // QP outside the tables cannot be decoded with them.
   if (!ParsePictureHeader(context->reader, header) || header.mbColumns != context->mbColumns ||
       header.mbRows != context->mbRows || header.pictureQp > kZbq1MaxQp) {
+    decoder.lastFailure_.element = Zbq1SyntaxElement::kPictureHeader;
     WriteError(errorText, errorTextSize, kWrongHeader);
     return 0;
   }
@@ -147,9 +164,11 @@ int Zbq1DecodeFrame(Zbq1Decoder& decoder, const std::uint8_t* picture, std::size
   }
   SetPlanePointers(*context);
   context->mbQp = context->pictureQp;
+  context->element = Zbq1SyntaxElement::kNone;
 
   const bool decoded = context->pictureType == 0 ? DecodeIntraPicture(*context) : DecodePredictedPicture(*context);
   if (!decoded || PictureDamaged(*context)) {
+    decoder.lastFailure_ = {context->mbX, context->mbY, context->element};
     WriteError(errorText, errorTextSize, kCorrupt);
     return 0;
   }

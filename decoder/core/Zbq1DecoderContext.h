@@ -16,6 +16,7 @@
 #include "core/Zbq1ArithContexts.h"
 #include "core/Zbq1ArithDecoder.h"
 #include "core/Zbq1BitReader.h"
+#include "core/Zbq1Decoder.h"
 #include "core/Zbq1Frame.h"
 #include "deblock/edge_kernels.h"
 #include "kernels/dequant.h"
@@ -57,6 +58,7 @@ struct Zbq1DecoderState {
   std::int32_t pixelX;           // mbX * 16, set by the deblocking loops
   std::int32_t mbType;           // P pictures: 0 skipped, 1 16x16, 2 16x8, 3 8x16, 4 8x8, 5 intra
   std::int32_t mbIsInter;
+  Zbq1SyntaxElement element;  // the element the macroblock layer is reading, for failure places
 
   std::int32_t mvX[kMaxBlockColumns + 4][kMaxBlockRows];  // quarter luma samples
   std::int32_t mvY[kMaxBlockColumns + 4][kMaxBlockRows];

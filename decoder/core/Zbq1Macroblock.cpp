@@ -23,6 +23,7 @@ constexpr int kMaxMvdPrefix = 17;
 // Skip decision and macroblock type of a P picture. Returns kMbSkipped, kMbFailed, or kMbCoded with
 // mbType set.
 int DecodeSkipAndType(Zbq1DecoderContext& context) {
+  context.element = Zbq1SyntaxElement::kMacroblockType;
   if (!context.arithmeticMode) {
     // A code number has at most 25 bits (longer prefixes mark the reader corrupt).
     if (context.skipRun == -1) context.skipRun = static_cast<std::int32_t>(ReadUvlcCodeNumber(context.reader));
@@ -96,7 +97,9 @@ void MarkMacroblockBlocks(Zbq1DecoderContext& context, int kind) {
 
 // Intra modes, coded block pattern, block records and the chroma DC prediction.
 bool DecodeIntraMbHeader(Zbq1DecoderContext& context, int& cbp) {
+  context.element = Zbq1SyntaxElement::kIntraModes;
   DecodeIntraModes(context);
+  context.element = Zbq1SyntaxElement::kCodedBlockPattern;
   if (!ReadCbp(context, IntraCbpMap, cbp)) return false;
   MarkMacroblockBlocks(context, kIntraKind);
   for (int column = 0; column < 4; ++column) {
@@ -128,6 +131,7 @@ bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
     for (int column = 0; column < 4; ++column)
       context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row] = 0;
 
+  context.element = Zbq1SyntaxElement::kMotionVectors;
   const int width = kPartitionWidth[context.mbType];
   const int height = kPartitionHeight[context.mbType];
   for (int y4 = 0; y4 < 4; y4 += height) {
@@ -144,12 +148,14 @@ bool DecodeInterPrediction(Zbq1DecoderContext& context, int& cbp) {
     if (context.arithmeticMode) RecordLeftMvd(context, y4, height);
   }
   PredictInterMacroblock(context);
+  context.element = Zbq1SyntaxElement::kCodedBlockPattern;
   return ReadCbp(context, InterCbpMap, cbp);
 }
 
 // The macroblock's own QP when the header asks for one: 6 bits in variable-length mode; in
 // arithmetic mode a single decision whose value (0 or 1) is the QP. A QP outside the tables is damage.
 bool ReadMacroblockQp(Zbq1DecoderContext& context) {
+  context.element = Zbq1SyntaxElement::kMacroblockQp;
   if (context.mbQpPresent)
     context.mbQp =
         context.arithmeticMode ? DecodeMbQpArith(context) : static_cast<std::int32_t>(ReadBits(context.reader, 6));
@@ -164,12 +170,14 @@ bool ReadMacroblockQp(Zbq1DecoderContext& context) {
 }
 
 int DecodeResidual(Zbq1DecoderContext& context, int cbp) {
+  context.element = Zbq1SyntaxElement::kLumaResidual;
   int luma;
   if (context.arithmeticMode)
     luma = context.mbIsInter ? DecodeLumaResidualArith(context, cbp) : DecodeIntraLumaResidualArith(context, cbp);
   else
     luma = context.mbIsInter ? DecodeLumaResidualUvlc(context, cbp) : DecodeIntraLumaResidualUvlc(context, cbp);
   if (luma != 0) return kMbFailed;
+  context.element = Zbq1SyntaxElement::kChromaResidual;
   const int chroma =
       context.arithmeticMode ? DecodeChromaResidualArith(context, cbp) : DecodeChromaResidualUvlc(context, cbp);
   return chroma == 0 ? kMbCoded : kMbFailed;

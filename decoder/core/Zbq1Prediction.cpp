@@ -31,13 +31,16 @@ bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
   // The row above and the column left of the picture lie in the buffer's border.
   block.samples = LumaBlockSamples(context, column, row);
   block.stride = context.lumaStride;
-  return PredictIntra4x4(MbKernels(context), block) == 0;
+  if (PredictIntra4x4(MbKernels(context), block) == 0) return true;
+  context.element = Zbq1SyntaxElement::kIntraModes;  // a mode without a prediction rule
+  return false;
 }
 
 void PredictIntraChroma(Zbq1DecoderContext& context) {
   for (int plane = 0; plane < 2; ++plane) {
     std::uint8_t* origin = ChromaBlockSamples(context, plane, 0, 0);
-    PredictChromaDc8x8(origin, context.chromaWidth, context.mbY > 0, context.mbX > 0, origin, context.chromaWidth);
+    MbKernels(context).predictChromaDc8x8(origin, context.chromaWidth, context.mbY > 0, context.mbX > 0, origin,
+                                          context.chromaWidth);
   }
 }
 

@@ -17,17 +17,15 @@ constexpr int kFailed = 1;
 
 // Coded-block bit numbers wrap modulo 32: the V AC flags share bits 0 to 2 with the luma ones.
 constexpr std::uint32_t kBitNumberMask = 31;
-std::uint32_t BitOf(std::uint32_t word, int number) {
-  return (word >> (static_cast<std::uint32_t>(number) & kBitNumberMask)) & 1u;
-}
 
 struct CategoryShape {
   int first, last;  // scan positions
 };
 constexpr CategoryShape kShapes[3] = {{0, 15}, {0, 3}, {1, 15}};
 
-// The coded-block flags of the macroblocks above and to the left, as the flags of this macroblock
-// read them: a neighbour that does not exist counts as coded for intra, not for inter.
+// The coded-block flags of the macroblocks above and to the left beside those of this one: the low
+// half of each word is codedBits as it stands, the high half the neighbour's. A neighbour that does
+// not exist counts as coded for intra, not for inter.
 struct FlagNeighbours {
   std::uint32_t above, left;
 };
@@ -37,17 +35,41 @@ FlagNeighbours NeighboursOf(const Zbq1DecoderContext& context) {
           context.mbX > 0 ? context.leftCodedBits : missing};
 }
 
-// The context of the coded-block flag of block (cbfX, cbfY) of a category and plane, from the flags
-// above and to the left of it; gives the flag's bit number.
-PackedContext& CodedBlockFlagContext(Zbq1DecoderContext& context, FlagNeighbours neighbours, int category, int plane,
-                                     int cbfX, int cbfY, int& f) {
-  f = CodedBlockBitNumber(category, plane, cbfX, cbfY);
+// Where a block's coded-block flag and the flags of its neighbours above and to the left stand:
+// bit `flag` of codedBits, and bit `above` / `left` of the 64-bit word that holds the neighbour
+// macroblock's flags above codedBits. Known per block in advance, so that the flag's context
+// needs no branch.
+struct FlagPlace {
+  std::uint8_t flag, above, left;
+};
+constexpr FlagPlace PlaceOf(int category, int plane, int cbfX, int cbfY) {
+  const int f = CodedBlockBitNumber(category, plane, cbfX, cbfY);
   if (category == kCategoryChromaDc) cbfX = cbfY = 0;
-  const std::uint32_t a =
-      cbfY > 0 ? BitOf(context.codedBits, f - (category == kCategoryLuma ? 4 : 2)) : BitOf(neighbours.above, f);
-  const std::uint32_t b = cbfX > 0 ? BitOf(context.codedBits, f - 1) : BitOf(neighbours.left, f);
-  return context.residualContexts[30 + 4 * category + 2 * a + b];
+  const int inside = category == kCategoryLuma ? 4 : 2;  // the block above is this many bits back
+  return {static_cast<std::uint8_t>(f & kBitNumberMask),
+          static_cast<std::uint8_t>(cbfY > 0 ? (f - inside) & kBitNumberMask : 32 + (f & kBitNumberMask)),
+          static_cast<std::uint8_t>(cbfX > 0 ? (f - 1) & kBitNumberMask : 32 + (f & kBitNumberMask))};
 }
+struct FlagPlaces {
+  FlagPlace luma[16];     // in decoding order (kLumaBlockOrder)
+  FlagPlace chromaDc[2];  // U, V
+  FlagPlace chromaAc[2][4];
+};
+constexpr FlagPlaces MakeFlagPlaces() {
+  FlagPlaces places{};
+  for (int i = 0; i < 16; ++i) places.luma[i] = PlaceOf(kCategoryLuma, 0, kLumaBlockOrder[i].column, kLumaBlockOrder[i].row);
+  for (int plane = 0; plane < 2; ++plane) {
+    places.chromaDc[plane] = PlaceOf(kCategoryChromaDc, plane, 0, 0);
+    // The flags of the AC blocks count rows from 4.
+    for (int block = 0; block < 4; ++block)
+      places.chromaAc[plane][block] = PlaceOf(kCategoryChromaAc, plane, block & 1, (block >> 1) + 4);
+  }
+  return places;
+}
+constexpr FlagPlaces kFlagPlaces = MakeFlagPlaces();
+
+// Zig-zag scan position to coefficient index 4x + y.
+constexpr std::uint8_t kZigZagIndex[16] = {0, 4, 1, 2, 5, 8, 12, 9, 6, 3, 7, 10, 13, 14, 11, 15};
 
 // Where a block's levels stand: none greater than 1 yet and none, one, two or three or more of 1
 // (nodes 0 to 3), or one, two, three or four or more greater ones (nodes 4 to 7). Each node names the contexts of the
@@ -59,15 +81,34 @@ struct LevelNode {
 constexpr LevelNode kLevelNodes[8] = {{1, 0, 1, 4}, {2, 0, 2, 4}, {3, 0, 3, 4}, {4, 0, 3, 4},
                                       {0, 1, 4, 5}, {0, 2, 5, 6}, {0, 3, 6, 7}, {0, 4, 7, 7}};
 
+// The rare end of a level's unary run: 13 ones and an Exp-Golomb suffix. Out of line, on the
+// state the engine has written back, so that the engine of the block stays in registers.
+[[gnu::noinline]] int DecodeLevelEscape(ArithDecoderState& state) {
+  ArithEngine engine(state);
+  return 13 + DecodeExpGolombBypass(engine, 0);
+}
+
+// A level's magnitude less 2: a unary run of at most 12 further bins on one context, then the escape.
+[[gnu::always_inline]] inline int DecodeLevelRest(ArithEngine& engine, PackedContext& bins) {
+  int value = 0;
+  while (engine.Decision(bins) == 1)
+    if (++value == 13) return engine.OutOfLine(DecodeLevelEscape);
+  return value;
+}
+
 // Coded-block flag, significance map and levels of one block: calls store(position, level) for
 // each coefficient and returns the last scan position, or -1 for a block without coefficients.
 // Always inline: out of line, the engine it works on would live in memory instead of registers.
 template <int Category, typename Store>
 [[gnu::always_inline]] inline int DecodeBlock(Zbq1DecoderContext& context, ArithEngine& engine,
-                                              FlagNeighbours neighbours, int plane, int cbfX, int cbfY, Store store) {
-  int f = 0;
-  if (!engine.Decision(CodedBlockFlagContext(context, neighbours, Category, plane, cbfX, cbfY, f))) return -1;
-  context.codedBits |= 1u << (static_cast<std::uint32_t>(f) & kBitNumberMask);
+                                              FlagNeighbours neighbours, FlagPlace place, Store store) {
+  const std::uint64_t aboveWord = static_cast<std::uint64_t>(neighbours.above) << 32 | context.codedBits;
+  const std::uint64_t leftWord = static_cast<std::uint64_t>(neighbours.left) << 32 | context.codedBits;
+  const auto a = static_cast<unsigned>(aboveWord >> place.above) & 1u;
+  const auto b = static_cast<unsigned>(leftWord >> place.left) & 1u;
+  const int coded = engine.Decision(context.residualContexts[30 + 4 * Category + 2 * a + b]);
+  context.codedBits |= static_cast<std::uint32_t>(coded) << place.flag;
+  if (!coded) return -1;
   constexpr CategoryShape shape = kShapes[Category];
   PackedContext* significant = &context.residualContexts[42 + 15 * Category];
   PackedContext* last = &context.residualContexts[87 + 15 * Category];
@@ -77,19 +118,22 @@ template <int Category, typename Store>
   for (; position < shape.last; ++position) {
     if (engine.Decision(significant[position]) == 0) continue;
     positions[count++] = position;
-    if (engine.Decision(last[position]) == 1) break;
+    if (engine.EvenDecision(last[position]) == 1) break;  // near even: no branch inside
   }
-  if (position == shape.last) positions[count++] = shape.last;
+  // A map that reaches the final position without a last decision of 1 ends there.
+  positions[count] = shape.last;
+  count += position == shape.last ? 1 : 0;
   PackedContext* first = &context.residualContexts[132 + 5 * Category];
   PackedContext* further = &context.residualContexts[147 + 5 * Category];
   int node = 0;
   for (int i = count - 1; i >= 0; --i) {
+    const LevelNode n = kLevelNodes[node];
     int magnitude = 1;
-    if (engine.Decision(first[kLevelNodes[node].first]) == 1) {
-      magnitude = 2 + DecodeUnaryEg0(engine, further[kLevelNodes[node].further]);
-      node = kLevelNodes[node].afterGreater;
+    if (engine.Decision(first[n.first]) == 1) {
+      magnitude = 2 + DecodeLevelRest(engine, further[n.further]);
+      node = n.afterGreater;
     } else {
-      node = kLevelNodes[node].afterOne;
+      node = n.afterOne;
     }
     const int negative = engine.Bypass();
     store(positions[i], (magnitude ^ -negative) + negative);
@@ -102,8 +146,8 @@ struct ZigZagStore {
   CoefficientBlock& coefficients;
   const DequantRow& dequant;
   void operator()(int position, int level) const {
-    const ScanPosition p = ZigZagScan[position];
-    coefficients.value[4 * p.x + p.y] = Dequantise(dequant, 4 * p.x + p.y, level);
+    const int p = kZigZagIndex[position];
+    coefficients.value[p] = Dequantise(dequant, p, level);
   }
 };
 
@@ -115,12 +159,12 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
   context.codedBits = 0;
   const FlagNeighbours neighbours = NeighboursOf(context);
   ArithEngine engine(context.arith);
-  for (const BlockInMb& block : kLumaBlockOrder) {
-    const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
+  for (int i = 0; i < 16; ++i) {
+    const BlockInMb block = kLumaBlockOrder[i];
     if (Intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
-    if (!(cbp & (1 << quadrant))) continue;
+    if (!(cbp & (1 << (i >> 2)))) continue;  // the quadrant's bit
     CoefficientBlock coefficients{};
-    const int last = DecodeBlock<kCategoryLuma>(context, engine, neighbours, 0, block.column, block.row,
+    const int last = DecodeBlock<kCategoryLuma>(context, engine, neighbours, kFlagPlaces.luma[i],
                                                 ZigZagStore{coefficients, context.lumaDequant});
     if (last < 0) continue;
     if (!Intra)
@@ -146,7 +190,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
   std::int16_t dc[2][4] = {};
   for (int plane = 0; chromaPart >= 1 && plane < 2; ++plane) {
     std::int32_t levels[4] = {};
-    const int last = DecodeBlock<kCategoryChromaDc>(context, engine, neighbours, plane, 0, 0,
+    const int last = DecodeBlock<kCategoryChromaDc>(context, engine, neighbours, kFlagPlaces.chromaDc[plane],
                                                     [&levels](int position, int level) { levels[position] = level; });
     if (last < 0) continue;
     const auto terms = DequantiseChromaDc(context.dequant, levels, chromaQp);
@@ -160,9 +204,8 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
     for (int block = 0; block < 4; ++block) {
       std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
-      // The flags of the AC blocks count rows from 4.
       CoefficientBlock coefficients{};
-      const int last = DecodeBlock<kCategoryChromaAc>(context, engine, neighbours, plane, block & 1, (block >> 1) + 4,
+      const int last = DecodeBlock<kCategoryChromaAc>(context, engine, neighbours, kFlagPlaces.chromaAc[plane][block],
                                                       ZigZagStore{coefficients, context.chromaDequant});
       if (last < 0) {
         kernels.addDcOnly4x4(samples, context.chromaWidth, dc[plane][block]);

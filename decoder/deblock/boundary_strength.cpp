@@ -1,4 +1,4 @@
-// Boundary strengths of one macroblock of a P picture, block by block: the plain reference.
+// Boundary strengths of one macroblock of a P picture, block by block: the plain table's.
 #include <algorithm>
 #include <cstdint>
 
@@ -58,9 +58,33 @@ uint8_t EdgeStrength(const Blocks& blocks, bool macroblockEdge, int ai, int aj, 
   return static_cast<uint8_t>(s);
 }
 
+// Whether every strength of the macroblock is 0 for a plain reason: no block of it or beside it
+// has a code, and all their vectors are one. Most macroblocks of still and slowly moving pictures
+// (skipped ones and their neighbours) are such, and need no block-by-block look.
+bool AllStrengthsZero(const DeblockInputs& in, int mbX, int mbY) {
+  const ptrdiff_t firstRow = mbY * 4;
+  const int32_t x0 = in.mvX[mbX * 4 * in.mvColumnStride + firstRow];
+  const int32_t y0 = in.mvY[mbX * 4 * in.mvColumnStride + firstRow];
+  // Own columns with the row above them, and the column to the left.
+  for (int i = mbX > 0 ? -1 : 0; i < 4; ++i) {
+    const ptrdiff_t column = (mbX * 4 + i) * in.edgeStrengthColumnStride;
+    const ptrdiff_t vectors = (mbX * 4 + i) * in.mvColumnStride;
+    for (int j = (mbY > 0 && i >= 0) ? -1 : 0; j < 4; ++j) {
+      if (in.edgeStrength[column + firstRow + j] != 0 || in.mvX[vectors + firstRow + j] != x0 ||
+          in.mvY[vectors + firstRow + j] != y0)
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-void ReferenceBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& s) {
+void PlainBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& s) {
+  if (AllStrengthsZero(inputs, mbX, mbY)) {
+    s = BoundaryStrengths{};
+    return;
+  }
   const Blocks blocks(inputs, mbX, mbY);
   for (int k = 0; k < 4; ++k) {
     // Without a neighbour the macroblock edge is not filtered; it keeps the block's own code.

@@ -4,7 +4,7 @@
 
 namespace zbq1 {
 
-void ReferenceBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& out);
+void PlainBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& out);
 extern const DeblockEdgeKernels kPlainDeblockKernels;
 
 }  // namespace zbq1

@@ -1,6 +1,6 @@
 #pragma once
 // SSE2 pieces of the deblocking filter: sixteen lines per register in 8-bit lanes, giving the
-// bytes of the reference. A luma edge is 16 lines; a chroma edge is 8 lines of U and 8 of V,
+// bytes of the plain table. A luma edge is 16 lines; a chroma edge is 8 lines of U and 8 of V,
 // filtered together. Lines across a vertical edge are rows, turned into lanes by byte transposes.
 // The filter steps themselves are edge_steps.h's. Include only from files compiled with SSE2 enabled.
 #include <emmintrin.h>

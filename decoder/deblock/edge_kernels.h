@@ -6,6 +6,9 @@
 // counts as 51). Chroma edges take U and V together; no alignment is needed.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "cpu_flags.h"
 
 namespace zbq1 {
 
@@ -14,6 +17,7 @@ struct BoundaryStrengths;
 
 struct DeblockEdgeKernels {
   const char* name;
+  CpuFlags needs;  // the instruction sets its code uses
   // Strengths of macroblock (mbX, mbY) of a P picture from the block codes and vectors.
   void (*boundaryStrengths)(const DeblockInputs& inputs, int mbX, int mbY, BoundaryStrengths& out);
   // 16 lines; a vertical edge reads q0 - 4 .. q0 + 3 of 16 rows, a horizontal one 8 rows.
@@ -27,16 +31,13 @@ struct DeblockEdgeKernels {
   void (*interRow)(const DeblockInputs& inputs, int mbY);
 };
 
-const DeblockEdgeKernels& ReferenceDeblockKernels();
-// Null when the build or the CPU has no SSE2.
-const DeblockEdgeKernels* Sse2DeblockKernels();
-// Null when the build or the CPU has no AVX2. Its edges are the SSE2 table's; its rows filter the
-// inner luma edges of two macroblocks at once.
-const DeblockEdgeKernels* Avx2DeblockKernels();
-// The fastest table this CPU can run, chosen on the first call.
-const DeblockEdgeKernels& BestDeblockKernels();
-// The table a decoder opened now takes: the reference while UsePlainKernelsOnly (kernel_table.h)
-// asks for plain kernels, SSE2 at most while UseSse2KernelsAtMost does, else the fastest.
-const DeblockEdgeKernels& DeblockKernelsForNewDecoder();
+const DeblockEdgeKernels& PlainDeblockKernels();
+// The fastest table whose instruction sets all lie in `allowed` and in DetectedCpuFlags()
+// (cpu_flags.h): kCpuPlain gives the plain table, kCpuSse2 the SSE2 one, kCpuAll the fastest
+// (AVX2, whose edges are the SSE2 table's and whose rows filter two macroblocks at once).
+const DeblockEdgeKernels& DeblockKernelsFor(CpuFlags allowed);
+inline const DeblockEdgeKernels& BestDeblockKernels() { return DeblockKernelsFor(kCpuAll); }
+// Every table this build and CPU run, the plain one first.
+std::vector<const DeblockEdgeKernels*> DeblockKernelLevels();
 
 }  // namespace zbq1

@@ -99,12 +99,12 @@ void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_
 }
 
 using Edges = deblock_rows::FixedEdges<LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal,
-                                       ReferenceBoundaryStrengths>;
+                                       PlainBoundaryStrengths>;
 
 }  // namespace
 
-const DeblockEdgeKernels kPlainDeblockKernels = {"reference",
-                                                 ReferenceBoundaryStrengths,
+const DeblockEdgeKernels kPlainDeblockKernels = {"plain", kCpuPlain,
+                                                 PlainBoundaryStrengths,
                                                  LumaVertical,
                                                  LumaHorizontal,
                                                  ChromaVertical,

@@ -166,7 +166,7 @@ void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::Boundary
 
 namespace sse2 {
 extern const DeblockEdgeKernels kDeblockKernels;
-const DeblockEdgeKernels kDeblockKernels = {"sse2",
+const DeblockEdgeKernels kDeblockKernels = {"sse2", kCpuSse2,
                                             deblock_sse2::BoundaryStrengths,
                                             deblock_sse2::LumaVertical,
                                             deblock_sse2::LumaHorizontal,

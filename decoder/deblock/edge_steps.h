@@ -9,6 +9,8 @@
 // Internal linkage on purpose, as in simd_lanes.h.
 #include <cstdint>
 
+#include <type_traits>
+
 #include "simd_lanes.h"
 
 namespace zbq1::deblock_simd {
@@ -303,6 +305,56 @@ inline void ColumnsToRowPairs(const Lines& s, V pairs[8]) {
       pairs[4 * h + 2 * quarter] = UnpackLo32(low, high);      // rows 4 quarter + 0, 1
       pairs[4 * h + 2 * quarter + 1] = UnpackHi32(low, high);  // rows 4 quarter + 2, 3
     }
+}
+
+// ---- a macroblock's inner edges ----------------------------------------------------------------
+// Written once for one macroblock in 128-bit registers (SSE2) and two side by side in 256-bit ones
+// (AVX2). filter(lines, edge, set) filters edge 1..3 (a std::integral_constant) of lines p3..q3
+// held at lines[0..7] with the set's thresholds, and says whether any sample changed.
+
+// The luma rows of the macroblock(s): the three inner vertical edges on the columns of one
+// transpose (and back only when one changed), then the three inner horizontal ones.
+template <class V, class Set, class Filter>
+inline bool FilterLumaInnerRows(V (&rows)[16], const Set& vertical, const Set& horizontal, Filter filter) {
+  using One = std::integral_constant<int, 1>;
+  using Two = std::integral_constant<int, 2>;
+  using Three = std::integral_constant<int, 3>;
+  bool changed = false;
+  if (vertical.EdgeFiltered(1) || vertical.EdgeFiltered(2) || vertical.EdgeFiltered(3)) {
+    V columns[16];
+    Transpose16x16(rows, columns);
+    bool columnsChanged = false;
+    if (vertical.EdgeFiltered(1)) columnsChanged |= filter(columns, One{}, vertical);
+    if (vertical.EdgeFiltered(2)) columnsChanged |= filter(columns + 4, Two{}, vertical);
+    if (vertical.EdgeFiltered(3)) columnsChanged |= filter(columns + 8, Three{}, vertical);
+    if (columnsChanged) {
+      Transpose16x16(columns, rows);
+      changed = true;
+    }
+  }
+  if (horizontal.EdgeFiltered(1)) changed |= filter(rows, One{}, horizontal);
+  if (horizontal.EdgeFiltered(2)) changed |= filter(rows + 4, Two{}, horizontal);
+  if (horizontal.EdgeFiltered(3)) changed |= filter(rows + 8, Three{}, horizontal);
+  return changed;
+}
+
+// The one inner chroma edge of each direction, at 4 samples, with the strengths of luma edge 2:
+// halves[0..7] hold U rows and halves[8..15] V rows (8 bytes of a macroblock per 128 bits); rows
+// receives each U row beside its V row. filterColumns(lines) filters the vertical edge of the
+// transposed Lines.
+template <class Lines, class V, class Set, class FilterColumns, class Filter>
+inline bool FilterChromaInnerRows(const V (&halves)[16], V (&rows)[8], const Set& vertical, const Set& horizontal,
+                                  FilterColumns filterColumns, Filter filter) {
+  bool changed = false;
+  if (vertical.EdgeFiltered(2)) {
+    Lines columns = Transpose16x8<Lines>(halves);
+    changed = filterColumns(columns);
+    if (changed) ChromaColumnsToRows(columns, rows);
+  }
+  if (!changed)
+    for (int i = 0; i < 8; ++i) rows[i] = UnpackLo64(halves[i], halves[8 + i]);
+  if (horizontal.EdgeFiltered(2)) changed |= filter(rows, std::integral_constant<int, 2>{}, horizontal);
+  return changed;
 }
 
 // ---- boundary strengths -------------------------------------------------------------------------

@@ -68,23 +68,9 @@ inline bool FilterNormal(V* l, const EdgeSet& set) {
 void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   V rows[16];
   for (int i = 0; i < 16; ++i) rows[i] = _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride));
-  bool changed = false;
-  if (vertical.EdgeFiltered(1) || vertical.EdgeFiltered(2) || vertical.EdgeFiltered(3)) {
-    V columns[16];
-    Transpose16x16(rows, columns);
-    bool columnsChanged = false;
-    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterNormal<1, true>(columns, vertical);
-    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterNormal<2, true>(columns + 4, vertical);
-    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterNormal<3, true>(columns + 8, vertical);
-    if (columnsChanged) {
-      Transpose16x16(columns, rows);
-      changed = true;
-    }
-  }
-  if (horizontal.EdgeFiltered(1)) changed |= FilterNormal<1, true>(rows, horizontal);
-  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<2, true>(rows + 4, horizontal);
-  if (horizontal.EdgeFiltered(3)) changed |= FilterNormal<3, true>(rows + 8, horizontal);
-  if (changed)
+  if (FilterLumaInnerRows(rows, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
+        return FilterNormal<decltype(edge)::value, true>(l, set);
+      }))
     for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);
 }
 
@@ -102,15 +88,12 @@ void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeS
     halves[8 + i] = pairRow(v + i * stride);
   }
   V rows[8];
-  bool changed = false;
-  if (vertical.EdgeFiltered(2)) {
-    Lines columns = Transpose16x8<Lines>(halves);
-    changed = FilterLines<false, false>(columns, SetupOfEdge<2, false, false>(vertical), Bytes(-1), NoStrongFilter);
-    if (changed) ChromaColumnsToRows(columns, rows);
-  }
-  if (!changed)
-    for (int i = 0; i < 8; ++i) rows[i] = _mm256_unpacklo_epi64(halves[i], halves[8 + i]);
-  if (horizontal.EdgeFiltered(2)) changed |= FilterNormal<2, false>(rows, horizontal);
+  const bool changed = FilterChromaInnerRows<Lines>(
+      halves, rows, vertical, horizontal,
+      [&](Lines& columns) {
+        return FilterLines<false, false>(columns, SetupOfEdge<2, false, false>(vertical), Bytes(-1), NoStrongFilter);
+      },
+      [](V* l, auto edge, const EdgeSet& set) { return FilterNormal<decltype(edge)::value, false>(l, set); });
   if (!changed) return;
   for (int i = 0; i < 8; ++i) {
     const __m128i first = _mm256_castsi256_si128(rows[i]), second = _mm256_extracti128_si256(rows[i], 1);
@@ -430,7 +413,7 @@ void InterRow(const DeblockInputs& in, int mbY) { Row<true>(in, mbY); }
 
 namespace avx2 {
 extern const DeblockEdgeKernels kDeblockKernels;
-const DeblockEdgeKernels kDeblockKernels = {"avx2",
+const DeblockEdgeKernels kDeblockKernels = {"avx2", kCpuSse2 | kCpuAvx2,
                                             deblock_sse2::BoundaryStrengths,
                                             deblock_sse2::LumaVertical,
                                             deblock_sse2::LumaHorizontal,

@@ -9,35 +9,17 @@
 namespace zbq1::deblock_sse2 {
 namespace {
 
-using deblock_simd::ChromaColumnsToRows;
-using deblock_simd::Transpose16x16;
-
 // ---- inner edges --------------------------------------------------------------------------------
 
 void FilterLumaInner(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   __m128i rows[16];
   for (int i = 0; i < 16; ++i) rows[i] = Load16(luma + i * stride);
-  bool changed = false;
-  if (vertical.EdgeFiltered(1) || vertical.EdgeFiltered(2) || vertical.EdgeFiltered(3)) {
-    __m128i columns[16];
-    Transpose16x16(rows, columns);
-    bool columnsChanged = false;
-    if (vertical.EdgeFiltered(1)) columnsChanged |= FilterHeldLines<true>(columns, SetupOfEdge<1, true>(vertical));
-    if (vertical.EdgeFiltered(2)) columnsChanged |= FilterHeldLines<true>(columns + 4, SetupOfEdge<2, true>(vertical));
-    if (vertical.EdgeFiltered(3)) columnsChanged |= FilterHeldLines<true>(columns + 8, SetupOfEdge<3, true>(vertical));
-    if (columnsChanged) {
-      Transpose16x16(columns, rows);
-      changed = true;
-    }
-  }
-  if (horizontal.EdgeFiltered(1)) changed |= FilterHeldLines<true>(rows, SetupOfEdge<1, true>(horizontal));
-  if (horizontal.EdgeFiltered(2)) changed |= FilterHeldLines<true>(rows + 4, SetupOfEdge<2, true>(horizontal));
-  if (horizontal.EdgeFiltered(3)) changed |= FilterHeldLines<true>(rows + 8, SetupOfEdge<3, true>(horizontal));
-  if (changed)
+  if (deblock_simd::FilterLumaInnerRows(rows, vertical, horizontal, [](__m128i* l, auto edge, const EdgeSet& set) {
+        return FilterHeldLines<true>(l, SetupOfEdge<decltype(edge)::value, true>(set));
+      }))
     for (int i = 0; i < 16; ++i) Store16(luma + i * stride, rows[i]);
 }
 
-// The one inner chroma edge of each direction, at 4 samples, takes the strengths of luma edge 2.
 void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   __m128i halves[16];
   for (int i = 0; i < 8; ++i) {
@@ -45,15 +27,12 @@ void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& 
     halves[8 + i] = Load8(v + i * stride);
   }
   __m128i rows[8];
-  bool changed = false;
-  if (vertical.EdgeFiltered(2)) {
-    Samples columns = Transpose16x8(halves);
-    changed = FilterLines<false>(columns, SetupOfEdge<2, false>(vertical));
-    if (changed) ChromaColumnsToRows(columns, rows);
-  }
-  if (!changed)
-    for (int i = 0; i < 8; ++i) rows[i] = _mm_unpacklo_epi64(halves[i], halves[8 + i]);
-  if (horizontal.EdgeFiltered(2)) changed |= FilterHeldLines<false>(rows, SetupOfEdge<2, false>(horizontal));
+  const bool changed = deblock_simd::FilterChromaInnerRows<Samples>(
+      halves, rows, vertical, horizontal,
+      [&](Samples& columns) { return FilterLines<false>(columns, SetupOfEdge<2, false>(vertical)); },
+      [](__m128i* l, auto edge, const EdgeSet& set) {
+        return FilterHeldLines<false>(l, SetupOfEdge<decltype(edge)::value, false>(set));
+      });
   if (changed)
     for (int i = 0; i < 8; ++i) {
       Store8(u + i * stride, rows[i]);

@@ -21,6 +21,9 @@ namespace zbq1 {
 #define ZBQ1_DECLARE_KERNELS                                                                                     \
   void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode); \
   void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc);                                               \
+  void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);      \
+  void PredictChromaDc8x8(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,          \
+                          ptrdiff_t dstStride);                                                                  \
   ZBQ1_DECLARE_MOTION_KERNELS                                                                                    \
   void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
                            ptrdiff_t destStride, bool topDown);                                                  \
@@ -33,17 +36,17 @@ namespace zbq1 {
   void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest,             \
                              ptrdiff_t destStride, bool topDown);
 
-namespace reference {
+namespace plain {
 ZBQ1_DECLARE_KERNELS
-// Scalar code serves every table: a 4x4 prediction is too small for SIMD to pay.
-void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);
-}  // namespace reference
+}  // namespace plain
 namespace sse2 {
 ZBQ1_DECLARE_KERNELS
 }
-// Motion compensation only; the rest of that table is the SSE2 code.
+// Motion compensation and the 24-bit converter; the rest of that table is the SSE2 code.
 namespace ssse3 {
 ZBQ1_DECLARE_MOTION_KERNELS
+void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                          bool topDown);
 }
 
 #undef ZBQ1_DECLARE_KERNELS

@@ -1,8 +1,11 @@
 #pragma once
 // The hot kernels of the decoder, one table per implementation: plain portable C++, an SSE2
 // version, and an SSSE3 one (its own motion compensation, the rest SSE2), all giving the same
-// bytes. ActiveKernels() picks the fastest one the CPU runs, once; callers keep the reference it
-// returns.
+// bytes. KernelsFor() picks the fastest one that the CPU runs within a mask of instruction sets;
+// callers keep the reference it returns.
+#include <vector>
+
+#include "cpu_flags.h"
 #include "kernel_types.h"
 
 namespace zbq1 {
@@ -25,6 +28,11 @@ using AddDcOnly4x4Fn = void (*)(uint8_t* block, ptrdiff_t stride, int16_t dc);
 // Only the neighbours the mode uses are read (mode 0: those available).
 using PredictIntra4x4Fn = void (*)(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable);
 
+// The DC prediction of one 8x8 chroma plane of an intra macroblock (intra.h), from the samples
+// above (when `above`) and to the left (when `left`) of `origin`; writes 8x8 samples at dst.
+using PredictChromaDcFn = void (*)(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,
+                                   ptrdiff_t dstStride);
+
 // Chroma motion compensation of one area whose top-left chroma sample is (cx, cy), vector (mx, my)
 // in quarter luma samples: 4x4 or 8x8 samples into uDst and vDst (rows `stride` bytes apart).
 using PredictChromaFn = void (*)(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,
@@ -46,9 +54,11 @@ using ConvertFn = void (*)(const uint8_t* frame, int width, int height, int bord
 
 struct KernelTable {
   const char* name;
+  CpuFlags needs;  // the instruction sets its code uses
   InverseTransformAdd4x4Fn inverseTransformAdd4x4;
   AddDcOnly4x4Fn addDcOnly4x4;
   PredictIntra4x4Fn predictIntra4x4;
+  PredictChromaDcFn predictChromaDc8x8;
   PredictChromaFn predictChroma4x4;
   PredictChromaFn predictChroma8x8;
   PredictLumaFn predictLumaBlock8;  // four-tap interpolation
@@ -62,25 +72,12 @@ struct KernelTable {
   ConvertFn convertYuv420ToRgb565;
 };
 
-const KernelTable& ReferenceKernels();
-// nullptr when this build has no SSE2 code or the CPU lacks SSE2.
-const KernelTable* Sse2Kernels();
-// nullptr when this build has no SSSE3 code or the CPU lacks SSSE3.
-const KernelTable* Ssse3Kernels();
-// The table the decoder uses: SSSE3, else SSE2, whichever the CPU runs first, else the reference.
-const KernelTable& ActiveKernels();
-
-// Makes decoders opened from now on use the plain reference kernels (plainOnly true) or the
-// fastest ones again (false, the default); decoders already open keep theirs. For measuring the
-// plain path against the fast one and for running the same tests through both.
-void UsePlainKernelsOnly(bool plainOnly);
-bool PlainKernelsOnly();
-// Makes decoders opened from now on take the SSE2 tables at most (true), as on a CPU without the
-// wider instruction sets, or the fastest again (false, the default); plain kernels still win while
-// UsePlainKernelsOnly asks for them. For running the same tests and measurements through SSE2.
-void UseSse2KernelsAtMost(bool sse2AtMost);
-bool Sse2KernelsAtMost();
-// The table a decoder opened now takes.
-const KernelTable& KernelsForNewDecoder();
+const KernelTable& PlainKernels();
+// The fastest table whose instruction sets all lie in `allowed` and in DetectedCpuFlags():
+// kCpuPlain gives the plain table, kCpuSse2 the SSE2 one, kCpuAll the fastest this CPU runs.
+const KernelTable& KernelsFor(CpuFlags allowed);
+inline const KernelTable& ActiveKernels() { return KernelsFor(kCpuAll); }
+// Every table this build and CPU run, the plain one first.
+std::vector<const KernelTable*> KernelLevels();
 
 }  // namespace zbq1

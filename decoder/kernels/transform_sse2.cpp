@@ -1,6 +1,6 @@
 // Inverse transform and DC-only add with SSE2: the coefficient block is stored column by column,
 // so the horizontal pass runs on four columns at once without a transpose; one transpose then
-// feeds the vertical pass. Every step uses the same saturating 16-bit operations as the reference;
+// feeds the vertical pass. Every step uses the same saturating 16-bit operations as the plain code;
 // the residual is added to the 8-bit samples in 16 bits and packed back with unsigned saturation.
 #include <emmintrin.h>
 

@@ -29,7 +29,7 @@ Planes FilteredIntra(Planes planes, int qp) {
   in.mbRows = mbRows;
   in.qpMap = qpMap.data();
   in.qpRowStride = mbColumns;
-  DeblockIntraPicture(in, ReferenceDeblockKernels());
+  DeblockIntraPicture(in, PlainDeblockKernels());
   return planes;
 }
 
@@ -109,7 +109,7 @@ TEST(Zbq1DeblockedPicture, InterPictureFilterReadsTheVectorsTheMacroblocksLeft) 
   in.mvX = mvX.data();
   in.mvY = mvY.data();
   in.mvColumnStride = blockRows;
-  DeblockInterPicture(in, ReferenceDeblockKernels());
+  DeblockInterPicture(in, PlainDeblockKernels());
   EXPECT_EQ(FirstDifference(result.planes, expected), "");
 }
 

@@ -124,14 +124,14 @@ const StreamCase kCases[] = {
 };
 // clang-format on
 
-void ExpectRecordedBytes() {
+void ExpectRecordedBytes(CpuFlags cpuFlags = kCpuAll) {
   for (const StreamCase& c : kCases) {
     Lcg random(c.seed);
     std::vector<WrittenPicture> pictures;
     for (int i = 0; i < c.pictures; ++i) pictures.push_back(WritePicture(MakePicture(c, i, random)));
 
     Digest clean;
-    Decoding decoding;
+    Decoding decoding(cpuFlags);
     for (const WrittenPicture& picture : pictures) {
       const Decoding::Result result = decoding.Decode(picture.bytes);
       ASSERT_EQ(result.bits, picture.bits) << c.name << ": " << result.error;
@@ -140,7 +140,7 @@ void ExpectRecordedBytes() {
 
     // Each picture first as a damaged copy (which may fail or decode), then as written.
     Digest damaged;
-    Decoding withDamage;
+    Decoding withDamage(cpuFlags);
     for (const WrittenPicture& picture : pictures) {
       damaged.Add(withDamage.Decode(Damage(picture.bytes, random)));
       damaged.Add(withDamage.Decode(picture.bytes));
@@ -153,19 +153,16 @@ void ExpectRecordedBytes() {
 
 TEST(Zbq1GoldenOutput, StreamsAndDamagedCopiesDecodeToTheRecordedBytes) { ExpectRecordedBytes(); }
 
-// The same through the plain reference kernels, which every faster table must equal.
-TEST(Zbq1GoldenOutput, PlainKernelsGiveTheRecordedBytesToo) {
-  UsePlainKernelsOnly(true);
-  ExpectRecordedBytes();
-  UsePlainKernelsOnly(false);
-}
+// The same through the plain kernels, which every faster table must equal.
+TEST(Zbq1GoldenOutput, PlainKernelsGiveTheRecordedBytesToo) { ExpectRecordedBytes(kCpuPlain); }
 
-// And through the SSE2 tables, which CPUs without the wider instruction sets take.
+// And through the lower SIMD levels that CPUs without the wider instruction sets take (on a CPU
+// without them a level falls back to the one below, which is tested then too).
 TEST(Zbq1GoldenOutput, Sse2KernelsGiveTheRecordedBytesToo) {
-  if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 tables in this build or on this CPU";
-  UseSse2KernelsAtMost(true);
-  ExpectRecordedBytes();
-  UseSse2KernelsAtMost(false);
+  for (const CpuFlags level : {kCpuSse2, kCpuSse2 | kCpuSsse3}) {
+    SCOPED_TRACE(KernelsFor(level).name);
+    ExpectRecordedBytes(level);
+  }
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(Zbq1StreamDecoder, ToolReadsAndWritesFiles) {
   ASSERT_TRUE(SaveLengthPrefixedStream(input, damaged));
   err.str("");
   EXPECT_EQ(RunZbq1Dec({input, output}, err), 1);
-  EXPECT_EQ(err.str(), "zbq1dec: picture 2: decoder corrupt\n");
+  EXPECT_EQ(err.str(), "zbq1dec: picture 2: decoder corrupt\nzbq1dec: at macroblock 1,0, motion vectors\n");
 
   err.str("");
   EXPECT_EQ(RunZbq1Dec({input + ".missing", output}, err), 1);

@@ -37,9 +37,11 @@ class Decoding {
     std::string error;
     Planes planes;
   };
-  // Opens on the first picture given to Decode.
+  // Opens on the first picture given to Decode, on the tables `cpuFlags` allows (cpu_flags.h).
+  explicit Decoding(CpuFlags cpuFlags = kCpuAll) { decoder_.LimitCpuFlags(cpuFlags); }
   Result Decode(const std::vector<std::uint8_t>& picture);
   Zbq1DecoderContext& Context() { return *decoder_.Context(); }
+  const Zbq1FailurePlace& LastFailure() const { return decoder_.LastFailure(); }
 
  private:
   Zbq1Decoder decoder_;

@@ -104,6 +104,7 @@ struct Zbq1BenchEncoder::State {
   std::vector<Vector> vectors;      // 16x16 vector per macroblock of this picture
   std::vector<Vector> lastVectors;  // and of the previous one
   const SourcePicture* source = nullptr;
+  EncoderStatistics statistics;
 
   std::uint8_t* ReconOrigin() { return reconLuma.data() + kBorder * reconStride + kBorder; }
 
@@ -288,27 +289,46 @@ struct Zbq1BenchEncoder::State {
 
   // ---- inter ----------------------------------------------------------------------------------
 
-  int PredictionSad(Work& work, int mbX, int mbY, Vector v, int quadrant) {
+  // The 8x8 quadrants (bit q for quadrant q) that partition `index` of an inter type covers.
+  static int QuadrantsOf(int type, int index) {
+    switch (type) {
+      case 1: return 0xF;
+      case 2: return index == 0 ? 0x3 : 0xC;  // 16x8: upper, lower
+      case 3: return index == 0 ? 0x5 : 0xA;  // 8x16: left, right
+      default: return 1 << index;
+    }
+  }
+
+  // Predicts the quadrants of `quadrants` (all four: the macroblock in one call, as the decoder
+  // does for 16x16) with vector v; returns the luma SAD over them.
+  int PredictionSad(Work& work, int mbX, int mbY, Vector v, int quadrants) {
     const ReferencePicture ref = Reference();
-    if (quadrant < 0) {
-      kernels.predictLumaMb16(ref, mbX * 4, mbY * 4, v.x, v.y, work.Luma(0, 0), Work::kLumaStride, work.Chroma(0, 0, 0),
-                              work.Chroma(1, 0, 0), Work::kChromaStride);
+    const bool alt = settings.altInterpolation != 0;
+    if (quadrants == 0xF) {
+      (alt ? kernels.predictLumaMb16Alt : kernels.predictLumaMb16)(ref, mbX * 4, mbY * 4, v.x, v.y, work.Luma(0, 0),
+                                                                    Work::kLumaStride, work.Chroma(0, 0, 0),
+                                                                    work.Chroma(1, 0, 0), Work::kChromaStride);
       return LumaSad(work, mbX, mbY, 0, 0, 16);
     }
-    const int qx = quadrant & 1, qy = quadrant >> 1;
-    kernels.predictLumaBlock8(ref, mbX * 4 + 2 * qx, mbY * 4 + 2 * qy, v.x, v.y, work.Luma(8 * qy, 8 * qx),
-                              Work::kLumaStride, work.Chroma(0, 4 * qy, 4 * qx), work.Chroma(1, 4 * qy, 4 * qx),
-                              Work::kChromaStride);
-    return LumaSad(work, mbX, mbY, 8 * qx, 8 * qy, 8);
+    int sad = 0;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      if (!(quadrants & (1 << quadrant))) continue;
+      const int qx = quadrant & 1, qy = quadrant >> 1;
+      (alt ? kernels.predictLumaBlock8Alt : kernels.predictLumaBlock8)(
+          ref, mbX * 4 + 2 * qx, mbY * 4 + 2 * qy, v.x, v.y, work.Luma(8 * qy, 8 * qx), Work::kLumaStride,
+          work.Chroma(0, 4 * qy, 4 * qx), work.Chroma(1, 4 * qy, 4 * qx), Work::kChromaStride);
+      sad += LumaSad(work, mbX, mbY, 8 * qx, 8 * qy, 8);
+    }
+    return sad;
   }
 
   // Small diamond at whole samples from the best candidate, then half and quarter samples.
-  Vector Search(Work& work, int mbX, int mbY, int quadrant, const std::vector<Vector>& candidates, Vector predictor,
+  Vector Search(Work& work, int mbX, int mbY, int quadrants, const std::vector<Vector>& candidates, Vector predictor,
                 double& bestCost) {
     Vector best{};
     bestCost = 1e30;
     const auto tryVector = [&](Vector v) {
-      const double cost = PredictionSad(work, mbX, mbY, v, quadrant) + lambda * VectorBits(v, predictor);
+      const double cost = PredictionSad(work, mbX, mbY, v, quadrants) + lambda * VectorBits(v, predictor);
       if (cost < bestCost) bestCost = cost, best = v;
     };
     for (const Vector& c : candidates) tryVector(c);
@@ -327,7 +347,8 @@ struct Zbq1BenchEncoder::State {
     return best;
   }
 
-  // Codes the macroblock as inter (16x16 or 8x8) into work and mb; returns its cost.
+  // Codes the macroblock as inter, in whichever partition shape costs least, into work and mb;
+  // returns its cost.
   double CodeInter(Work& work, int mbX, int mbY, MacroblockSpec& mb) {
     const auto at = [&](const std::vector<Vector>& field, int x, int y) {
       return x >= 0 && y >= 0 && x < columns ? field[static_cast<std::size_t>(y) * columns + x] : Vector{};
@@ -336,29 +357,52 @@ struct Zbq1BenchEncoder::State {
                  aboveRight = at(vectors, mbX + 1, mbY - 1);
     const Vector predictor{Median(left.x, above.x, aboveRight.x), Median(left.y, above.y, aboveRight.y)};
     const std::vector<Vector> candidates{{}, predictor, left, above, at(lastVectors, mbX, mbY)};
-    double cost16 = 0;
-    const Vector v16 = Search(work, mbX, mbY, -1, candidates, predictor, cost16);
+    double bestCost = 0;
+    const Vector v16 = Search(work, mbX, mbY, 0xF, candidates, predictor, bestCost);
     vectors[static_cast<std::size_t>(mbY) * columns + mbX] = v16;
-
-    std::array<Vector, 4> quarters{};
-    double cost8 = 4 * lambda;
-    for (int q = 0; q < 4; ++q) {
-      double cost = 0;
-      quarters[static_cast<std::size_t>(q)] = Search(work, mbX, mbY, q, {v16}, v16, cost);
-      cost8 += cost;
+    int bestType = 1;
+    std::array<Vector, 4> best{v16};
+    // The type's own bits (its code number's length) count against the smaller shapes.
+    for (int type = 2; type <= 4; ++type) {
+      const int partitions = type == 4 ? 4 : 2;
+      std::array<Vector, 4> chosen{};
+      double cost = lambda * (type == 4 ? 5 : 3);
+      for (int p = 0; p < partitions; ++p) {
+        double partitionCost = 0;
+        chosen[static_cast<std::size_t>(p)] =
+            Search(work, mbX, mbY, QuadrantsOf(type, p), {v16, p > 0 ? chosen[0] : v16}, v16, partitionCost);
+        cost += partitionCost;
+      }
+      if (cost < bestCost) bestCost = cost, bestType = type, best = chosen;
     }
-    if (cost8 < cost16) {
-      mb = testing::InterMb(4, quarters);
-      for (int q = 0; q < 4; ++q) PredictionSad(work, mbX, mbY, quarters[static_cast<std::size_t>(q)], q);
-    } else {
-      mb = testing::InterMb(1, {v16});
-      PredictionSad(work, mbX, mbY, v16, -1);
-    }
+    mb = testing::InterMb(bestType, best);
+    const int partitions = bestType == 1 ? 1 : bestType == 4 ? 4 : 2;
+    for (int p = 0; p < partitions; ++p)
+      PredictionSad(work, mbX, mbY, best[static_cast<std::size_t>(p)], QuadrantsOf(bestType, p));
     for (const BlockInMb& block : kLumaBlockOrder)
       CodeLumaBlock(work, mbX, mbY, block.column, block.row, false,
                     mb.luma[static_cast<std::size_t>(block.row * 4 + block.column)]);
     CodeChroma(work, mbX, mbY, false, mb);
-    return std::min(cost8, cost16);
+    return bestCost;
+  }
+
+  // Counts what a committed macroblock holds.
+  void Count(const MacroblockSpec& mb, bool intraPicture) {
+    if (mb.kind == MbKind::kSkip) {
+      ++statistics.skipped;
+      return;
+    }
+    if (mb.kind == MbKind::kIntra) {
+      ++(intraPicture ? statistics.intraPictureMbs : statistics.intraInPredicted);
+      for (int mode : mb.intraModes) ++statistics.intraModes[mode];
+      return;
+    }
+    ++statistics.byType[mb.type];
+    const int partitions = mb.type == 1 ? 1 : mb.type == 4 ? 4 : 2;
+    for (int p = 0; p < partitions; ++p) {
+      const Vector v = mb.vectors[static_cast<std::size_t>(p)];
+      ++statistics.fractions[(v.y & 3) * 4 + (v.x & 3)];
+    }
   }
 
   bool HasLevels(const MacroblockSpec& mb) const { return testing::CbpOfLevels(mb) != 0; }
@@ -383,7 +427,7 @@ struct Zbq1BenchEncoder::State {
       return intraMb;
     }
     // Skipped when the co-located samples need no residual.
-    PredictionSad(interWork, mbX, mbY, {}, -1);
+    PredictionSad(interWork, mbX, mbY, {}, 0xF);
     MacroblockSpec zero = testing::InterMb(1, {});
     Work zeroWork = interWork;
     for (const BlockInMb& block : kLumaBlockOrder)
@@ -442,10 +486,14 @@ testing::WrittenPicture Zbq1BenchEncoder::Encode(const SourcePicture& source) {
   spec.header.pictureQp = s.settings.qp;
   spec.header.pictureType = intra ? 0 : 1;
   spec.header.arithmeticMode = s.settings.arithmeticMode;
+  spec.header.altInterpolation = s.settings.altInterpolation;
   s.lastVectors.swap(s.vectors);
   std::fill(s.vectors.begin(), s.vectors.end(), Vector{});
   for (int mbY = 0; mbY < s.rows; ++mbY)
-    for (int mbX = 0; mbX < s.columns; ++mbX) spec.macroblocks.push_back(s.CodeMacroblock(mbX, mbY, intra));
+    for (int mbX = 0; mbX < s.columns; ++mbX) {
+      spec.macroblocks.push_back(s.CodeMacroblock(mbX, mbY, intra));
+      s.Count(spec.macroblocks.back(), intra);
+    }
   testing::WrittenPicture picture = testing::WritePicture(spec);
 
   char text[64] = "";
@@ -460,5 +508,7 @@ testing::WrittenPicture Zbq1BenchEncoder::Encode(const SourcePicture& source) {
   ++s.index;
   return picture;
 }
+
+const EncoderStatistics& Zbq1BenchEncoder::Statistics() const { return state_->statistics; }
 
 }  // namespace zbq1::bench

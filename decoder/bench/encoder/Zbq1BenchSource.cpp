@@ -47,8 +47,13 @@ std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::lround(std::
 
 }  // namespace
 
-SyntheticSource::SyntheticSource(int width, int height, unsigned seed)
-    : width_(width), height_(height), sceneryWidth_(width * 3 / 2 + 64), sceneryHeight_(height + 96), seed_(seed) {
+SyntheticSource::SyntheticSource(int width, int height, unsigned seed, SourceContent content)
+    : width_(width),
+      height_(height),
+      sceneryWidth_(width * 3 / 2 + 64),
+      sceneryHeight_(height + 96),
+      seed_(seed),
+      content_(content) {
   sceneryY_.resize(static_cast<std::size_t>(sceneryWidth_) * sceneryHeight_);
   sceneryU_.resize(sceneryY_.size() / 4 + sceneryWidth_);
   sceneryV_.resize(sceneryU_.size());
@@ -89,7 +94,7 @@ SyntheticSource::SyntheticSource(int width, int height, unsigned seed)
                  ((x / 8 + y / 8) % 2) * 12 * t);
     textures_.push_back(std::move(texture));
   }
-  for (int m = 0; m < 6; ++m) {
+  for (int m = 0; m < (content == SourceContent::kReal ? 6 : 0); ++m) {
     const double r = Lattice(m, 1, seed + 53);
     movers_.push_back({width * Lattice(m, 2, seed + 53), height * (0.35 + 0.6 * Lattice(m, 3, seed + 53)),
                        (r - 0.5) * 7.3, (Lattice(m, 4, seed + 53) - 0.5) * 2.1, 30 + 70 * Lattice(m, 5, seed + 53),
@@ -116,8 +121,9 @@ SourcePicture SyntheticSource::Picture(int index) const {
   picture.u.resize(picture.y.size() / 4);
   picture.v.resize(picture.y.size() / 4);
   // The camera pans right and drifts down at speeds that are no whole number of samples.
-  const double panX = 8 + std::fmod(index * 1.37, sceneryWidth_ - width_ - 16.0);
-  const double panY = 8 + 40 * (0.5 + 0.5 * std::sin(index * 0.05));
+  const bool still = content_ == SourceContent::kStill;
+  const double panX = 8 + (still ? 0 : std::fmod(index * 1.37, sceneryWidth_ - width_ - 16.0));
+  const double panY = 8 + 40 * (0.5 + 0.5 * std::sin(still ? 0 : index * 0.05));
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
       picture.y[static_cast<std::size_t>(y) * width_ + x] = Scenery(sceneryY_, sceneryWidth_, panX + x, panY + y);
@@ -149,11 +155,41 @@ SourcePicture SyntheticSource::Picture(int index) const {
       }
     }
   }
-  // Sensor noise, different in every picture.
-  for (std::size_t i = 0; i < picture.y.size(); ++i) {
-    const int noise =
-        static_cast<int>(Hash(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(index), seed_ + 61) % 5) - 2;
-    picture.y[i] = static_cast<std::uint8_t>(std::clamp(picture.y[i] + noise, 0, 255));
+  // A screen in the scene whose smooth picture changes from one picture to the next: nothing in
+  // the previous picture predicts it, as with a cut, a flash or an uncovered area, so an encoder
+  // codes intra macroblocks there inside P pictures.
+  if (content_ == SourceContent::kReal) {
+    const int left = width_ * 5 / 8, top = height_ / 8, screenWidth = std::min(176, width_ - left),
+              screenHeight = std::min(112, height_ - top);
+    const auto i = static_cast<std::uint32_t>(index);
+    const double base = 40 + 150 * Lattice(static_cast<int>(i), 0, seed_ + 73);
+    const double gx = 1.6 * (Lattice(static_cast<int>(i), 1, seed_ + 73) - 0.5);
+    const double gy = 1.6 * (Lattice(static_cast<int>(i), 2, seed_ + 73) - 0.5);
+    for (int y = 0; y < screenHeight; ++y)
+      for (int x = 0; x < screenWidth; ++x) {
+        const double wave = 30 * std::sin((x + 2 * y) * 0.05 + index);
+        picture.y[static_cast<std::size_t>(top + y) * width_ + left + x] = Byte(base + gx * x + gy * y + wave);
+      }
+    for (int y = 0; y < screenHeight / 2; ++y)
+      for (int x = 0; x < screenWidth / 2; ++x) {
+        const std::size_t at = static_cast<std::size_t>(top / 2 + y) * chromaWidth + left / 2 + x;
+        picture.u[at] = Byte(128 + 40 * std::sin(index * 0.7 + x * 0.04));
+        picture.v[at] = Byte(128 + 40 * std::cos(index * 0.9 + y * 0.05));
+      }
+  }
+  // Sensor noise, different in every picture; a dim scene's grain reaches the chroma too.
+  const int amplitude = content_ == SourceContent::kNoisy ? 12 : 2;
+  const auto addNoise = [&](std::vector<std::uint8_t>& plane, unsigned salt, int reach) {
+    for (std::size_t i = 0; i < plane.size(); ++i) {
+      const std::uint32_t h = Hash(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(index), seed_ + salt);
+      const int noise = static_cast<int>(h % static_cast<std::uint32_t>(2 * reach + 1)) - reach;
+      plane[i] = static_cast<std::uint8_t>(std::clamp(plane[i] + noise, 0, 255));
+    }
+  };
+  addNoise(picture.y, 61, amplitude);
+  if (content_ == SourceContent::kNoisy) {
+    addNoise(picture.u, 67, amplitude / 2);
+    addNoise(picture.v, 71, amplitude / 2);
   }
   return picture;
 }

@@ -1,6 +1,8 @@
 // A natural-looking moving picture, made up from a seed so that every machine benchmarks the same
 // pictures: a textured landscape under a sky seen by a camera that pans at sub-sample speeds,
-// textured objects that move across it on paths of their own, and a little sensor noise.
+// textured objects that move across it on paths of their own, and a little sensor noise. The
+// content kinds keep or leave out parts of that, so that no single kind of picture decides a
+// benchmark.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,16 @@ struct SourcePicture {
   std::uint8_t Y(int x, int yy) const { return y[static_cast<std::size_t>(yy) * width + x]; }
 };
 
+enum class SourceContent {
+  kStill,    // the landscape from a camera that does not move, with sensor noise only
+  kPanning,  // the camera pans and drifts at sub-sample speeds; nothing else moves
+  kNoisy,    // panning, with the heavy grain of a dim scene
+  kReal,     // panning with objects moving across the scene on paths of their own
+};
+
 class SyntheticSource {
  public:
-  SyntheticSource(int width, int height, unsigned seed);
+  SyntheticSource(int width, int height, unsigned seed, SourceContent content = SourceContent::kReal);
   SourcePicture Picture(int index) const;
 
  private:
@@ -34,6 +43,7 @@ class SyntheticSource {
   std::vector<std::vector<std::uint8_t>> textures_;           // 64 x 64 object surfaces
   std::vector<Mover> movers_;
   unsigned seed_;
+  SourceContent content_;
 };
 
 }  // namespace zbq1::bench

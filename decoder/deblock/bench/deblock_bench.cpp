@@ -76,11 +76,11 @@ struct BenchPicture {
   }
 };
 
-// range(0): QP of every macroblock; range(1): 0 reference kernels, 1 SSE2, 2 AVX2.
+// range(0): QP of every macroblock; range(1): 0 plain kernels, 1 SSE2, 2 AVX2.
 void Run(benchmark::State& state, bool inter) {
-  const DeblockEdgeKernels* kernels = state.range(1) == 0   ? &ReferenceDeblockKernels()
-                                      : state.range(1) == 1 ? Sse2DeblockKernels()
-                                                            : Avx2DeblockKernels();
+  const std::vector<const DeblockEdgeKernels*> levels = DeblockKernelLevels();
+  const DeblockEdgeKernels* kernels =
+      state.range(1) < static_cast<int64_t>(levels.size()) ? levels[static_cast<std::size_t>(state.range(1))] : nullptr;
   if (kernels == nullptr) {
     state.SkipWithError("this machine lacks the instruction set");
     return;

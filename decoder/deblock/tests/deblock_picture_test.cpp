@@ -23,10 +23,7 @@ std::vector<int> LumaRow(TestPicture& p, int y) {
 
 // The hand-computed pictures go through every kernel table this machine has.
 std::vector<const DeblockEdgeKernels*> KernelTables() {
-  std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
-  if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
-  if (Avx2DeblockKernels() != nullptr) tables.push_back(Avx2DeblockKernels());
-  return tables;
+  return DeblockKernelLevels();
 }
 
 std::vector<int> Repeat(std::initializer_list<std::pair<int, int>> runs) {

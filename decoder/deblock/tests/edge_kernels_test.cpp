@@ -25,9 +25,7 @@ uint8_t Near(std::mt19937& random, int level, int spread) {
 
 // Every table's edges against the line filters, one line after the other.
 TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
-  std::vector<const DeblockEdgeKernels*> tables{&ReferenceDeblockKernels()};
-  if (Sse2DeblockKernels() != nullptr) tables.push_back(Sse2DeblockKernels());
-  if (Avx2DeblockKernels() != nullptr) tables.push_back(Avx2DeblockKernels());
+  const std::vector<const DeblockEdgeKernels*> tables = DeblockKernelLevels();
   std::mt19937 random(99);
   constexpr int kStride = 40, kRows = 40;
   for (int round = 0; round < 4000; ++round) {
@@ -79,9 +77,9 @@ TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
   }
 }
 
-TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
-  const DeblockEdgeKernels* sse2 = Sse2DeblockKernels();
-  if (sse2 == nullptr) GTEST_SKIP() << "no SSE2 on this machine";
+TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualThePlain) {
+  const DeblockEdgeKernels* sse2 = &DeblockKernelsFor(kCpuSse2);
+  if (sse2->needs == kCpuPlain) GTEST_SKIP() << "no SSE2 on this machine";
   std::mt19937 random(17);
   const int32_t extremes[] = {INT32_MIN, INT32_MIN + 3, -5, -4, -1, 0, 3, 4, INT32_MAX - 3, INT32_MAX};
   for (int round = 0; round < 200; ++round) {
@@ -97,7 +95,7 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
     }
     for (int mbY = 0; mbY < 3; ++mbY)
       for (int mbX = 0; mbX < 3; ++mbX) {
-        const BoundaryStrengths expected = ComputeBoundaryStrengths(p.Inputs(), mbX, mbY, ReferenceDeblockKernels());
+        const BoundaryStrengths expected = ComputeBoundaryStrengths(p.Inputs(), mbX, mbY, PlainDeblockKernels());
         const BoundaryStrengths actual = ComputeBoundaryStrengths(p.Inputs(), mbX, mbY, *sse2);
         ASSERT_EQ(std::to_array(actual.vertical), std::to_array(expected.vertical))
             << round << " " << mbX << "," << mbY;
@@ -111,10 +109,9 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualTheReference) {
 // Whole pictures through the SIMD tables' rows. Odd widths leave the AVX2 rows a macroblock
 // without a partner; code 4 on inner blocks makes some inner edges strong, which no pair takes;
 // some rounds have vectors whose differences need 33 bits.
-TEST(DeblockEdgeKernels, SimdPicturesEqualTheReference) {
-  std::vector<const DeblockEdgeKernels*> tables;
-  for (const DeblockEdgeKernels* k : {Sse2DeblockKernels(), Avx2DeblockKernels()})
-    if (k != nullptr) tables.push_back(k);
+TEST(DeblockEdgeKernels, SimdPicturesEqualThePlain) {
+  std::vector<const DeblockEdgeKernels*> tables = DeblockKernelLevels();
+  tables.erase(tables.begin());  // the plain one
   if (tables.empty()) GTEST_SKIP() << "no SSE2 on this machine";
   std::mt19937 random(5);
   for (int round = 0; round < 120; ++round) {
@@ -135,8 +132,8 @@ TEST(DeblockEdgeKernels, SimdPicturesEqualTheReference) {
     }
     const TestPicture original = ref;
     const bool inter = round % 2 == 1;
-    inter ? DeblockInterPicture(ref.Inputs(), ReferenceDeblockKernels())
-          : DeblockIntraPicture(ref.Inputs(), ReferenceDeblockKernels());
+    inter ? DeblockInterPicture(ref.Inputs(), PlainDeblockKernels())
+          : DeblockIntraPicture(ref.Inputs(), PlainDeblockKernels());
     for (const DeblockEdgeKernels* k : tables) {
       TestPicture fast = original;
       inter ? DeblockInterPicture(fast.Inputs(), *k) : DeblockIntraPicture(fast.Inputs(), *k);

@@ -1,4 +1,4 @@
-// Speed of every kernel, reference, SSE2 and SSSE3, over one 1008x592 picture's worth of work:
+// Speed of every kernel, plain, SSE2 and SSSE3, over one 1008x592 picture's worth of work:
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_kernels_bench && build/bench/decoder/kernels/zbq1_kernels_bench
 #include <benchmark/benchmark.h>
@@ -35,7 +35,8 @@ struct Picture {
 };
 
 const KernelTable* Table(int64_t index) {
-  return index == 0 ? &ReferenceKernels() : index == 1 ? Sse2Kernels() : Ssse3Kernels();
+  const std::vector<const KernelTable*> levels = KernelLevels();
+  return index < static_cast<int64_t>(levels.size()) ? levels[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool Start(benchmark::State& state, const KernelTable*& table) {
@@ -94,6 +95,22 @@ void BM_PredictIntra4x4(benchmark::State& state) {
   benchmark::DoNotOptimize(picture.data.data());
 }
 
+// Both chroma planes of every macroblock, with the neighbours each position has.
+void BM_PredictChromaDc8x8(benchmark::State& state) {
+  const KernelTable* k;
+  if (!Start(state, k)) return;
+  Picture picture;
+  const ReferencePicture planes = picture.Reference();
+  for (auto _ : state)
+    for (int mbY = 0; mbY < kMbRows; ++mbY)
+      for (int mbX = 0; mbX < kMbColumns; ++mbX)
+        for (const uint8_t* plane : {planes.u, planes.v}) {
+          uint8_t* origin = const_cast<uint8_t*>(plane) + 8 * mbY * planes.chromaStride + 8 * mbX;
+          k->predictChromaDc8x8(origin, planes.chromaStride, mbY > 0, mbX > 0, origin, planes.chromaStride);
+        }
+  benchmark::DoNotOptimize(picture.data.data());
+}
+
 // Every macroblock predicted with one vector (16x16) or four (8x8), all 16 fractions in turn.
 template <int Variant>
 void BM_MotionCompensation(benchmark::State& state) {
@@ -140,6 +157,7 @@ void BM_Convert(benchmark::State& state) {
 ZBQ1_BENCH(BM_InverseTransformAdd4x4);
 ZBQ1_BENCH(BM_AddDcOnly4x4);
 ZBQ1_BENCH(BM_PredictIntra4x4);
+ZBQ1_BENCH(BM_PredictChromaDc8x8);
 ZBQ1_MOTION_BENCH(BM_MotionCompensation<0>)->Name("BM_PredictLumaMb16");
 ZBQ1_MOTION_BENCH(BM_MotionCompensation<1>)->Name("BM_PredictLumaBlock8");
 ZBQ1_MOTION_BENCH(BM_MotionCompensation<2>)->Name("BM_PredictLumaMb16Alt");

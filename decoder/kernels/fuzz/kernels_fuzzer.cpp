@@ -1,6 +1,6 @@
 // Drives motion compensation with any vector and the converters with any destination geometry,
 // on buffers sized exactly, so that a read or write outside them is caught by the sanitizer. The
-// fast kernels are also checked against the reference.
+// fast kernels are also checked against the plain ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,9 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PredictLumaFn fns[4] = {k.predictLumaBlock8, k.predictLumaMb16, k.predictLumaBlock8Alt, k.predictLumaMb16Alt};
     fns[routine](ref, bx, by, mx, my, work, 16, work + 256, work + 264, 16);
   };
-  run(ReferenceKernels(), expected);
-  for (const KernelTable* fast : {Sse2Kernels(), Ssse3Kernels()}) {
-    if (fast == nullptr) continue;
+  run(PlainKernels(), expected);
+  for (const KernelTable* fast : KernelLevels()) {
     uint8_t actual[24 * 16] = {};
     run(*fast, actual);
     if (std::memcmp(expected, actual, sizeof expected) != 0) std::abort();

@@ -70,8 +70,8 @@ TEST(PixelColourTest, BlackWhiteAndLowLuma) {
 // 64 frames of 512x512 whose chroma planes hold every (U, V) pair and whose 2x2 luma blocks hold
 // four luma values each: together every (Y, U, V) triple. The fast 32-bit and 5-6-5 converters
 // show the two colour conversions of every triple; the other converters share the 32-bit one's
-// colours and differ in packing only, so a few of the frames check them against the reference.
-TEST(ConverterTest, Sse2EqualsReferenceForEveryYuvTriple) {
+// colours and differ in packing only, so a few of the frames check them against the plain table.
+TEST(ConverterTest, Sse2EqualsPlainForEveryYuvTriple) {
   ZBQ1_REQUIRE_SSE2(fast);
   constexpr int kSize = 512;
   Frame frame(kSize, kSize);
@@ -100,7 +100,7 @@ TEST(ConverterTest, Sse2EqualsReferenceForEveryYuvTriple) {
     if (k % 21 != 0) continue;
     for (const Format& f : kFormats) {
       const ptrdiff_t stride = kSize * f.bytesPerPixel;
-      (ReferenceKernels().*f.kernel)(frame.data.data(), kSize, kSize, kBorder, expected.data(), stride, true);
+      (PlainKernels().*f.kernel)(frame.data.data(), kSize, kSize, kBorder, expected.data(), stride, true);
       (fast->*f.kernel)(frame.data.data(), kSize, kSize, kBorder, actual.data(), stride, true);
       ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kSize * stride)) << f.name << " luma set " << k;
     }

@@ -104,12 +104,14 @@ TEST(PredictChromaDcTest, BlocksFromTheNeighboursThatExist) {
                         {true, false, {10, 30, 10, 30}},
                         {false, true, {50, 50, 71, 71}},
                         {false, false, {128, 128, 128, 128}}};
-  for (const Case& c : cases) {
-    uint8_t out[8 * 8];
-    PredictChromaDc8x8(&at(0, 0), kStride, c.above, c.left, out, 8);
-    for (int r = 0; r < 8; ++r)
-      for (int x = 0; x < 8; ++x) ASSERT_EQ(out[r * 8 + x], c.dc[(r / 4) * 2 + x / 4]) << c.above << c.left;
-  }
+  for (const KernelTable* k : test::AllKernels())
+    for (const Case& c : cases) {
+      uint8_t out[8 * 8];
+      k->predictChromaDc8x8(&at(0, 0), kStride, c.above, c.left, out, 8);
+      for (int r = 0; r < 8; ++r)
+        for (int x = 0; x < 8; ++x)
+          ASSERT_EQ(out[r * 8 + x], c.dc[(r / 4) * 2 + x / 4]) << k->name << " " << c.above << c.left;
+    }
 }
 
 }  // namespace

@@ -3,10 +3,7 @@
 namespace zbq1::test {
 
 std::vector<const KernelTable*> AllKernels() {
-  std::vector<const KernelTable*> tables{&ReferenceKernels()};
-  for (const KernelTable* fast : {Sse2Kernels(), Ssse3Kernels()})
-    if (fast != nullptr) tables.push_back(fast);
-  return tables;
+  return KernelLevels();
 }
 
 }  // namespace zbq1::test

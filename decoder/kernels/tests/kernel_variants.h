@@ -10,13 +10,13 @@
 
 namespace zbq1::test {
 
-// The reference first, then every fast table this CPU runs.
+// The plain table first, then every fast table this CPU runs.
 std::vector<const KernelTable*> AllKernels();
 
 // Skips the test when the CPU (or the build) has no SSE2 table.
-#define ZBQ1_REQUIRE_SSE2(name)                            \
-  const ::zbq1::KernelTable* name = ::zbq1::Sse2Kernels(); \
-  if (name == nullptr) GTEST_SKIP() << "no SSE2 kernels on this machine"
+#define ZBQ1_REQUIRE_SSE2(name)                                            \
+  const ::zbq1::KernelTable* name = &::zbq1::KernelsFor(::zbq1::kCpuSse2); \
+  if (name->needs == ::zbq1::kCpuPlain) GTEST_SKIP() << "no SSE2 kernels on this machine"
 
 class Random {
  public:

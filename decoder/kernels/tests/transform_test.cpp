@@ -91,13 +91,13 @@ TEST(InverseTransformTest, SparseModesMatchFullTransformForTheirBlocks) {
     Work sparse, full;
     sparse.Fill(static_cast<uint8_t>(random.Int(0, 255)));
     std::memcpy(full.s, sparse.s, sizeof full.s);
-    ReferenceKernels().inverseTransformAdd4x4(sparse.Block(), 16, Coefficients({{0, f}, {4, g}}), 1);
-    ReferenceKernels().inverseTransformAdd4x4(full.Block(), 16, Coefficients({{0, f}, {4, g}}), 2);
+    PlainKernels().inverseTransformAdd4x4(sparse.Block(), 16, Coefficients({{0, f}, {4, g}}), 1);
+    PlainKernels().inverseTransformAdd4x4(full.Block(), 16, Coefficients({{0, f}, {4, g}}), 2);
     ASSERT_EQ(0, std::memcmp(sparse.s, full.s, sizeof full.s)) << f << " " << g;
   }
 }
 
-TEST(InverseTransformTest, Sse2EqualsReference) {
+TEST(InverseTransformTest, Sse2EqualsPlain) {
   ZBQ1_REQUIRE_SSE2(fast);
   test::Random random(11);
   for (int i = 0; i < 30000; ++i) {
@@ -108,7 +108,7 @@ TEST(InverseTransformTest, Sse2EqualsReference) {
     for (auto& s : expected.s) s = static_cast<uint8_t>(random.Int(0, 255));
     std::memcpy(actual.s, expected.s, sizeof expected.s);
     const int mode = random.Int(-1, 4);
-    ReferenceKernels().inverseTransformAdd4x4(expected.Block(), 16, c, mode);
+    PlainKernels().inverseTransformAdd4x4(expected.Block(), 16, c, mode);
     fast->inverseTransformAdd4x4(actual.Block(), 16, c, mode);
     ASSERT_EQ(0, std::memcmp(expected.s, actual.s, sizeof expected.s)) << "iteration " << i << " mode " << mode;
   }
@@ -131,7 +131,7 @@ TEST(AddDcOnlyTest, ClampedAdditionAndZeroDoesNothing) {
   }
 }
 
-TEST(AddDcOnlyTest, Sse2EqualsReference) {
+TEST(AddDcOnlyTest, Sse2EqualsPlain) {
   ZBQ1_REQUIRE_SSE2(fast);
   test::Random random(3);
   for (int i = 0; i < 20000; ++i) {
@@ -139,7 +139,7 @@ TEST(AddDcOnlyTest, Sse2EqualsReference) {
     for (auto& s : expected.s) s = static_cast<uint8_t>(random.Int(0, 255));
     std::memcpy(actual.s, expected.s, sizeof expected.s);
     const int16_t dc = random.Coefficient();
-    ReferenceKernels().addDcOnly4x4(expected.Block(), 16, dc);
+    PlainKernels().addDcOnly4x4(expected.Block(), 16, dc);
     fast->addDcOnly4x4(actual.Block(), 16, dc);
     ASSERT_EQ(0, std::memcmp(expected.s, actual.s, sizeof expected.s)) << dc;
   }

@@ -57,7 +57,10 @@ StreamDecodeResult DecodeLengthPrefixedStream(std::istream& in, std::ostream& ou
       if (!Zbq1OpenDecoder(decoder, width, height, picture.data(), picture.size(), text, sizeof text)) return fail(text);
     }
     Zbq1DecodedFrame frame;
-    if (Zbq1DecodeFrame(decoder, picture.data(), picture.size(), frame, text, sizeof text) == 0) return fail(text);
+    if (Zbq1DecodeFrame(decoder, picture.data(), picture.size(), frame, text, sizeof text) == 0) {
+      result.place = decoder.LastFailure();
+      return fail(text);
+    }
     WriteI420(out, frame);
     if (!out) return fail("the output cannot be written");
     ++result.pictures;
@@ -87,6 +90,9 @@ int RunZbq1Dec(const std::vector<std::string>& arguments, std::ostream& err) {
   out.close();
   if (!result.ok) {
     err << "zbq1dec: " << result.message << "\n";
+    if (result.place.mbX >= 0)
+      err << "zbq1dec: at macroblock " << result.place.mbX << "," << result.place.mbY << ", "
+          << Zbq1SyntaxElementName(result.place.element) << "\n";
     return 1;
   }
   if (!out) {

@@ -2,7 +2,7 @@
 // format's reconstruction is defined by, added into the 8-bit picture.
 #include "kernel_impl.h"
 
-namespace zbq1::reference {
+namespace zbq1::plain {
 
 namespace {
 inline int16_t Sat16(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
@@ -25,6 +25,30 @@ inline void Transform1d(int16_t d0, int16_t d1, int16_t d2, int16_t d3, int16_t 
 inline void AddRow(uint8_t* row, const int16_t residual[4]) {
   for (int c = 0; c < 4; ++c) row[c] = Clamp255(row[c] + residual[c]);
 }
+// Whether no step of the transform can saturate: with every coefficient in -2048..2047 the first
+// pass stays within 7168 and the second within 25120 (rounding included), so plain arithmetic
+// gives the saturating result. Dequantised coefficients of ordinary pictures are all such.
+inline bool WithoutSaturation(const int16_t* C) {
+  uint32_t outside = 0;
+  for (int i = 0; i < 16; ++i) outside |= static_cast<uint32_t>(C[i] + 2048);
+  return outside < 4096;
+}
+
+// The full transform in plain arithmetic, for coefficients WithoutSaturation accepts.
+inline void TransformAdd(uint8_t* block, ptrdiff_t stride, const int16_t* C) {
+  int horizontal[4][4];  // [vertical frequency][horizontal position]
+  for (int y = 0; y < 4; ++y) {
+    const int d0 = C[y], d1 = C[4 + y], d2 = C[8 + y], d3 = C[12 + y];
+    const int e0 = d0 + d2, e1 = d0 - d2, e2 = (d1 >> 1) - d3, e3 = d1 + (d3 >> 1);
+    horizontal[y][0] = e0 + e3, horizontal[y][1] = e1 + e2, horizontal[y][2] = e1 - e2, horizontal[y][3] = e0 - e3;
+  }
+  for (int x = 0; x < 4; ++x) {
+    const int d0 = horizontal[0][x], d1 = horizontal[1][x], d2 = horizontal[2][x], d3 = horizontal[3][x];
+    const int e0 = d0 + d2 + 32, e1 = d0 - d2 + 32, e2 = (d1 >> 1) - d3, e3 = d1 + (d3 >> 1);
+    const int column[4] = {(e0 + e3) >> 6, (e1 + e2) >> 6, (e1 - e2) >> 6, (e0 - e3) >> 6};
+    for (int r = 0; r < 4; ++r) block[r * stride + x] = Clamp255(block[r * stride + x] + column[r]);
+  }
+}
 }  // namespace
 
 void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode) {
@@ -40,6 +64,10 @@ void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientB
     const int16_t row[4] = {static_cast<int16_t>((f + g + 32) >> 6), static_cast<int16_t>((f + (g >> 1) + 32) >> 6),
                             static_cast<int16_t>((f - (g >> 1) + 32) >> 6), static_cast<int16_t>((f - g + 32) >> 6)};
     for (int y = 0; y < 4; ++y) AddRow(block + y * stride, row);
+    return;
+  }
+  if (WithoutSaturation(C)) {
+    TransformAdd(block, stride, C);
     return;
   }
   int16_t horizontal[4][4];  // [vertical frequency][horizontal position]
@@ -60,4 +88,4 @@ void AddDcOnly4x4(uint8_t* block, ptrdiff_t stride, int16_t dc) {
     for (int c = 0; c < 4; ++c) block[y * stride + c] = Clamp255(block[y * stride + c] + r);
 }
 
-}  // namespace zbq1::reference
+}  // namespace zbq1::plain

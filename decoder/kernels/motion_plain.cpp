@@ -5,7 +5,7 @@
 // MotionWindow, so positions outside the picture take the nearest picture sample.
 #include "kernel_impl.h"
 
-namespace zbq1::reference {
+namespace zbq1::plain {
 
 namespace {
 constexpr int kBefore = 2;  // filter reach before a block (six-tap)
@@ -231,4 +231,4 @@ void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx,
   PredictLuma<16, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
 }
 
-}  // namespace zbq1::reference
+}  // namespace zbq1::plain

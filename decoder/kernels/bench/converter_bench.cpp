@@ -1,0 +1,92 @@
+// Each output converter beside a memcpy of the bytes it writes, in one process, alternating: the
+// matrix of their time ratios per kernel table (a converter reads 1.5 bytes of picture per pixel and
+// writes its output; a memcpy of the output is what the writing alone costs). Meaningful in a
+// Release tree only:
+//   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
+//   cmake --build build/bench --target zbq1_converter_bench && build/bench/decoder/kernels/zbq1_converter_bench
+// Option: --rounds N (default 41), the number of alternating measurements behind each median.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel_table.h"
+
+namespace {
+
+using zbq1::ConvertFn;
+using zbq1::KernelTable;
+
+constexpr int kWidth = 1008, kHeight = 592, kBorder = 3;
+
+struct Converter {
+  const char* name;
+  ConvertFn KernelTable::*kernel;
+  int bytesPerPixel;
+};
+constexpr Converter kConverters[] = {{"YUY2", &KernelTable::convertYuv420ToYuy2, 2},
+                                     {"RGB32", &KernelTable::convertYuv420ToRgb32, 4},
+                                     {"RGB24", &KernelTable::convertYuv420ToRgb24, 3},
+                                     {"RGB555", &KernelTable::convertYuv420ToRgb555, 2},
+                                     {"RGB565", &KernelTable::convertYuv420ToRgb565, 2}};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename Work>
+double Microseconds(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 41;
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+
+  std::vector<std::uint8_t> frame(static_cast<std::size_t>((kWidth + 2 * kBorder) * (kHeight + 2 * kBorder)) +
+                                  static_cast<std::size_t>(kWidth * kHeight / 2));
+  std::mt19937 random(1);
+  for (auto& b : frame) b = static_cast<std::uint8_t>(random());
+  // Separate source and destination of the memcpy, as large as the converter's output.
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(kWidth) * kHeight * 4), copySource(out.size(), 7);
+
+  const std::vector<const KernelTable*> levels = zbq1::KernelLevels();
+  std::printf("%dx%d picture, bottom-up, median of %d alternating rounds: converter time / memcpy of its output\n",
+              kWidth, kHeight, rounds);
+  std::printf("%-8s", "");
+  for (const KernelTable* table : levels) std::printf(" %16s", table->name);
+  std::printf("\n");
+  for (const Converter& c : kConverters) {
+    const std::size_t outBytes = static_cast<std::size_t>(kWidth) * kHeight * c.bytesPerPixel;
+    std::printf("%-8s", c.name);
+    for (const KernelTable* table : levels) {
+      const ConvertFn convert = table->*c.kernel;
+      std::vector<double> converterTimes, copyTimes;
+      for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches up
+        const double tc = Microseconds([&] {
+          convert(frame.data(), kWidth, kHeight, kBorder, out.data(), static_cast<std::ptrdiff_t>(kWidth) * c.bytesPerPixel,
+                  false);
+        });
+        const double tm = Microseconds([&] { std::memcpy(out.data(), copySource.data(), outBytes); });
+        if (round < 0) continue;
+        converterTimes.push_back(tc);
+        copyTimes.push_back(tm);
+      }
+      const double converter = Median(converterTimes), copy = Median(copyTimes);
+      std::printf(" %6.0f us %5.2fx", converter, converter / copy);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  return 0;
+}

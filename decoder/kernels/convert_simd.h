@@ -1,0 +1,263 @@
+#pragma once
+// The SIMD output converters, shared by the SSE2 and SSSE3 tables: 16 pixels of two picture rows
+// per step, whose chroma terms are computed once for both rows. Every store covers pixels of the
+// current row only, so nothing is written past a row's last pixel; pixels beyond the last multiple
+// of 16 go through the per-pixel functions of colour.h. Include only from files compiled with SSE2
+// or more; internal linkage on purpose, like sse2_memory.h.
+#include <emmintrin.h>
+
+#include "colour.h"
+#include "frame_rows.h"
+#include "sse2_memory.h"
+
+namespace zbq1::convert_simd {
+namespace {
+
+using sse2::Load16;
+using sse2::Load8;
+using sse2::Store16;
+
+// 16-bit lanes of 8 samples as 16 pixels: [0] pixels 0-7, [1] 8-15, each sample serving two.
+struct Doubled {
+  __m128i half[2];
+};
+inline Doubled Double(__m128i t) { return {{_mm_unpacklo_epi16(t, t), _mm_unpackhi_epi16(t, t)}}; }
+
+// Colour components of 16 pixels as 16-bit values before clamping.
+struct Components {
+  __m128i b[2], g[2], r[2];
+};
+
+// ---- 15, 24 and 32 bits ------------------------------------------------------------------------
+
+struct PackedTerms {
+  Doubled b, g, r;
+};
+inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i offset = _mm_set1_epi16(packed_rgb::kChromaOffset);
+  const __m128i us = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(Load8(u), zero), offset), 3);
+  const __m128i vs = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(Load8(v), zero), offset), 3);
+  // The two green terms are rounded down apart and then added, as the format has it.
+  const __m128i g = _mm_add_epi16(_mm_mulhi_epi16(us, _mm_set1_epi16(packed_rgb::kUToG)),
+                                  _mm_mulhi_epi16(vs, _mm_set1_epi16(packed_rgb::kVToG)));
+  return {Double(_mm_mulhi_epi16(us, _mm_set1_epi16(packed_rgb::kUToB))), Double(g),
+          Double(_mm_mulhi_epi16(vs, _mm_set1_epi16(packed_rgb::kVToR)))};
+}
+inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i y = _mm_subs_epu8(Load16(luma), _mm_set1_epi8(packed_rgb::kLumaOffset));
+  Components c;
+  for (int h = 0; h < 2; ++h) {
+    const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
+    const __m128i yt = _mm_mulhi_epi16(_mm_slli_epi16(yh, 3), _mm_set1_epi16(packed_rgb::kLuma));
+    c.b[h] = _mm_add_epi16(yt, t.b.half[h]);
+    c.g[h] = _mm_add_epi16(yt, t.g.half[h]);
+    c.r[h] = _mm_add_epi16(yt, t.r.half[h]);
+  }
+  return c;
+}
+
+// ---- 5-6-5 ------------------------------------------------------------------------------------
+// Each component is (9535 Y + chroma) >> 13 with a chroma part of more than 16 bits. With
+// 9535 Y = 8192 qy + ry and chroma = 8192 qc + rc (0 <= ry, rc < 8192), it is
+// qy + qc + ((ry + rc) >> 13), all in 16-bit lanes.
+
+struct Split {
+  Doubled quotient, remainder;
+};
+// ka * a + kb * b + constant of 8 samples in 32 bits, split by 8192.
+inline Split SplitSum(__m128i a, __m128i b, int16_t ka, int16_t kb, int32_t constant) {
+  const __m128i k = _mm_setr_epi16(ka, kb, ka, kb, ka, kb, ka, kb);
+  const __m128i c = _mm_set1_epi32(constant);
+  const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), k), c);
+  const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), k), c);
+  const __m128i mask = _mm_set1_epi32(8191);
+  return {Double(_mm_packs_epi32(_mm_srai_epi32(low, 13), _mm_srai_epi32(high, 13))),
+          Double(_mm_packs_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask)))};
+}
+struct Rgb565Terms {
+  Split b, g, r;
+};
+inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i u16 = _mm_unpacklo_epi8(Load8(u), zero), v16 = _mm_unpacklo_epi8(Load8(v), zero);
+  return {SplitSum(u16, zero, rgb565::kUToB, 0, rgb565::kBlueConstant),
+          SplitSum(u16, v16, rgb565::kUToG, rgb565::kVToG, rgb565::GreenChroma(0, 0)),
+          SplitSum(v16, zero, rgb565::kVToR, 0, rgb565::kRedConstant)};
+}
+inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i y = Load16(luma);
+  const __m128i mask = _mm_set1_epi16(8191);
+  Components c;
+  for (int h = 0; h < 2; ++h) {
+    const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
+    const __m128i qy = _mm_mulhi_epu16(_mm_slli_epi16(yh, 3), _mm_set1_epi16(rgb565::kLuma));
+    const __m128i ry = _mm_and_si128(_mm_mullo_epi16(yh, _mm_set1_epi16(rgb565::kLuma)), mask);
+    const auto component = [&](const Split& s) {
+      const __m128i carry = _mm_srli_epi16(_mm_add_epi16(ry, s.remainder.half[h]), 13);
+      return _mm_add_epi16(_mm_add_epi16(qy, s.quotient.half[h]), carry);
+    };
+    c.b[h] = component(t.b);
+    c.g[h] = component(t.g);
+    c.r[h] = component(t.r);
+  }
+  return c;
+}
+
+// ---- packing ----------------------------------------------------------------------------------
+
+// Between two stores of a step, so that they reach memory in increasing address order: compilers
+// otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
+inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+
+inline __m128i Clamp255(__m128i v) { return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255)); }
+
+// Four registers of four B, G, R, 0 pixels each.
+struct Bgra16 {
+  __m128i p[4];
+};
+inline Bgra16 Interleave(const Components& c) {
+  const __m128i b = _mm_packus_epi16(c.b[0], c.b[1]);
+  const __m128i g = _mm_packus_epi16(c.g[0], c.g[1]);
+  const __m128i r = _mm_packus_epi16(c.r[0], c.r[1]);
+  const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+  const __m128i r0Low = _mm_unpacklo_epi8(r, _mm_setzero_si128()), r0High = _mm_unpackhi_epi8(r, _mm_setzero_si128());
+  return {{_mm_unpacklo_epi16(bgLow, r0Low), _mm_unpackhi_epi16(bgLow, r0Low), _mm_unpacklo_epi16(bgHigh, r0High),
+           _mm_unpackhi_epi16(bgHigh, r0High)}};
+}
+
+// The 48 bytes of 16 B, G, R pixels from four registers of four pixels, each packed to 12 bytes in
+// its low part by pack24.
+template <typename Pack24>
+inline void StoreRgb24(uint8_t* p, const Bgra16& px, Pack24 pack24) {
+  const __m128i a = pack24(px.p[0]), b = pack24(px.p[1]), c = pack24(px.p[2]), d = pack24(px.p[3]);
+  Store16(p, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+  InOrder();
+  Store16(p + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+  InOrder();
+  Store16(p + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+}
+
+// 16-bit words of 16 pixels: top5 masks each component, the shifts place them.
+template <int RedShift, int GreenMask, int GreenShift>
+inline void StoreRgb16(uint8_t* p, const Components& c) {
+  for (int h = 0; h < 2; ++h) {
+    const __m128i r = _mm_slli_epi16(_mm_and_si128(Clamp255(c.r[h]), _mm_set1_epi16(0xF8)), RedShift);
+    const __m128i g = _mm_slli_epi16(_mm_and_si128(Clamp255(c.g[h]), _mm_set1_epi16(GreenMask)), GreenShift);
+    const __m128i b = _mm_srli_epi16(Clamp255(c.b[h]), 3);
+    Store16(p + 16 * h, _mm_or_si128(_mm_or_si128(r, g), b));
+    InOrder();
+  }
+}
+
+// ---- the loop ---------------------------------------------------------------------------------
+
+// Per pixel beyond the last step: writes the pixel x of a row from its luma and chroma samples.
+using TailPixel = void (*)(uint8_t* out, int x, int Y, int U, int V);
+
+// The widest picture, in steps of 16 pixels.
+inline constexpr int kMaxSteps = 1024 / 16;
+
+// For each step of 16 pixels of a row pair: terms(u, v) once, then emit(out, x, luma, terms) for
+// the first row and again for the second. The rows are written one after the other, each in
+// increasing address order, which keeps the writes streaming. Heights are even, widths at most 1024.
+template <typename Terms, typename Emit>
+void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                     bool topDown, Terms terms, Emit emit, TailPixel tail) {
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int steps = (width & ~15) / 16, vectorWidth = 16 * steps;
+  decltype(terms(rows.u, rows.v)) cached[kMaxSteps];
+  for (int y = 0; y < height; y += 2) {
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    for (int row = 0; row < 2; ++row) {
+      const uint8_t* const luma = rows.luma + (y + row) * rows.lumaStride;
+      uint8_t* const out = DestRow(dest, destStride, height, y + row, topDown);
+      for (int step = 0; step < steps; ++step) {
+        if (row == 0) cached[step] = terms(u + 8 * step, v + 8 * step);
+        emit(out, 16 * step, luma + 16 * step, cached[step]);
+      }
+      for (int x = vectorWidth; x < width; ++x) tail(out, x, luma[x], u[x / 2], v[x / 2]);
+    }
+  }
+}
+
+inline void StoreWord(uint8_t* p, uint16_t word) {
+  p[0] = static_cast<uint8_t>(word);
+  p[1] = static_cast<uint8_t>(word >> 8);
+}
+
+// Every converter but the 24-bit one, whose packing differs by instruction set.
+inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                 bool topDown) {
+  // Packing needs no arithmetic, so each row takes its chroma row itself.
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int vectorWidth = width & ~15;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* const luma = rows.luma + y * rows.lumaStride;
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    uint8_t* const out = DestRow(dest, destStride, height, y, topDown);
+    for (int x = 0; x < vectorWidth; x += 16) {
+      const __m128i yy = Load16(luma + x);
+      const __m128i uv = _mm_unpacklo_epi8(Load8(u + x / 2), Load8(v + x / 2));
+      Store16(out + 2 * x, _mm_unpacklo_epi8(yy, uv));
+      InOrder();
+      Store16(out + 2 * x + 16, _mm_unpackhi_epi8(yy, uv));
+    }
+    for (int x = vectorWidth; x < width; ++x) {
+      out[2 * x] = luma[x];
+      out[2 * x + 1] = x % 2 == 0 ? u[x / 2] : v[x / 2];
+    }
+  }
+}
+
+inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                  bool topDown) {
+  ConvertRowPairs(
+      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        const Bgra16 px = Interleave(PackedRgbComponents(luma, t));
+        for (int i = 0; i < 4; ++i) {
+          Store16(out + 4 * x + 16 * i, px.p[i]);
+          InOrder();
+        }
+      },
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
+}
+
+template <typename Pack24>
+inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                  bool topDown, Pack24 pack24) {
+  ConvertRowPairs(
+      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      [pack24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        StoreRgb24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)), pack24);
+      },
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
+}
+
+inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                   bool topDown) {
+  ConvertRowPairs(
+      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        StoreRgb16<7, 0xF8, 2>(out + 2 * x, PackedRgbComponents(luma, t));
+      },
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V))); });
+}
+
+inline void Rgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                   bool topDown) {
+  ConvertRowPairs(
+      frame, width, height, border, dest, destStride, topDown, Rgb565TermsOf,
+      [](uint8_t* out, int x, const uint8_t* luma, const Rgb565Terms& t) {
+        StoreRgb16<8, 0xFC, 3>(out + 2 * x, Rgb565Components(luma, t));
+      },
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb565(Rgb565Colour(Y, U, V))); });
+}
+
+}  // namespace
+}  // namespace zbq1::convert_simd
