@@ -50,11 +50,19 @@ const std::uint16_t MpsNextStatePredicted[64] = {
 };
 // clang-format on
 
-const LpsRangeTable LpsRangeByEighth = [] {
-  LpsRangeTable table{};
-  for (int packed = 0; packed < 128; ++packed)
-    for (int eighth = 3; eighth < 8; ++eighth)
-      table.range[packed][eighth] = RangeLpsTable[packed >> 1][eighth < 4 ? 0 : eighth - 4];
+const ArithCellTable ArithCells = [] {
+  ArithCellTable table{};
+  for (int packed = 0; packed < 128; ++packed) {
+    // Cell 0 serves (range - 1) >> 12 = 3 too: range 0x4000, after a bypass at 0x4001.
+    for (int eighth = 3; eighth < 8; ++eighth) {
+      ArithCell& cell = table.cell[packed][eighth];
+      const std::uint32_t lps = RangeLpsTable[packed >> 1][eighth < 4 ? 0 : eighth - 4];
+      const int doublings = 15 - std::bit_width(lps - 1);
+      cell.lps = static_cast<std::uint16_t>(lps);
+      cell.lpsNext = static_cast<std::uint16_t>((lps << doublings) - 1);
+      cell.lpsDoublings = static_cast<std::uint8_t>(doublings);
+    }
+  }
   return table;
 }();
 

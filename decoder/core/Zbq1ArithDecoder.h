@@ -8,6 +8,18 @@
 
 #include "core/Zbq1BitReader.h"
 
+// The engine's selects are conditional moves written out for x86 (a compiler turns such selects
+// into branches, which the decisions' values would mispredict); elsewhere, or when
+// ZBQ1_PORTABLE_ARITH is defined (a test builds that engine too), masks do the same. The two
+// engines live in inline namespaces of their own, so both can be in one program.
+#if !defined(ZBQ1_PORTABLE_ARITH) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZBQ1_ARITH_CMOV 1
+#define ZBQ1_ARITH_ENGINE cmov_engine
+#else
+#define ZBQ1_ARITH_CMOV 0
+#define ZBQ1_ARITH_ENGINE portable_engine
+#endif
+
 namespace zbq1 {
 
 // One adaptive context: a probability state (0 to 63, higher = more skewed) and the most
@@ -50,13 +62,20 @@ struct ArithDecoderState {
 
 extern const std::uint16_t RangeLpsTable[64][4];
 extern const std::uint16_t LpsNextState[64];
-// The LPS range by packed context and (range - 1) >> 12 instead of the range cell: ranges
-// 0x4001..0x5000 and 0x4000 (the cell-0 case after a bypass) share the first cell, so no decision
-// needs a branch for it.
-struct LpsRangeTable {
-  std::uint16_t range[128][8];
+// What a decision needs of the LPS side, by packed context and (range - 1) >> 12 instead of the
+// range cell: ranges 0x4001..0x5000 and 0x4000 (the cell-0 case after a bypass) share the first
+// cell, so no decision needs a branch for it. Besides the LPS range, the range after an LPS and its
+// doublings are there, so the range's chain takes no bit scan and no variable shift.
+struct ArithCell {
+  std::uint16_t lps;          // the LPS range
+  std::uint16_t lpsNext;      // range - 1 after an LPS, doubled until above 0x4000
+  std::uint8_t lpsDoublings;  // how many doublings that took
+  std::uint8_t unused[3];
 };
-extern const LpsRangeTable LpsRangeByEighth;
+struct ArithCellTable {
+  ArithCell cell[128][8];
+};
+extern const ArithCellTable ArithCells;
 extern const std::uint16_t MpsNextStateIntra[64];
 extern const std::uint16_t MpsNextStatePredicted[64];
 
@@ -72,6 +91,8 @@ void StartArithDecoder(ArithDecoderState& state, Zbq1BitReader& reader, int pict
 inline std::uint32_t ArithValue(const ArithDecoderState& state) {
   return static_cast<std::uint32_t>(state.window >> 32);
 }
+
+inline namespace ZBQ1_ARITH_ENGINE {
 
 // The engine for a run of decisions: a copy of the state in locals, which no other memory can
 // alias (context updates are byte stores, and bytes may alias anything), written back when the
@@ -107,43 +128,63 @@ class ArithEngine {
 
   // One decision on a context (updated). Decisions keep the value below the range (they cannot
   // damage it); only a bypass decision at an odd range can, so that is where damage is noted.
+  // The two sides are two paths: the branch between them follows the skew of the context.
   int Decision(PackedContext& context) {
     unsigned s = context;
     if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
     const std::uint32_t r = rangeLessOne_;
-    const std::uint32_t lps = LpsRangeByEighth.range[s][r >> 12];
-    const std::uint32_t mpsLessOne = r - lps;  // MPS range - 1
+    const ArithCell& cell = ArithCells.cell[s][r >> 12];
+    const std::uint32_t mps = r - cell.lps;  // MPS range - 1
     const auto value = static_cast<std::uint32_t>(window_ >> 32);
-    // The LPS when the value lies at or above the MPS range. The selects may become one branch: it
-    // follows the skew of the context, and a predicted branch is shorter than the masks' chain.
-    const bool isLps = value > mpsLessOne;
-    window_ -= isLps ? (static_cast<std::uint64_t>(mpsLessOne) + 1) << 32 : 0;
-    const std::uint32_t selected = isLps ? lps - 1 : mpsLessOne;  // the new range - 1, before doubling
-    s ^= isLps ? 0xFFu : 0u;
+    if (value <= mps) {
+      context = transitions_[s];
+      std::uint32_t n;
+      rangeLessOne_ = AfterMps(mps, n);
+      Shift(n);
+      return static_cast<int>(s & 1u);
+    }
+    window_ -= (static_cast<std::uint64_t>(mps) + 1) << 32;
+    s ^= 0xFFu;
     context = transitions_[s];
-    Renormalise(selected);
+    rangeLessOne_ = cell.lpsNext;
+    Shift(cell.lpsDoublings);
     return static_cast<int>(s & 1u);
   }
 
-  // The same decision with selects by mask and no branch, for decisions whose outcome is near
-  // even (a block's last-position decisions): there a branch would often be mispredicted.
+  // The same decision without a branch, for decisions whose outcome is near even: both sides'
+  // next range and doublings are formed at once and the value picks one by conditional moves.
   int EvenDecision(PackedContext& context) {
     unsigned s = context;
     if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
     const std::uint32_t r = rangeLessOne_;
-    const std::uint32_t lps = LpsRangeByEighth.range[s][r >> 12];
-    const std::uint32_t mpsLessOne = r - lps;
+    const ArithCell& cell = ArithCells.cell[s][r >> 12];
+    const std::uint32_t mps = r - cell.lps;  // MPS range - 1
     const auto value = static_cast<std::uint32_t>(window_ >> 32);
-    // All ones in the LPS part (both below 2^16, so the sign of the difference tells).
-    const std::uint32_t lpsMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(mpsLessOne - value) >> 31);
-    const std::uint64_t wide = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lpsMask)));
-    window_ -= ((static_cast<std::uint64_t>(mpsLessOne) + 1) << 32) & wide;
-    std::uint32_t keep = ~lpsMask;
-    __asm__("" : "+r"(keep));  // keeps the select an AND/OR instead of a branch
-    const std::uint32_t selected = ((lps - 1) & lpsMask) | (mpsLessOne & keep);
+    std::uint32_t n;
+    std::uint32_t next = AfterMps(mps, n);
+    std::uint32_t lpsMask = 0;
+    const std::uint32_t lpsNext = cell.lpsNext, lpsDoublings = cell.lpsDoublings;
+#if ZBQ1_ARITH_CMOV
+    __asm__(
+        "cmpl %[value], %[mps]\n\t"  // below: the LPS
+        "cmovb %[lpsNext], %[next]\n\t"
+        "cmovb %[lpsDoublings], %[n]\n\t"
+        "sbbl %[lpsMask], %[lpsMask]"
+        : [next] "+&r"(next), [n] "+&r"(n), [lpsMask] "+&r"(lpsMask)
+        : [mps] "r"(mps), [value] "r"(value), [lpsNext] "r"(lpsNext), [lpsDoublings] "r"(lpsDoublings)
+        : "cc");
+#else
+    lpsMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(mps - value) >> 31);
+    next = (lpsNext & lpsMask) | (next & ~lpsMask);
+    n = (lpsDoublings & lpsMask) | (n & ~lpsMask);
+#endif
+    const std::uint64_t wideMask =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lpsMask)));
+    window_ -= ((static_cast<std::uint64_t>(mps) + 1) << 32) & wideMask;
     s ^= lpsMask & 0xFFu;
     context = transitions_[s];
-    Renormalise(selected);
+    rangeLessOne_ = next;
+    Shift(n);
     return static_cast<int>(s & 1u);
   }
 
@@ -167,11 +208,34 @@ class ArithEngine {
   void MarkDamaged() { damaged_ = true; }
 
  private:
-  // The range after a decision, less one, before its doublings: doubles it until it exceeds 0x4000
-  // (range - 1 gets its top bit to bit 14) and takes as many code bits into the value.
-  void Renormalise(std::uint32_t selected) {
-    const auto n = static_cast<std::uint32_t>(__builtin_clz(selected) - 17);
-    rangeLessOne_ = ((selected + 1) << n) - 1;
+  // Range - 1 after an MPS whose range - 1 is mps, and its doublings (n): the MPS range is more
+  // than 7168 (the largest LPS range is 9/16 of the smallest range), so it doubles at most twice.
+  // Both candidates are formed at once and picked by conditional moves.
+  static std::uint32_t AfterMps(std::uint32_t mps, std::uint32_t& n) {
+    std::uint32_t next = mps;
+    n = 0;
+#if ZBQ1_ARITH_CMOV
+    std::uint32_t twice = 2 * mps + 1;
+    const std::uint32_t fourTimes = 4 * mps + 3;
+    __asm__(
+        "cmpl $0x2000, %[mps]\n\t"
+        "cmovb %[fourTimes], %[twice]\n\t"
+        "adcl $0, %[n]\n\t"
+        "cmpl $0x4000, %[mps]\n\t"
+        "cmovb %[twice], %[next]\n\t"
+        "adcl $0, %[n]"
+        : [next] "+&r"(next), [n] "+&r"(n), [twice] "+&r"(twice)
+        : [mps] "r"(mps), [fourTimes] "r"(fourTimes)
+        : "cc");
+#else
+    n = (mps < 0x4000u ? 1u : 0u) + (mps < 0x2000u ? 1u : 0u);
+    next = ((mps + 1) << n) - 1;
+#endif
+    return next;
+  }
+
+  // Takes n code bits into the value.
+  void Shift(std::uint32_t n) {
     if (waiting_ < static_cast<int>(n)) Fetch();
     window_ <<= n;
     waiting_ -= static_cast<int>(n);
@@ -227,6 +291,8 @@ inline int DecodeBypass(ArithDecoderState& state) {
   ArithEngine engine(state);
   return engine.Bypass();
 }
+
+}  // namespace ZBQ1_ARITH_ENGINE
 
 // Bits of the picture consumed in arithmetic mode: the 16 bits held in value do not count.
 inline std::int64_t ArithBitsConsumed(const ArithDecoderState& state) {

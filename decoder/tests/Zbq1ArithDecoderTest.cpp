@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "Zbq1ArithRoundTrip.h"
 #include "core/Zbq1ArithContexts.h"
 #include "core/Zbq1ArithDecoder.h"
 #include "writer/Zbq1ArithEncoder.h"
@@ -11,85 +12,8 @@
 namespace zbq1 {
 namespace {
 
-struct Operation {
-  int context;  // -1: bypass
-  int bit;
-};
-
-// Random decisions on a few contexts with skewed probabilities, mixed with bypass decisions.
-std::vector<Operation> RandomOperations(std::mt19937& random, int count, int contextCount) {
-  std::vector<double> oneProbability(static_cast<std::size_t>(contextCount));
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (auto& p : oneProbability) p = unit(random) < 0.3 ? unit(random) : (unit(random) < 0.5 ? 0.02 : 0.98);
-  std::vector<Operation> operations;
-  for (int i = 0; i < count; ++i) {
-    const int context = static_cast<int>(random() % static_cast<unsigned>(contextCount + 1)) - 1;
-    const double p = context < 0 ? 0.5 : oneProbability[static_cast<std::size_t>(context)];
-    operations.push_back({context, unit(random) < p ? 1 : 0});
-  }
-  return operations;
-}
-
 TEST(Zbq1ArithDecoder, DecodesWhatTheWriterEncodedWithTheExactBitCount) {
-  std::mt19937 random(1234);
-  for (int round = 0; round < 60; ++round) {
-    const int pictureType = round % 2;
-    const int contextCount = 1 + round % 12;
-    std::vector<ArithContext> initial(static_cast<std::size_t>(contextCount));
-    for (auto& context : initial) {
-      // Any state may occur (the QP context starts at 63 in I pictures too).
-      context.state = static_cast<std::uint16_t>(random() % 64);
-      context.mps = static_cast<std::uint8_t>(random() % 2);
-    }
-    const auto operations = RandomOperations(random, 1 + static_cast<int>(random() % 3000), contextCount);
-
-    testing::BitWriter writer;
-    auto encoderContexts = initial;
-    testing::ArithEncoder encoder(writer, pictureType);
-    for (const auto& op : operations) {
-      if (op.context < 0) {
-        encoder.EncodeBypass(op.bit);
-      } else {
-        encoder.EncodeDecision(encoderContexts[static_cast<std::size_t>(op.context)], op.bit);
-      }
-    }
-    encoder.Finish();
-
-    // Exact-size copy: the decoder must take its look-ahead past the end as zeros, not read it.
-    const std::vector<std::uint8_t> bytes = writer.Bytes();
-    Zbq1BitReader reader;
-    ResetBitReader(reader, bytes.data(), bytes.size());
-    // Single decisions, and runs of them in one engine.
-    for (const bool runs : {false, true}) {
-      ArithDecoderState state;
-      StartArithDecoder(state, reader, pictureType);
-      std::vector<PackedContext> decoderContexts;
-      for (const ArithContext& context : initial) decoderContexts.push_back(PackContext(context));
-      const auto decode = [&](const Operation& op, ArithEngine* engine) {
-        PackedContext* context = op.context < 0 ? nullptr : &decoderContexts[static_cast<std::size_t>(op.context)];
-        if (engine) return context ? engine->Decision(*context) : engine->Bypass();
-        return context ? DecodeDecision(state, *context) : DecodeBypass(state);
-      };
-      for (std::size_t i = 0; i < operations.size();) {
-        if (!runs) {
-          ASSERT_EQ(decode(operations[i], nullptr), operations[i].bit) << "round " << round << " operation " << i;
-          ++i;
-          continue;
-        }
-        ArithEngine engine(state);
-        for (const std::size_t end = std::min(operations.size(), i + 1 + i % 50); i < end; ++i)
-          ASSERT_EQ(decode(operations[i], &engine), operations[i].bit) << "round " << round << " run operation " << i;
-      }
-      EXPECT_EQ(ArithBitsConsumed(state), encoder.BitsConsumed()) << "round " << round;
-      EXPECT_LE(ArithBitsConsumed(state), PictureBits(reader));
-      EXPECT_FALSE(reader.corrupt);
-      for (int c = 0; c < contextCount; ++c) {
-        const ArithContext decoded = UnpackContext(decoderContexts[static_cast<std::size_t>(c)]);
-        EXPECT_EQ(decoded.state, encoderContexts[static_cast<std::size_t>(c)].state);
-        EXPECT_EQ(decoded.mps, encoderContexts[static_cast<std::size_t>(c)].mps);
-      }
-    }
-  }
+  ExpectTheEngineDecodesWhatTheWriterEncoded();
 }
 
 TEST(Zbq1ArithDecoder, DecisionAfterABypassAtTheSmallestRangeUsesTheFirstCell) {
