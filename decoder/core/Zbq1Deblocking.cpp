@@ -24,6 +24,7 @@ DeblockInputs InputsOf(Zbq1DecoderContext& context, bool interPicture) {
     in.mvX = &context.mvX[4][0];  // past the four margin columns
     in.mvY = &context.mvY[4][0];
     in.mvColumnStride = kMaxBlockRows;
+    in.uniform = &context.mbUniform[0][0];
   }
   return in;
 }

@@ -89,7 +89,10 @@ struct Zbq1DecoderState {
   const std::uint8_t* refV;
   std::uint8_t* pictureOrigin;  // first visible luma sample of the current picture
 
-  std::uint8_t mbQpMap[kZbq1MaxMbRows][kZbq1MaxMbColumns];     // [mbY][mbX]
+  std::uint8_t mbQpMap[kZbq1MaxMbRows][kZbq1MaxMbColumns];  // [mbY][mbX]
+  // P pictures, [mbY][mbX]: 1 for a macroblock without block codes and with one vector (skipped,
+  // or 16x16 without luma coefficients), for the deblocking filter.
+  std::uint8_t mbUniform[kZbq1MaxMbRows][kZbq1MaxMbColumns];
   std::uint8_t edgeStrength[kMaxBlockColumns][kMaxBlockRows];  // deblocking code per 4x4 block
   BlockKindRow blockKindRowStore[2];
   BlockKindRow* blockKindCurrent;   // the current macroblock row

@@ -5,6 +5,7 @@
 
 #include "core/Zbq1Deblocking.h"
 #include "core/Zbq1Macroblock.h"
+#include "core/Zbq1MacroblockTables.h"
 #include "core/Zbq1PictureHeader.h"
 
 namespace zbq1 {
@@ -63,6 +64,7 @@ bool DecodePredictedPicture(Zbq1DecoderContext& context) {
       } else if (result != kMbCoded) {
         return false;
       }
+      context.mbUniform[mbY][mbX] = result == kMbSkipped || (context.mbType == kMbType16x16 && (cbp & 15) == 0) ? 1 : 0;
       if (!FinishMacroblock(context)) return false;
     }
     if (deblock && mbY > 0) context.stages->deblockInterRow(context, mbY - 1);

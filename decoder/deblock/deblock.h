@@ -39,7 +39,26 @@ struct DeblockInputs {
   const int32_t* mvX = nullptr;
   const int32_t* mvY = nullptr;
   ptrdiff_t mvColumnStride = 0;
+  // P pictures, optional: at uniform[mbY * qpRowStride + mbX], 1 where no block of macroblock
+  // (mbX, mbY) has a code and all its blocks have one vector (0 tells nothing). Such a macroblock
+  // whose left and upper neighbours are such too, with the same vector, has no edge to filter.
+  const uint8_t* uniform = nullptr;
 };
+
+// Whether macroblock (mbX, mbY) of a P picture is known from `uniform` to have no edge to filter.
+inline bool KnownUnfiltered(const DeblockInputs& in, int mbX, int mbY) {
+  if (in.uniform == nullptr) return false;
+  const uint8_t* flags = in.uniform + mbY * in.qpRowStride + mbX;
+  const ptrdiff_t block = mbX * 4 * in.mvColumnStride + mbY * 4;
+  const int32_t x = in.mvX[block], y = in.mvY[block];
+  if (!flags[0]) return false;
+  if (mbX > 0) {
+    const ptrdiff_t left = block - 4 * in.mvColumnStride;
+    if (!flags[-1] || in.mvX[left] != x || in.mvY[left] != y) return false;
+  }
+  if (mbY > 0 && (!flags[-in.qpRowStride] || in.mvX[block - 4] != x || in.mvY[block - 4] != y)) return false;
+  return true;
+}
 
 // One macroblock's place in the planes and which neighbours it has.
 struct MacroblockSite {

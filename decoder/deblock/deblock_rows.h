@@ -97,6 +97,7 @@ static inline void FilterRow(const DeblockInputs& in, int mbY) {
     const int qp = qpRow[mbX];
     const int qpAbove = qpRowAbove ? qpRowAbove[mbX] : 0;
     const int qpLeft = mbX > 0 ? qpRow[mbX - 1] : 0;
+    if (Inter && KnownUnfiltered(in, mbX, mbY)) continue;
     const MacroblockSite site = SiteOf(in, mbX, mbY);
     if (!Inter) {
       E::Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);

@@ -367,6 +367,7 @@ template <bool Inter>
 void Row(const DeblockInputs& in, int mbY) {
   for (int mbX = 0; mbX < in.mbColumns; mbX += 2) {
     const int count = in.mbColumns - mbX >= 2 ? 2 : 1;
+    if (Inter && KnownUnfiltered(in, mbX, mbY) && (count == 1 || KnownUnfiltered(in, mbX + 1, mbY))) continue;
     // Built in place: copying a returned site would read what was just written in other pieces.
     const MacroblockSite sites[2] = {SiteOf(in, mbX, mbY), count == 2 ? SiteOf(in, mbX + 1, mbY) : MacroblockSite{}};
     Member pair[2];
@@ -413,7 +414,8 @@ void InterRow(const DeblockInputs& in, int mbY) { Row<true>(in, mbY); }
 
 namespace avx2 {
 extern const DeblockEdgeKernels kDeblockKernels;
-const DeblockEdgeKernels kDeblockKernels = {"avx2", kCpuSse2 | kCpuAvx2,
+const DeblockEdgeKernels kDeblockKernels = {"avx2",
+                                            kCpuSse2 | kCpuAvx2,
                                             deblock_sse2::BoundaryStrengths,
                                             deblock_sse2::LumaVertical,
                                             deblock_sse2::LumaHorizontal,

@@ -144,5 +144,34 @@ TEST(DeblockEdgeKernels, SimdPicturesEqualThePlain) {
   }
 }
 
+// P pictures of still and moving macroblocks: with the decoder's uniform flags, every table gives
+// what it gives without them (the flags only let it skip macroblocks that have no edge to filter).
+TEST(DeblockEdgeKernels, UniformFlagsChangeNothing) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 60; ++round) {
+    TestPicture picture(1 + static_cast<int>(random() % 6), 1 + static_cast<int>(random() % 4));
+    picture.Fill([&](int, int x, int y) { return Near(random, 60 + (x / 8 * 37 + y / 8 * 13) % 150, 6); });
+    for (auto& qp : picture.qpMap) qp = static_cast<uint8_t>(24 + random() % 20);
+    for (int mbY = 0; mbY < picture.mbRows; ++mbY)
+      for (int mbX = 0; mbX < picture.mbColumns; ++mbX) {
+        // Mostly the shared vector of a still picture, some other vectors, codes and intra blocks.
+        const int kind = static_cast<int>(random() % 6);
+        picture.SetMotion(mbX, mbY, kind == 1 ? 8 : 0, kind == 2 ? -2 : 0);
+        if (kind == 3) picture.edgeStrength[picture.Block(mbX * 4 + 1, mbY * 4 + 2)] = 2;
+        if (kind == 4) picture.mvX[picture.Block(mbX * 4 + 3, mbY * 4 + 3)] = 5;
+        if (kind == 5 && random() % 2) picture.MakeIntra(mbX, mbY);
+      }
+    for (const DeblockEdgeKernels* k : DeblockKernelLevels()) {
+      TestPicture plain = picture, flagged = picture;
+      flagged.MarkUniform();
+      DeblockInterPicture(plain.Inputs(), *k);
+      DeblockInterPicture(flagged.Inputs(), *k);
+      ASSERT_EQ(flagged.luma, plain.luma) << k->name << " round " << round;
+      ASSERT_EQ(flagged.u, plain.u) << k->name << " round " << round;
+      ASSERT_EQ(flagged.v, plain.v) << k->name << " round " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zbq1

@@ -12,6 +12,7 @@ struct TestPicture {
   int mbColumns, mbRows, width, height, border;
   std::vector<uint8_t> luma, u, v, qpMap, edgeStrength;
   std::vector<int32_t> mvX, mvY;
+  std::vector<uint8_t> uniform;  // empty: not passed to the filter
 
   // border: extra samples around the visible luma and chroma planes (0: exact size).
   TestPicture(int columns, int rows, int lumaBorder = 0)
@@ -66,6 +67,22 @@ struct TestPicture {
       }
   }
 
+  // The uniform flags as the decoder would set them: 1 for every macroblock without codes and with
+  // one vector.
+  void MarkUniform() {
+    uniform.assign(qpMap.size(), 0);
+    for (int mbY = 0; mbY < mbRows; ++mbY)
+      for (int mbX = 0; mbX < mbColumns; ++mbX) {
+        bool same = true;
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) {
+            const size_t b = Block(mbX * 4 + i, mbY * 4 + j), first = Block(mbX * 4, mbY * 4);
+            same = same && edgeStrength[b] == 0 && mvX[b] == mvX[first] && mvY[b] == mvY[first];
+          }
+        uniform[static_cast<size_t>(mbY * mbColumns + mbX)] = same ? 1 : 0;
+      }
+  }
+
   DeblockInputs Inputs() {
     DeblockInputs in;
     in.luma = luma.data() + border * LumaStride() + border;
@@ -82,6 +99,7 @@ struct TestPicture {
     in.mvX = mvX.data();
     in.mvY = mvY.data();
     in.mvColumnStride = mbRows * 4;
+    in.uniform = uniform.empty() ? nullptr : uniform.data();
     return in;
   }
 };
