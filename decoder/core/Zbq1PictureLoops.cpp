@@ -80,13 +80,22 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
                                     static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
   const std::uint8_t* from = context.refLuma + lumaOffset;
   std::uint8_t* to = context.curLuma + lumaOffset;
-  for (int row = 0; row < 16; ++row) std::memcpy(to + row * stride, from + row * stride, 16);
-  const std::ptrdiff_t chromaOffset =
-      static_cast<std::ptrdiff_t>(context.chromaY) * context.chromaWidth + context.chromaX;
+  for (int row = 0; row < 16; ++row) {
+    // The next line of both pictures, which the next skipped macroblocks of a run copy: a run of
+    // them streams through 64 rows at once, more than the hardware follows on its own.
+    __builtin_prefetch(from + row * stride + 64);
+    __builtin_prefetch(to + row * stride + 64, 1);
+    std::memcpy(to + row * stride, from + row * stride, 16);
+  }
+  const std::ptrdiff_t chromaStride = context.chromaWidth;
+  const std::ptrdiff_t chromaOffset = static_cast<std::ptrdiff_t>(context.chromaY) * chromaStride + context.chromaX;
+  const std::uint8_t *fromU = context.refU + chromaOffset, *fromV = context.refV + chromaOffset;
+  std::uint8_t *toU = context.curU + chromaOffset, *toV = context.curV + chromaOffset;
   for (int row = 0; row < 8; ++row) {
-    const std::ptrdiff_t offset = chromaOffset + row * context.chromaWidth;
-    std::memcpy(context.curU + offset, context.refU + offset, 8);
-    std::memcpy(context.curV + offset, context.refV + offset, 8);
+    __builtin_prefetch(fromU + row * chromaStride + 64);
+    __builtin_prefetch(fromV + row * chromaStride + 64);
+    std::memcpy(toU + row * chromaStride, fromU + row * chromaStride, 8);
+    std::memcpy(toV + row * chromaStride, fromV + row * chromaStride, 8);
   }
   for (int column = 0; column < 4; ++column) {
     std::memset(&context.mvX[context.blockX + 4 + column][context.blockY], 0, 4 * sizeof(std::int32_t));
