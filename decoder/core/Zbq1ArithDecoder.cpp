@@ -50,7 +50,16 @@ const std::uint16_t MpsNextStatePredicted[64] = {
 };
 // clang-format on
 
-const ArithCellTable ArithCells = [] {
+namespace {
+// The packed context after a decision on packed context s, with the MPS next states of a picture type.
+PackedContext After(int s, bool mps, const std::uint16_t (&mpsNextState)[64]) {
+  const int state = s >> 1, mpsBit = s & 1;
+  if (mps) return PackContext({mpsNextState[state], static_cast<std::uint8_t>(mpsBit)});
+  // An LPS in state 0 flips the MPS.
+  return PackContext({LpsNextState[state], static_cast<std::uint8_t>(state == 0 ? 1 - mpsBit : mpsBit)});
+}
+
+ArithCellTable CellsOf(const std::uint16_t (&mpsNextState)[64]) {
   ArithCellTable table{};
   for (int packed = 0; packed < 128; ++packed) {
     // Cell 0 serves (range - 1) >> 12 = 3 too: range 0x4000, after a bypass at 0x4001.
@@ -61,29 +70,16 @@ const ArithCellTable ArithCells = [] {
       cell.lps = static_cast<std::uint16_t>(lps);
       cell.lpsNext = static_cast<std::uint16_t>((lps << doublings) - 1);
       cell.lpsDoublings = static_cast<std::uint8_t>(doublings);
+      cell.afterMps = After(packed, true, mpsNextState);
+      cell.afterLps = After(packed, false, mpsNextState);
     }
   }
   return table;
-}();
-
-namespace {
-ArithTransitions TransitionsOf(const std::uint16_t (&mpsNextState)[64]) {
-  ArithTransitions t{};
-  for (int state = 0; state < 64; ++state) {
-    for (int mps = 0; mps < 2; ++mps) {
-      const int packed = state << 1 | mps;
-      t.next[packed] = PackContext({mpsNextState[state], static_cast<std::uint8_t>(mps)});
-      // An LPS in state 0 flips the MPS.
-      const int lpsMps = state == 0 ? 1 - mps : mps;
-      t.next[255 - packed] = PackContext({LpsNextState[state], static_cast<std::uint8_t>(lpsMps)});
-    }
-  }
-  return t;
 }
 }  // namespace
 
-const ArithTransitions ArithTransitionsIntra = TransitionsOf(MpsNextStateIntra);
-const ArithTransitions ArithTransitionsPredicted = TransitionsOf(MpsNextStatePredicted);
+const ArithCellTable ArithCellsIntra = CellsOf(MpsNextStateIntra);
+const ArithCellTable ArithCellsPredicted = CellsOf(MpsNextStatePredicted);
 
 void StartArithDecoder(ArithDecoderState& state, Zbq1BitReader& reader, int pictureType) {
   state.reader = &reader;
@@ -94,7 +90,7 @@ void StartArithDecoder(ArithDecoderState& state, Zbq1BitReader& reader, int pict
   for (int i = 0; i < 2; ++i) state.window = state.window << 8 | PictureByte(reader, state.nextByte++);
   state.window <<= 32;
   state.range = 0x8000;
-  state.transitions = pictureType == 0 ? ArithTransitionsIntra.next : ArithTransitionsPredicted.next;
+  state.cells = pictureType == 0 ? &ArithCellsIntra : &ArithCellsPredicted;
   if (ArithValue(state) >= state.range) reader.corrupt = true;
 }
 

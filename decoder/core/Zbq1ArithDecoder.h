@@ -39,43 +39,38 @@ constexpr ArithContext UnpackContext(PackedContext packed) {
   return {static_cast<std::uint16_t>(packed >> 1), static_cast<std::uint8_t>(packed & 1)};
 }
 
-// Packed context after a decision, for one picture type: next[s] after the MPS of context s
-// (s < 128), next[255 - s] after its LPS. A decision that takes the LPS inverts s, so the lookup
-// and the decided bit (the low bit of the index) need no branch.
-struct ArithTransitions {
-  std::uint8_t next[256];
-};
-extern const ArithTransitions ArithTransitionsIntra;
-extern const ArithTransitions ArithTransitionsPredicted;
-
 // The code value is kept in bits 32 and up of a 64-bit window, with the next code bits of the
 // picture below it: renormalising by n places is one shift of the window, and bytes are fetched
 // only when fewer than n bits are waiting there.
 struct ArithDecoderState {
-  std::uint32_t range = 0;                    // 0x4001..0x8000 after a context-coded decision
-  std::uint64_t window = 0;                   // code value << 32 | the next `waiting` bits
-  int waiting = 0;                            // code bits fetched but not yet in the value
-  std::uint64_t nextByte = 0;                 // index of the next byte to fetch
-  const std::uint8_t* transitions = nullptr;  // ArithTransitions of the picture type
-  Zbq1BitReader* reader = nullptr;            // the picture's bytes; its corrupt flag marks damage
+  std::uint32_t range = 0;                       // 0x4001..0x8000 after a context-coded decision
+  std::uint64_t window = 0;                      // code value << 32 | the next `waiting` bits
+  int waiting = 0;                               // code bits fetched but not yet in the value
+  std::uint64_t nextByte = 0;                    // index of the next byte to fetch
+  const struct ArithCellTable* cells = nullptr;  // ArithCellsIntra or ArithCellsPredicted
+  Zbq1BitReader* reader = nullptr;               // the picture's bytes; its corrupt flag marks damage
 };
 
 extern const std::uint16_t RangeLpsTable[64][4];
 extern const std::uint16_t LpsNextState[64];
-// What a decision needs of the LPS side, by packed context and (range - 1) >> 12 instead of the
-// range cell: ranges 0x4001..0x5000 and 0x4000 (the cell-0 case after a bypass) share the first
-// cell, so no decision needs a branch for it. Besides the LPS range, the range after an LPS and its
-// doublings are there, so the range's chain takes no bit scan and no variable shift.
+// What a decision needs, by packed context and (range - 1) >> 12 instead of the range cell: ranges
+// 0x4001..0x5000 and 0x4000 (the cell-0 case after a bypass) share the first cell, so no decision
+// needs a branch for it. Besides the LPS range, the range after an LPS and its doublings are there,
+// so the range's chain takes no bit scan and no variable shift, and the context after either side
+// (by picture type: one table each), so the context's chain takes no second lookup.
 struct ArithCell {
   std::uint16_t lps;          // the LPS range
   std::uint16_t lpsNext;      // range - 1 after an LPS, doubled until above 0x4000
   std::uint8_t lpsDoublings;  // how many doublings that took
-  std::uint8_t unused[3];
+  PackedContext afterMps;     // the context after its MPS
+  PackedContext afterLps;     // and after its LPS
+  std::uint8_t unused;
 };
 struct ArithCellTable {
   ArithCell cell[128][8];
 };
-extern const ArithCellTable ArithCells;
+extern const ArithCellTable ArithCellsIntra;
+extern const ArithCellTable ArithCellsPredicted;
 extern const std::uint16_t MpsNextStateIntra[64];
 extern const std::uint16_t MpsNextStatePredicted[64];
 
@@ -84,7 +79,7 @@ extern const std::uint16_t MpsNextStatePredicted[64];
 inline int RangeCell(std::uint32_t range) { return range > 0x4000u ? static_cast<int>((range - 0x4001u) >> 12) : 0; }
 
 // Starts decoding at the reader's position (a byte boundary, after the header): loads 16 bits
-// into the value, range 0x8000, and the transitions of pictureType (0 I, otherwise P).
+// into the value, range 0x8000, and the cell table of pictureType (0 I, otherwise P).
 // A value not below the range marks the reader corrupt.
 void StartArithDecoder(ArithDecoderState& state, Zbq1BitReader& reader, int pictureType);
 
@@ -105,7 +100,7 @@ class ArithEngine {
         window_(state.window),
         waiting_(state.waiting),
         nextByte_(state.nextByte),
-        transitions_(state.transitions),
+        cells_(state.cells->cell),
         data_(state.reader->data),
         length_(state.reader->length) {}
   ~ArithEngine() { WriteBack(); }
@@ -131,61 +126,63 @@ class ArithEngine {
   // The two sides are two paths: the branch between them follows the skew of the context.
   int Decision(PackedContext& context) {
     unsigned s = context;
-    if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
+    if (s > 127u) __builtin_unreachable();  // the cells give packed contexts only
     const std::uint32_t r = rangeLessOne_;
-    const ArithCell& cell = ArithCells.cell[s][r >> 12];
+    const ArithCell& cell = cells_[s][r >> 12];
     const std::uint32_t mps = r - cell.lps;  // MPS range - 1
     const auto value = static_cast<std::uint32_t>(window_ >> 32);
     if (value <= mps) {
-      context = transitions_[s];
+      context = cell.afterMps;
       std::uint32_t n;
       rangeLessOne_ = AfterMps(mps, n);
       Shift(n);
       return static_cast<int>(s & 1u);
     }
     window_ -= (static_cast<std::uint64_t>(mps) + 1) << 32;
-    s ^= 0xFFu;
-    context = transitions_[s];
+    context = cell.afterLps;
     rangeLessOne_ = cell.lpsNext;
     Shift(cell.lpsDoublings);
-    return static_cast<int>(s & 1u);
+    return static_cast<int>(~s & 1u);
   }
 
   // The same decision without a branch, for decisions whose outcome is near even: both sides'
   // next range and doublings are formed at once and the value picks one by conditional moves.
   int EvenDecision(PackedContext& context) {
     unsigned s = context;
-    if (s > 127u) __builtin_unreachable();  // transitions give packed contexts only
+    if (s > 127u) __builtin_unreachable();  // the cells give packed contexts only
     const std::uint32_t r = rangeLessOne_;
-    const ArithCell& cell = ArithCells.cell[s][r >> 12];
+    const ArithCell& cell = cells_[s][r >> 12];
     const std::uint32_t mps = r - cell.lps;  // MPS range - 1
     const auto value = static_cast<std::uint32_t>(window_ >> 32);
     std::uint32_t n;
     std::uint32_t next = AfterMps(mps, n);
     std::uint32_t lpsMask = 0;
-    const std::uint32_t lpsNext = cell.lpsNext, lpsDoublings = cell.lpsDoublings;
+    std::uint32_t after = cell.afterMps;
+    const std::uint32_t lpsNext = cell.lpsNext, lpsDoublings = cell.lpsDoublings, afterLps = cell.afterLps;
 #if ZBQ1_ARITH_CMOV
     __asm__(
         "cmpl %[value], %[mps]\n\t"  // below: the LPS
         "cmovb %[lpsNext], %[next]\n\t"
         "cmovb %[lpsDoublings], %[n]\n\t"
+        "cmovb %[afterLps], %[after]\n\t"
         "sbbl %[lpsMask], %[lpsMask]"
-        : [next] "+&r"(next), [n] "+&r"(n), [lpsMask] "+&r"(lpsMask)
-        : [mps] "r"(mps), [value] "r"(value), [lpsNext] "r"(lpsNext), [lpsDoublings] "r"(lpsDoublings)
+        : [next] "+&r"(next), [n] "+&r"(n), [lpsMask] "+&r"(lpsMask), [after] "+&r"(after)
+        : [mps] "r"(mps), [value] "r"(value), [lpsNext] "r"(lpsNext), [lpsDoublings] "r"(lpsDoublings),
+          [afterLps] "r"(afterLps)
         : "cc");
 #else
     lpsMask = static_cast<std::uint32_t>(static_cast<std::int32_t>(mps - value) >> 31);
     next = (lpsNext & lpsMask) | (next & ~lpsMask);
     n = (lpsDoublings & lpsMask) | (n & ~lpsMask);
+    after = (afterLps & lpsMask) | (after & ~lpsMask);
 #endif
     const std::uint64_t wideMask =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(lpsMask)));
     window_ -= ((static_cast<std::uint64_t>(mps) + 1) << 32) & wideMask;
-    s ^= lpsMask & 0xFFu;
-    context = transitions_[s];
+    context = static_cast<PackedContext>(after);
     rangeLessOne_ = next;
     Shift(n);
-    return static_cast<int>(s & 1u);
+    return static_cast<int>((s ^ lpsMask) & 1u);
   }
 
   // One bypass decision. A value left at or above the range (only damaged data does that) marks
@@ -276,7 +273,7 @@ class ArithEngine {
   std::uint64_t window_;
   int waiting_;
   std::uint64_t nextByte_;
-  const std::uint8_t* transitions_;
+  const ArithCell (*cells_)[8];
   const std::uint8_t* data_;
   std::uint64_t length_;
   bool damaged_ = false;
