@@ -45,36 +45,60 @@ int DecodeSkipAndType(Zbq1DecoderContext& context) {
   return kMbCoded;
 }
 
-// Predicted intra mode of the block at picture block (bx, by): the neighbour above or to the left
-// of lower rank (the left one on a tie), 0 when either lies outside the picture.
-int PredictedIntraMode(const Zbq1DecoderContext& context, int bx, int by) {
-  const int above = context.intraModes[bx + 1][by];
-  const int left = context.intraModes[bx][by + 1];
-  if (above < 0 || left < 0 || above >= kIntraModeCount || left >= kIntraModeCount) return 0;
-  return IntraModeRank[above] < IntraModeRank[left] ? above : left;
+// The rank of an intra mode entry as a neighbour: its rank, or -1 outside the picture (where the
+// prediction is mode 0).
+int NeighbourRank(std::int32_t mode) {
+  return static_cast<std::uint32_t>(mode) < static_cast<std::uint32_t>(kIntraModeCount) ? IntraModeRank[mode] : -1;
+}
+
+// Variable-length mode: each block's code is a 1 bit (the predicted mode) or a 0 bit and 3 bits of
+// rem. Eight codes take at most 32 bits, so each half of the macroblock's codes comes from one
+// look at the picture.
+void ReadIntraModeCodes(Zbq1BitReader& reader, int (&rems)[16]) {
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t bits = PeekBits(reader);
+    int used = 0;
+    for (int i = 0; i < 8; ++i) {
+      const bool predicted = (bits >> 63) != 0;
+      rems[8 * half + i] = predicted ? -1 : static_cast<int>((bits >> 60) & 7u);
+      const int length = predicted ? 1 : 4;
+      bits <<= length;
+      used += length;
+    }
+    reader.position += static_cast<std::uint64_t>(used);
+  }
 }
 
 // The sixteen intra 4x4 modes: the predicted mode, or one of the other eight named by rank (rem).
 // Variable-length mode: a 1 bit, or a 0 bit and 3 bits of rem; arithmetic mode: a truncated unary
-// value, 0 or rem + 1.
+// value, 0 or rem + 1. The predicted mode of a block is its neighbour above or to the left of lower
+// rank (mode 0 when either lies outside the picture), so the modes are worked out as ranks, the
+// macroblock's own in a local table.
 void DecodeIntraModes(Zbq1DecoderContext& context) {
-  // Arithmetic mode: the codes do not depend on the predictions, so all are decoded in one run.
-  int arithRems[16];
-  if (context.arithmeticMode) DecodeIntraPredModes(context, arithRems);
-  const int* nextArithRem = arithRems;
-  for (const BlockInMb& block : kLumaBlockOrder) {
-    const int bx = context.blockX + block.column;
-    const int by = context.blockY + block.row;
-    const int predicted = PredictedIntraMode(context, bx, by);
-    int rem = -1;
-    if (context.arithmeticMode)
-      rem = *nextArithRem++;
-    else if (ReadBit(context.reader) == 0)
-      rem = static_cast<int>(ReadBits(context.reader, 3));
-    int mode = predicted;
-    if (rem >= 0) mode = rem < IntraModeRank[predicted] ? IntraModeByRank[rem] : IntraModeByRank[rem + 1];
-    context.intraModes[bx + 1][by + 1] = mode;
+  int rems[16];
+  if (context.arithmeticMode)
+    DecodeIntraPredModes(context, rems);
+  else
+    ReadIntraModeCodes(context.reader, rems);
+  // [row + 1][column + 1]: this macroblock's blocks; row 0 the blocks above, column 0 those to the left.
+  int rank[5][5];
+  for (int i = 0; i < 4; ++i) {
+    rank[0][i + 1] = NeighbourRank(context.intraModes[context.blockX + 1 + i][context.blockY]);
+    rank[i + 1][0] = NeighbourRank(context.intraModes[context.blockX][context.blockY + 1 + i]);
   }
+  for (int i = 0; i < 16; ++i) {
+    const BlockInMb block = kLumaBlockOrder[i];
+    const int above = rank[block.row][block.column + 1], left = rank[block.row + 1][block.column];
+    const int lower = above < left ? above : left;
+    const int predicted = lower < 0 ? IntraModeRank[0] : lower;
+    const int rem = rems[i];
+    const int other = rem + (rem >= predicted ? 1 : 0);
+    rank[block.row + 1][block.column + 1] = rem < 0 ? predicted : other;
+  }
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row] =
+          IntraModeByRank[rank[row + 1][column + 1]];
 }
 
 // A coded block pattern: through its map in variable-length mode (false for a code number beyond
