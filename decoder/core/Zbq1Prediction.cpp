@@ -1,7 +1,6 @@
 #include "core/Zbq1Prediction.h"
 
 #include "core/Zbq1MacroblockTables.h"
-#include "kernels/intra.h"
 
 namespace zbq1 {
 
@@ -20,21 +19,6 @@ ReferencePicture ReferenceOf(const Zbq1DecoderContext& context) {
 }
 
 }  // namespace
-
-bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
-  const int bx = context.blockX + column;
-  const int by = context.blockY + row;
-  Intra4x4Block block;
-  block.modeEntry = context.intraModes[bx + 1][by + 1];
-  block.aboveAvailable = context.intraModes[bx + 1][by] >= 0;
-  block.leftAvailable = context.intraModes[bx][by + 1] >= 0;
-  // The row above and the column left of the picture lie in the buffer's border.
-  block.samples = LumaBlockSamples(context, column, row);
-  block.stride = context.lumaStride;
-  if (PredictIntra4x4(MbKernels(context), block) == 0) return true;
-  context.element = Zbq1SyntaxElement::kIntraModes;  // a mode without a prediction rule
-  return false;
-}
 
 void PredictIntraChroma(Zbq1DecoderContext& context) {
   for (int plane = 0; plane < 2; ++plane) {

@@ -24,10 +24,21 @@ inline std::uint8_t* ChromaBlockSamples(const Zbq1DecoderContext& context, int p
          static_cast<std::ptrdiff_t>(context.chromaY + 4 * row) * context.chromaWidth + context.chromaX + 4 * column;
 }
 
-// Predicts the luma block at (column, row) of the current macroblock from its intraModes entry.
-// False for modes 6 to 8, which can be signalled but have no prediction: the block would keep
-// whatever an earlier picture left there, so such a picture is treated as damaged.
-bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row);
+// Predicts the luma block at (column, row) of the current macroblock from its intraModes entry
+// (only its low 8 bits count, unsigned). False for modes 6 to 8, which can be signalled but have no
+// prediction: the block would keep whatever an earlier picture left there, so such a picture is
+// treated as damaged. A neighbour is there unless it lies outside the picture (the entries there
+// are -1).
+inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
+  const int mode = static_cast<std::uint8_t>(context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row]);
+  if (mode > 5) {
+    context.element = Zbq1SyntaxElement::kIntraModes;  // a mode without a prediction rule
+    return false;
+  }
+  MbKernels(context).predictIntra4x4(mode, LumaBlockSamples(context, column, row), context.lumaStride,
+                                     row > 0 || context.mbY > 0, column > 0 || context.mbX > 0);
+  return true;
+}
 
 // The DC prediction of U and V of an intra macroblock, from the reconstructed neighbours that exist.
 void PredictIntraChroma(Zbq1DecoderContext& context);
