@@ -34,6 +34,12 @@ struct ProgressTick {
 // What a tick shows for the image file's size (nothing while the file does not exist yet).
 ProgressTick ProgressForSize(std::optional<std::uint64_t> imageBytes, int expectedMB);
 
+inline constexpr const char* kToolMissingMessage = "Cannot find cindrel.exe\nplease put this file in GUI directory";
+
+// The message when the tool's process could not be created. Only a tool that is not there is told
+// as missing; one that is there and did not start is told with the system's reason and code.
+std::string ToolNotStartedMessage(bool toolPresent, std::uint32_t error, std::string_view reason);
+
 // The tool ended with a non-zero exit code: the title and the message that say so.
 std::string FailedTitle(std::uint32_t exitCode);
 std::string FailedMessage(std::uint32_t exitCode);

@@ -87,5 +87,13 @@ TEST(ImageBuild, ImageNamesAndTheCommandLineBound) {
   EXPECT_NE(FailedMessage(3).find("exit code 3"), std::string::npos);
 }
 
+// Only a tool that is not there is told as missing.
+TEST(ImageBuild, AToolThatDidNotStartIsToldByTheSystemsReason) {
+  EXPECT_EQ(ToolNotStartedMessage(false, 2, "not found"), "Cannot find cindrel.exe\nplease put this file in GUI directory");
+  EXPECT_EQ(ToolNotStartedMessage(true, 32, "The file is in use."),
+            "cindrel.exe could not be started (error 32):\nThe file is in use.");
+  EXPECT_EQ(ToolNotStartedMessage(true, 1234, ""), "cindrel.exe could not be started (error 1234)");
+}
+
 }  // namespace
 }  // namespace cdlayout
