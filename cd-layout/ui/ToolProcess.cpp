@@ -2,22 +2,26 @@
 
 #include <vector>
 
+#include "core/ImageBuild.h"
+
 DWORD ToolProcess::Start(const std::string& toolPath, const std::string& optionString, bool ownConsole) {
   Close();
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  // CreateProcessA may write into the command line, so it gets a copy of its own.
-  std::vector<char> commandLine(optionString.begin(), optionString.end());
-  commandLine.push_back('\0');
-  if (!::CreateProcessA(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        ownConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW, nullptr, nullptr, &startup, &m_info)) {
-    const DWORD error = ::GetLastError();
-    m_info = PROCESS_INFORMATION{};
-    return error != 0 ? error : ERROR_GEN_FAILURE;
-  }
-  ::CloseHandle(m_info.hThread);  // only the process is followed
-  m_info.hThread = nullptr;
-  return 0;
+  return cdlayout::StartAgainWhileStartUpEnds([&]() -> std::uint32_t {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    // CreateProcessA may write into the command line, so it gets a copy of its own.
+    std::vector<char> commandLine(optionString.begin(), optionString.end());
+    commandLine.push_back('\0');
+    if (!::CreateProcessA(toolPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          ownConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW, nullptr, nullptr, &startup, &m_info)) {
+      const DWORD error = ::GetLastError();
+      m_info = PROCESS_INFORMATION{};
+      return error != 0 ? error : ERROR_GEN_FAILURE;
+    }
+    ::CloseHandle(m_info.hThread);  // only the process is followed
+    m_info.hThread = nullptr;
+    return 0;
+  });
 }
 
 void ToolProcess::Close() {
