@@ -319,9 +319,10 @@ void CCdLayoutDlg::AddChosenFiles(const char* title, const char* filter, bool fo
   dialog.SetTitle(title);
   dialog.AllocFileBuffer(10000);
   if (dialog.DoModal() == IDOK) {
+    const std::vector<std::string> paths = AnsiNamesTellingTheOthers(dialog.GetPathNames());
     m_tree.BeginOperation();
     const CDropTreeCtrl::QuietScope quiet(m_tree);
-    for (const std::string& path : AnsiNamesTellingTheOthers(dialog.GetPathNames())) {
+    for (const std::string& path : paths) {
       const HTREEITEM item = m_tree.AddItem(path, nullptr, true);
       if (item == nullptr) continue;  // not found or no room: nothing was added
       if (form2) m_tree.SetForm2(item, true);

@@ -228,4 +228,39 @@ TEST_F(NamesThroughTheDialog, AFolderAndItsContentsReachTheToolExactlyOrAreRefus
   }
 }
 
+// The file dialogs and the folder browser name files too: a name there that the ANSI code page
+// cannot hold is refused by name, and the others are taken.
+TEST_F(NamesThroughTheDialog, NamesFromTheFileDialogsAndTheFolderBrowserAreTakenExactlyOrRefused) {
+  cdlayout_test::FileDialogAnswers files;
+  cdlayout_test::FolderBrowserAnswers folders;
+  const std::wstring held = inFolder + L"\\held.txt";
+  const std::wstring unheld = inFolder + L"\\\u0151.txt";  // in neither code page
+  const std::wstring unheldFolder = inFolder + L"\\\u0151";
+  ASSERT_TRUE(MakeFile(held));
+  ASSERT_TRUE(MakeFile(unheld)) << "run under a UTF-8 locale, as the tests do";
+  ASSERT_TRUE(::CreateDirectoryW(unheldFolder.c_str(), nullptr));
+  ASSERT_TRUE(MakeFile(unheldFolder + L"\\x.txt"));
+  boxes.wideTexts.clear();
+
+  files.choices = {{held, unheld}};
+  dialog.Click(IDC_ADD_FILES);
+  ASSERT_EQ(boxes.wideTexts.size(), 1u);
+  EXPECT_NE(boxes.wideTexts[0].find(unheld), std::wstring::npos);
+  ASSERT_EQ(dialog.Tree().GetCount(), 1u);
+  EXPECT_EQ(dialog.Tree().SlotText(dialog.Tree().GetRootItem()), Ansi(held));
+
+  folders.folders = {unheldFolder};
+  dialog.Click(IDC_ADD_FOLDER);
+  ASSERT_EQ(boxes.wideTexts.size(), 2u);
+  EXPECT_NE(boxes.wideTexts[1].find(unheldFolder), std::wstring::npos);
+  EXPECT_EQ(dialog.Tree().GetCount(), 1u);
+
+  const std::string imageName = dialog.Text(IDC_IMAGE_NAME);
+  files.choices = {{inFolder + L"\\\u0151 image"}};
+  dialog.Click(IDC_IMAGE_NAME_BROWSE);
+  ASSERT_EQ(boxes.wideTexts.size(), 3u);
+  EXPECT_NE(boxes.wideTexts[2].find(L"\u0151 image"), std::wstring::npos);
+  EXPECT_EQ(dialog.Text(IDC_IMAGE_NAME), imageName);
+}
+
 }  // namespace
