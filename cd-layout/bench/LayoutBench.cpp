@@ -131,7 +131,7 @@ void MeasureDrop(BenchDialog& dialog, const std::vector<std::string>& files) {
 void MeasureAddFolder(BenchDialog& dialog, const std::string& folder, size_t files) {
   dialog.Tree().InitTree();
   const mfc::FolderBrowserHandler previous =
-      mfc::SetFolderBrowserHandler([&folder](const BROWSEINFOA&) { return std::optional<std::string>(folder); });
+      mfc::SetFolderBrowserHandler([&folder](const BROWSEINFOW&) { return cdlayout_test::DialogPath(folder).wide; });
   const auto start = Clock::now();
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADD_FOLDER, BN_CLICKED), 0);
   const double ms = MillisecondsSince(start);
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
   ::SetCurrentDirectoryA(root.c_str());
 
   int boxes = 0;
-  mfc::SetMessageBoxHandler([&boxes](const std::string&, UINT) {
+  mfc::SetMessageBoxHandler([&boxes](const std::wstring&, UINT) {
     ++boxes;
     return IDOK;
   });

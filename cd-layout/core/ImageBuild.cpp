@@ -38,6 +38,24 @@ ProgressTick ProgressForSize(std::optional<std::uint64_t> imageBytes, int expect
   return tick;
 }
 
+std::uint32_t StartAgainWhileStartUpEnds(const std::function<std::uint32_t()>& start) {
+  std::uint32_t result = start();
+  for (int attempt = 1; attempt < kToolStartAttempts && result == kStartUpEndedError; ++attempt) result = start();
+  return result;
+}
+
+std::string ToolNotStartedMessage(bool toolPresent, std::uint32_t error, std::string_view reason) {
+  if (!toolPresent) return kToolMissingMessage;
+  std::string message = "cindrel.exe could not be started (error ";
+  message += std::to_string(error);
+  message += ")";
+  if (!reason.empty()) {
+    message += ":\n";
+    message += reason;
+  }
+  return message;
+}
+
 std::string FailedTitle(std::uint32_t exitCode) {
   std::string title = "Image Not Created - cindrel exit code ";
   title += std::to_string(exitCode);

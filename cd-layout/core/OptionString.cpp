@@ -10,8 +10,8 @@ using Item = LayoutTree::Item;
 
 class OptionStringBuilder {
  public:
-  OptionStringBuilder(const LayoutTree& layout, const FileSizeLookup& fileSize)
-      : layout_(layout), fileSize_(fileSize) {}
+  OptionStringBuilder(const LayoutTree& layout, const FileSizeLookup& fileSize, const ValueRules& rules)
+      : layout_(layout), fileSize_(fileSize), rules_(rules) {}
 
   BuildResult Build(const LayoutSettings& settings) {
     result_.options.reserve(kOptionStringCapacity);  // one allocation, as the buffer it stands for
@@ -66,10 +66,18 @@ class OptionStringBuilder {
   }
 
   void AppendQuoted(std::string_view option, const std::string& value, std::string_view what) {
-    if (!IsSafeQuotedValue(value)) {
+    if (!result_.refusal.empty()) return;  // the string has ended: no check needed
+    if (!IsSafeQuotedValue(value, rules_.leadBytes)) {
       Refuse(BuildStatus::RefusedValue, "This " + std::string(what) + " cannot be used in the command line:\n" + value +
                                             "\nIt must not hold a double quote or a control character, nor end with a "
                                             "backslash.");
+      return;
+    }
+    if (rules_.heldByTarget && !rules_.heldByTarget(value)) {
+      Refuse(BuildStatus::RefusedValue, "This " + std::string(what) + " cannot be written in " + rules_.targetName +
+                                            ":\n" + value +
+                                            "\nThat code page has no exact form for some of its characters, and a "
+                                            "replacement would name something else.");
       return;
     }
     Append({" ", option, " \"", value, "\""});
@@ -119,6 +127,7 @@ class OptionStringBuilder {
 
   const LayoutTree& layout_;
   const FileSizeLookup& fileSize_;
+  const ValueRules& rules_;
   BuildResult result_{BuildStatus::Complete, {}, {}, {}, {}};
 };
 
@@ -144,17 +153,25 @@ std::int64_t Form2Sectors(std::uint64_t size) {
   return static_cast<std::int64_t>(size / 2324 + (size % 2324 != 0 ? 1 : 0));
 }
 
-bool IsSafeQuotedValue(std::string_view value) {
-  for (char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
+bool IsSafeQuotedValue(std::string_view value, const LeadBytes& leadBytes) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (leadBytes.test(byte)) {
+      // A double-byte character: its second byte is no character of its own. Second bytes are
+      // never below 0x40; a lead byte without one would swallow the closing quote.
+      if (i + 1 == value.size() || static_cast<unsigned char>(value[i + 1]) < 0x40) return false;
+      ++i;
+      continue;
+    }
     if (byte == '"' || byte < 0x20 || byte == 0x7F) return false;
   }
-  return value.empty() || value.back() != '\\';
+  const std::size_t last = FindLastBackslash(value, leadBytes);
+  return last == std::string_view::npos || last + 1 < value.size();
 }
 
 BuildResult BuildOptionString(const LayoutSettings& settings, const LayoutTree& layout,
-                              const FileSizeLookup& fileSize) {
-  return OptionStringBuilder(layout, fileSize).Build(settings);
+                              const FileSizeLookup& fileSize, const ValueRules& rules) {
+  return OptionStringBuilder(layout, fileSize, rules).Build(settings);
 }
 
 }  // namespace cdlayout

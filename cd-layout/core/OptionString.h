@@ -2,9 +2,11 @@
 // The cindrel option string: the whole layout as one command-line tail, each piece after a blank.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/CodePageText.h"
 #include "core/LayoutModel.h"
 #include "core/LayoutTree.h"
 
@@ -42,10 +44,21 @@ std::int64_t Form1Sectors(std::uint64_t size);
 std::int64_t Form2Sectors(std::uint64_t size);
 
 // A value can go between double quotes on a command line when it holds no double quote and no
-// control character and does not end with a backslash (which would escape the closing quote).
-bool IsSafeQuotedValue(std::string_view value);
+// control character and does not end with a backslash character (which would escape the closing
+// quote). The characters are read with the code page's lead bytes.
+bool IsSafeQuotedValue(std::string_view value, const LeadBytes& leadBytes = {});
+
+// How the values are read and where they go: the lead bytes of the option string's code page, and,
+// when the string goes on into another code page (the batch file's), which values that code page
+// holds exactly. A value it does not hold is refused, naming the code page.
+struct ValueRules {
+  LeadBytes leadBytes;
+  std::function<bool(std::string_view value)> heldByTarget;  // empty: the string stays where it is
+  std::string targetName;                                    // "the batch file (OEM code page)"
+};
 
 // Builds the option string of the settings and the layout, walking the items in tree order.
-BuildResult BuildOptionString(const LayoutSettings& settings, const LayoutTree& layout, const FileSizeLookup& fileSize);
+BuildResult BuildOptionString(const LayoutSettings& settings, const LayoutTree& layout, const FileSizeLookup& fileSize,
+                              const ValueRules& rules = {});
 
 }  // namespace cdlayout

@@ -16,18 +16,18 @@ std::string_view ProjectTokenizer::Next(std::string_view delimiters) {
   return token;
 }
 
-ProjectTarget::Folder CreateFolderPath(std::string_view path, ProjectTarget& target) {
+ProjectTarget::Folder CreateFolderPath(std::string_view path, ProjectTarget& target, const LeadBytes& leadBytes) {
   ProjectTarget::Folder found = 0;
   std::size_t start = 0;
-  for (std::size_t backslash = path.find('\\'); backslash != std::string_view::npos;
-       backslash = path.find('\\', start)) {
+  for (std::size_t backslash = FindBackslash(path, 0, leadBytes); backslash != std::string_view::npos;
+       backslash = FindBackslash(path, start, leadBytes)) {
     found = target.FindFolderChild(std::string(path.substr(start, backslash - start)), found);
     start = backslash + 1;
   }
   return target.AddNamedFolder(std::string(path.substr(start)), found);
 }
 
-void LoadProject(std::string_view text, ProjectTarget& target) {
+void LoadProject(std::string_view text, ProjectTarget& target, const LeadBytes& leadBytes) {
   ProjectTokenizer tokens(text);
   ProjectTarget::Folder current = 0;
   for (std::string_view letter = tokens.NextLetter(); !letter.empty();
@@ -46,7 +46,7 @@ void LoadProject(std::string_view text, ProjectTarget& target) {
       case 'e': target.SetForm2Extension(value); break;
       case 'f': target.AddFile(value, current, false); break;
       case 'm': target.AddFile(value, current, true); break;
-      case 'd': current = CreateFolderPath(value, target); break;
+      case 'd': current = CreateFolderPath(value, target, leadBytes); break;
       default: break;
     }
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/CodePageText.h"
+
 namespace cdlayout {
 
 // A project file is read up to this many bytes.
@@ -46,12 +48,13 @@ class ProjectTarget {
   virtual Folder AddNamedFolder(const std::string& name, Folder parent) = 0;
 };
 
-// Parses a project text and plays its options onto the target.
-void LoadProject(std::string_view text, ProjectTarget& target);
+// Parses a project text and plays its options onto the target. The text is read by the characters
+// of its code page, whose lead bytes are given.
+void LoadProject(std::string_view text, ProjectTarget& target, const LeadBytes& leadBytes = {});
 
 // Creates the folder of a -d path: each component before a backslash is looked up under the one
 // found before it (from the root level again after a component that is not found); the last
 // component becomes a new named folder. Returns the new folder.
-ProjectTarget::Folder CreateFolderPath(std::string_view path, ProjectTarget& target);
+ProjectTarget::Folder CreateFolderPath(std::string_view path, ProjectTarget& target, const LeadBytes& leadBytes = {});
 
 }  // namespace cdlayout

@@ -87,5 +87,35 @@ TEST(ImageBuild, ImageNamesAndTheCommandLineBound) {
   EXPECT_NE(FailedMessage(3).find("exit code 3"), std::string::npos);
 }
 
+// A start whose new process ended during its own start-up is tried again, a few times; any other
+// failure, or success, is final.
+TEST(ImageBuild, AStartIsTriedAgainOnlyWhileTheNewProcessEndsDuringStartUp) {
+  struct Case {
+    std::vector<std::uint32_t> results;  // of the attempts, in order
+    std::uint32_t outcome;
+    std::size_t attempts;
+  } cases[] = {
+      {{0}, 0, 1},
+      {{1359, 0}, 0, 2},
+      {{1359, 1359, 0}, 0, 3},
+      {{1359, 1359, 1359, 0}, 1359, 3},
+      {{2}, 2, 1},
+      {{1359, 32}, 32, 2},
+  };
+  for (const Case& c : cases) {
+    std::size_t attempts = 0;
+    EXPECT_EQ(StartAgainWhileStartUpEnds([&] { return c.results[attempts++]; }), c.outcome);
+    EXPECT_EQ(attempts, c.attempts);
+  }
+}
+
+// Only a tool that is not there is told as missing.
+TEST(ImageBuild, AToolThatDidNotStartIsToldByTheSystemsReason) {
+  EXPECT_EQ(ToolNotStartedMessage(false, 2, "not found"), "Cannot find cindrel.exe\nplease put this file in GUI directory");
+  EXPECT_EQ(ToolNotStartedMessage(true, 32, "The file is in use."),
+            "cindrel.exe could not be started (error 32):\nThe file is in use.");
+  EXPECT_EQ(ToolNotStartedMessage(true, 1234, ""), "cindrel.exe could not be started (error 1234)");
+}
+
 }  // namespace
 }  // namespace cdlayout

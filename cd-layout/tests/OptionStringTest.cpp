@@ -128,6 +128,61 @@ TEST_F(OptionStringTest, RefusesValuesThatWouldChangeTheCommand) {
   EXPECT_TRUE(Build({File("C:\\data\\a.txt")}).ok());
 }
 
+// In a double-byte code page the second byte of a character may be 0x5C: it is no backslash and
+// cannot escape the closing quote. A lead byte without its second byte could swallow the quote.
+TEST_F(OptionStringTest, ValuesAreReadByCharactersOfTheirCodePage) {
+  LeadBytes japanese;  // code page 932
+  for (unsigned b = 0x81; b <= 0x9F; ++b) japanese.set(b);
+  for (unsigned b = 0xE0; b <= 0xFC; ++b) japanese.set(b);
+  const std::string hyo = "\x95\x5C";  // a kanji whose second byte is 0x5C
+  struct Case {
+    std::string value;
+    bool safeInSingleByte;
+    bool safeInJapanese;
+  } cases[] = {
+      {"C:\\data\\" + hyo, false, true},
+      {"C:\\data\\" + hyo + "\\", false, false},
+      {hyo + "\\" + hyo, false, true},
+      {"a\x81", true, false},
+      {"a\x81\" -x \"", false, false},
+      {"a\x81\x1f", false, false},
+      {"\x93q\x94q", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSafeQuotedValue(c.value), c.safeInSingleByte) << c.value;
+    EXPECT_EQ(IsSafeQuotedValue(c.value, japanese), c.safeInJapanese) << c.value;
+  }
+
+  sizes["C:\\data\\" + hyo] = 1;
+  const auto build = [&](const LeadBytes& lead) {
+    return BuildOptionString(settings, MakeLayout({File("C:\\data\\" + hyo), Folder(hyo, {Folder(hyo, {})})}).layout,
+                             [this](const std::string& path) { return std::optional<std::uint64_t>(sizes.at(path)); },
+                             ValueRules{lead, {}, {}});
+  };
+  const BuildResult r = build(japanese);
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(r.options, " -o \"C:\\out\\image\" -v \"CINDREL\" -e \"dat\" -f \"C:\\data\\" + hyo + "\" -d \"" + hyo +
+                           "\" -d \"" + hyo + "\\" + hyo + "\"");
+  EXPECT_EQ(build({}).status, BuildStatus::RefusedValue);
+}
+
+// Where the string goes on into another code page, a value that code page cannot hold is refused
+// by name; the walk still counts every item.
+TEST_F(OptionStringTest, ValuesTheTargetCodePageCannotHoldAreRefusedByName) {
+  sizes["C:\\data\\x\x93 & y\x94.txt"] = 4096;
+  const ValueRules rules{{}, [](std::string_view v) { return v.find('\x93') == std::string_view::npos; },
+                         "the batch file (OEM code page)"};
+  const BuildResult r = BuildOptionString(
+      settings, MakeLayout({File("C:\\data\\a.txt"), File("C:\\data\\x\x93 & y\x94.txt"), Folder("F", {})}).layout,
+      [this](const std::string& path) { return std::optional<std::uint64_t>(sizes.at(path)); }, rules);
+  EXPECT_EQ(r.status, BuildStatus::RefusedValue);
+  EXPECT_NE(r.message().find("C:\\data\\x\x93 & y\x94.txt"), std::string::npos) << r.message();
+  EXPECT_NE(r.message().find("the batch file (OEM code page)"), std::string::npos) << r.message();
+  EXPECT_EQ(r.options.find('\x93'), std::string::npos);
+  EXPECT_EQ(r.counters.dataSectors, 1 + 2);
+  EXPECT_EQ(r.counters.folders, 1);
+}
+
 // The string stops at its bound; the walk does not, so the estimate counts every item. A missing
 // file still ends both.
 TEST_F(OptionStringTest, AnOptionStringThatWouldNotFitIsRefusedButEveryItemIsCounted) {

@@ -85,6 +85,23 @@ TEST(ProjectFile, FolderPathsResolveThroughTheFirstFolderOfAName) {
   EXPECT_EQ(tree.Describe(), "A{Sub{C:\\s.txt}} A{} Deep{C:\\d.txt}");
 }
 
+// In code page 932 the second byte of a kanji may be 0x5C: it does not cut a folder path.
+TEST(ProjectFile, FolderPathsAreCutAtBackslashCharactersOnly) {
+  LeadBytes japanese;
+  for (unsigned b = 0x81; b <= 0x9F; ++b) japanese.set(b);
+  for (unsigned b = 0xE0; b <= 0xFC; ++b) japanese.set(b);
+  const std::string hyo = "\x95\x5C", so = "\x83\x5C";
+  const std::string project = "-d \"" + hyo + "\" -d \"" + hyo + "\\" + so + "\" -f \"C:\\" + hyo + "\\x.txt\"";
+  FakeLayoutTree tree;
+  LoadProject(project, tree, japanese);
+  EXPECT_EQ(tree.Describe(), hyo + "{" + so + "{C:\\" + hyo + "\\x.txt}}");
+
+  EXPECT_EQ(FindLastBackslash("C:\\" + hyo, japanese), 2u);
+  EXPECT_EQ(FindLastBackslash("C:\\" + hyo, {}), 4u);
+  EXPECT_EQ(FindLastBackslash("a\x81", japanese), std::string::npos);
+  EXPECT_EQ(FindBackslash(hyo + "\\", 0, japanese), 2u);
+}
+
 TEST(ProjectFile, LongFolderNamesAreKeptWhole) {
   FakeLayoutTree tree;
   const std::string name(499, 'n');

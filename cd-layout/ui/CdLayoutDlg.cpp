@@ -13,16 +13,13 @@
 #include "mfc/FolderBrowser.h"
 #include "mfc/Gdi.h"
 #include "mfc/MessageBox.h"
+#include "ui/AnsiNames.h"
+#include "ui/DiskFiles.h"
 #include "ui/FolderName.h"
 #include "ui/MFileDialog.h"
 #include "ui/resource.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Far more than the settings file's two short lines ever hold.
 constexpr std::size_t kSettingsReadLimit = 64 * 1024;
@@ -34,8 +31,6 @@ std::string CurrentDirectory() {
   directory.resize(got < needed ? got : 0);
   return directory;
 }
-
-bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -324,9 +319,10 @@ void CCdLayoutDlg::AddChosenFiles(const char* title, const char* filter, bool fo
   dialog.SetTitle(title);
   dialog.AllocFileBuffer(10000);
   if (dialog.DoModal() == IDOK) {
+    const std::vector<std::string> paths = AnsiNamesTellingTheOthers(dialog.GetPathNames());
     m_tree.BeginOperation();
     const CDropTreeCtrl::QuietScope quiet(m_tree);
-    for (const std::string& path : dialog.GetPathNames()) {
+    for (const std::string& path : paths) {
       const HTREEITEM item = m_tree.AddItem(path, nullptr, true);
       if (item == nullptr) continue;  // not found or no room: nothing was added
       if (form2) m_tree.SetForm2(item, true);
@@ -341,12 +337,14 @@ void CCdLayoutDlg::AddChosenFiles(const char* title, const char* filter, bool fo
 void CCdLayoutDlg::OnBnClickedAddFolder() {
   m_tree.SetHint(false);
   m_tree.RedrawWindow();
-  BROWSEINFOA browse{};
+  BROWSEINFOW browse{};
   browse.ulFlags = BIF_NEWDIALOGSTYLE;
   // A drive root (a letter, a colon and a backslash) adds nothing.
-  if (const std::optional<std::string> path = mfc::BrowseForFolder(browse); path && path->size() > 3) {
-    m_tree.BeginOperation();
-    m_tree.SelectItem(m_tree.AddItem(*path, nullptr, true));
+  if (const std::optional<std::wstring> chosen = mfc::BrowseForFolder(browse); chosen && chosen->size() > 3) {
+    for (const std::string& path : AnsiNamesTellingTheOthers({*chosen})) {
+      m_tree.BeginOperation();
+      m_tree.SelectItem(m_tree.AddItem(path, nullptr, true));
+    }
   }
   m_tree.SetHint(false);
   UpdateSizeDisplay();
@@ -385,7 +383,9 @@ void CCdLayoutDlg::OnBnClickedImageName() {
   CMFileDialog dialog(false, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                       "Write a name WITHOUT EXTENSION|*.*||", nullptr);
   if (dialog.DoModal() != IDOK) return;
-  m_imageNameEdit.SetWindowText(dialog.GetPathName());
+  const std::vector<std::string> chosen = AnsiNamesTellingTheOthers({dialog.GetPathName()});
+  if (chosen.empty()) return;
+  m_imageNameEdit.SetWindowText(chosen.front());
   m_savedImageName = m_imageNameEdit.GetWindowText().substr(0, cdlayout::kSettingsNameLimit - 1);
 }
 
@@ -401,12 +401,12 @@ void CCdLayoutDlg::OnBnClickedWriteIso() {
     return;
   }
   if (!FileExists(m_toolPath)) {
-    mfc::ShowMessageBox("Cannot find cindrel.exe\nplease put this file in GUI directory");
+    mfc::ShowMessageBox(cdlayout::kToolMissingMessage);
     return;
   }
 
   const std::string imagePath = cdlayout::ImageFileName(settings.imageName, settings.imageFormatIndex);
-  if (File(std::fopen(imagePath.c_str(), "rb"))) {
+  if (OpensForReading(imagePath)) {
     if (mfc::ShowMessageBox("This image already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION) !=
         IDYES) {
       return;
@@ -422,8 +422,8 @@ void CCdLayoutDlg::OnBnClickedWriteIso() {
   }
   ::DeleteFileA(imagePath.c_str());
 
-  if (!m_toolProcess.Start(m_toolPath, built.options, m_viewPrompt.GetCheck() == BST_CHECKED)) {
-    mfc::ShowMessageBox("Cannot find cindrel.exe\nplease put this file in GUI directory");
+  if (const DWORD error = m_toolProcess.Start(m_toolPath, built.options, m_viewPrompt.GetCheck() == BST_CHECKED)) {
+    mfc::ShowMessageBox(cdlayout::ToolNotStartedMessage(FileExists(m_toolPath), error, SystemErrorText(error)));
     return;
   }
   m_progress.Follow(m_toolProcess.Handle(), m_toolProcess.ProcessId(),

@@ -6,12 +6,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "codepage/CodePage.h"
 #include "core/SortedInsertion.h"
 #include "mfc/Gdi.h"
 #include "mfc/Menu.h"
 #include "mfc/MessageBox.h"
+#include "ui/AnsiNames.h"
 #include "ui/FaceDrawing.h"
 #include "ui/FolderName.h"
 #include "ui/resource.h"
@@ -26,16 +29,16 @@ std::string DisplayTitle(const std::string& path) {
     title.assign(static_cast<size_t>(needed), '\0');
     needed = ::GetFileTitleA(path.c_str(), title.data(), static_cast<WORD>(title.size()));
   }
-  if (needed != 0) return path.substr(path.find_last_of('\\') + 1);
+  if (needed != 0) return path.substr(cdlayout::FindLastBackslash(path, AnsiLeadBytes()) + 1);
   title.resize(strlen(title.c_str()));
   return title;
 }
 
-// The paths of a drop, in the shell's order, each at its full length. Read in one pass over the
-// drop's list: asking for them one by one walks the list from its start each time, which for
-// thousands of files is most of the drop's time.
-std::vector<std::string> DroppedPaths(HDROP drop) {
-  std::vector<std::string> paths;
+// The paths of a drop, in the shell's order, each at its full length and as the system names it.
+// Read in one pass over the drop's list: asking for them one by one walks the list from its start
+// each time, which for thousands of files is most of the drop's time.
+std::vector<std::wstring> DroppedPaths(HDROP drop) {
+  std::vector<std::wstring> paths;
   const auto* files = static_cast<const DROPFILES*>(::GlobalLock(drop));
   if (files == nullptr) return paths;
   const SIZE_T size = ::GlobalSize(drop);
@@ -49,20 +52,17 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
     const auto* end = reinterpret_cast<const wchar_t*>(bytes + size);
     while (names < end && *names != L'\0') {
       const wchar_t* stop = std::find(names, end, L'\0');
-      const int length = static_cast<int>(stop - names);
-      std::string path(static_cast<size_t>(::WideCharToMultiByte(CP_ACP, 0, names, length, nullptr, 0, nullptr,
-                                                                 nullptr)),
-                       '\0');
-      ::WideCharToMultiByte(CP_ACP, 0, names, length, path.data(), static_cast<int>(path.size()), nullptr, nullptr);
-      paths.push_back(std::move(path));
+      paths.emplace_back(names, stop);
       names = stop + 1;
     }
   } else {
+    // A drop of ANSI names: they are in the ANSI code page already (and bytes that are not stay
+    // replacements, which name no file).
     const char* names = bytes + files->pFiles;
     const char* end = bytes + size;
     while (names < end && *names != '\0') {
       const char* stop = std::find(names, end, '\0');
-      paths.emplace_back(names, stop);
+      paths.push_back(codepage::WideOrReplaced(CP_ACP, std::string_view(names, static_cast<size_t>(stop - names))));
       names = stop + 1;
     }
   }
@@ -187,8 +187,17 @@ HTREEITEM CDropTreeCtrl::AddItem(const std::string& text, HTREEITEM parent, bool
 }
 
 void CDropTreeCtrl::AddFolderContents(const std::string& folderPath, HTREEITEM parent) {
-  WIN32_FIND_DATAA entry{};
-  const FindHandle find{::FindFirstFileA((folderPath + "\\*").c_str(), &entry)};
+  // The names refused on the way are told once, when the outermost folder has been listed.
+  ++m_listingDepth;
+  ListFolder(folderPath, parent);
+  if (--m_listingDepth == 0 && !m_refusedNames.empty()) Tell(RefusedNamesMessage(std::exchange(m_refusedNames, {})));
+}
+
+void CDropTreeCtrl::ListFolder(const std::string& folderPath, HTREEITEM parent) {
+  const std::optional<std::wstring> widePath = codepage::Wide(CP_ACP, folderPath);
+  if (!widePath) return;
+  WIN32_FIND_DATAW entry{};
+  const FindHandle find{::FindFirstFileW((*widePath + L"\\*").c_str(), &entry)};
   if (find.handle == INVALID_HANDLE_VALUE) return;  // a folder that cannot be listed stays empty
   // Files go to their alphabetical place among the children present; subfolders are appended.
   cdlayout::SortedInsertion sorted(
@@ -198,8 +207,13 @@ void CDropTreeCtrl::AddFolderContents(const std::string& folderPath, HTREEITEM p
   }
   do {
     if (m_fullReported) return;  // the tables are full: this operation adds nothing more
-    if (entry.cFileName[0] == '.') continue;  // also "." and ".."
-    const std::string path = folderPath + "\\" + entry.cFileName;
+    if (entry.cFileName[0] == L'.') continue;  // also "." and ".."
+    const std::optional<std::string> name = AnsiName(entry.cFileName);
+    if (!name) {
+      m_refusedNames.push_back(*widePath + L"\\" + entry.cFileName);
+      continue;
+    }
+    const std::string path = folderPath + "\\" + *name;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       const HTREEITEM folder = AddItem(path, parent, true);
       if (folder != parent && folder != nullptr) sorted.Appended(Key(folder), GetItemText(folder));
@@ -208,14 +222,14 @@ void CDropTreeCtrl::AddFolderContents(const std::string& folderPath, HTREEITEM p
     const std::optional<int> slot = TakeSlot();
     if (!slot) return;
     const auto [image, selectedImage] = m_icons.For(path, entry.dwFileAttributes, m_smallIcons);
-    const std::string title = DisplayTitle(entry.cFileName);
+    const std::string title = DisplayTitle(*name);
     m_layout.SetSlot(*slot, path, false);
     const HTREEITEM before = Handle(sorted.Before(title));
     const HTREEITEM after = before == nullptr ? TVI_LAST : Handle(m_layout.PreviousSibling(Key(before)));
     const HTREEITEM file =
         InsertSlotItem(title, image, selectedImage, parent, after != nullptr ? after : TVI_FIRST, *slot);
     if (file != nullptr) sorted.Inserted(Key(file), title);
-  } while (::FindNextFileA(find.handle, &entry));
+  } while (::FindNextFileW(find.handle, &entry));
 }
 
 void CDropTreeCtrl::SetBold(HTREEITEM item, bool bold) const {
@@ -319,7 +333,9 @@ void CDropTreeCtrl::EndQuiet() {
   if (--m_quietScopes == 0) SetRedraw(true);
 }
 
-int CDropTreeCtrl::Tell(const std::string& text, UINT type) {
+int CDropTreeCtrl::Tell(const std::string& text, UINT type) { return Tell(codepage::WideOrReplaced(CP_ACP, text), type); }
+
+int CDropTreeCtrl::Tell(const std::wstring& text, UINT type) {
   if (m_quietScopes == 0) return mfc::ShowMessageBox(text, type);
   SetRedraw(true);
   const int answer = mfc::ShowMessageBox(text, type);
@@ -418,13 +434,20 @@ void CDropTreeCtrl::OnDropFiles(HDROP drop) {
   HTREEITEM target = HitTest(m_lastPoint);
   if (!IsFolderItem(target)) target = nullptr;
   HTREEITEM last = nullptr;
-  const std::vector<std::string> paths = DroppedPaths(drop);
+  const std::vector<std::wstring> paths = DroppedPaths(drop);
   ::DragFinish(drop);
   const QuietScope quiet(*this);
-  for (const std::string& path : paths) {
+  std::vector<std::wstring> refused;
+  for (const std::wstring& path : paths) {
+    const std::optional<std::string> ansiPath = AnsiName(path);
+    if (!ansiPath) {
+      refused.push_back(path);
+      continue;
+    }
     if (::GetFocus() != m_hWnd) SetFocus();  // a message box of the last addition took it
-    last = AddItem(path, target, true);
+    last = AddItem(*ansiPath, target, true);
   }
+  if (!refused.empty()) Tell(RefusedNamesMessage(refused));
   SelectItem(last);
   PostNotify(cdlayout::TREE_NOTIFY_CHANGED);
 }
@@ -548,7 +571,7 @@ void CDropTreeCtrl::OnBrowseFileFolder() {
   if (m_popupItem == nullptr || IsFolderItem(m_popupItem)) return;
   // The folder is the path up to its last backslash (the item text may lack the extension).
   std::string folder = SlotText(m_popupItem);
-  const size_t backslash = folder.find_last_of('\\');
+  const size_t backslash = cdlayout::FindLastBackslash(folder, AnsiLeadBytes());
   if (backslash == std::string::npos) return;
   folder.resize(backslash);
   if (folder.size() == 2 && folder[1] == ':') folder += "\\.";

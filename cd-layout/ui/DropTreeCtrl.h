@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -130,6 +131,9 @@ class CDropTreeCtrl : public mfc::CTreeCtrl {
   void SetRedraw(bool redraw);
   // A message box of the tree's own, with the tree drawn while it is up.
   int Tell(const std::string& text, UINT type = MB_OK);
+  int Tell(const std::wstring& text, UINT type = MB_OK);
+  // AddFolderContents without telling the names it refused.
+  void ListFolder(const std::string& folderPath, HTREEITEM parent);
   void RenameFolder(HTREEITEM item);
   void EndDrag();
   bool IsInSubtree(HTREEITEM item, HTREEITEM root) const;
@@ -159,6 +163,8 @@ class CDropTreeCtrl : public mfc::CTreeCtrl {
   POINT m_popupPoint{};
 
   bool m_fullReported = false;
+  int m_listingDepth = 0;                    // folders being listed, the outermost first
+  std::vector<std::wstring> m_refusedNames;  // names of the listing the ANSI code page cannot hold
   int m_quietScopes = 0;
   FolderNamePrompt m_folderNamePrompt;
   CommandStarter m_commandStarter;

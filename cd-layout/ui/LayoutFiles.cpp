@@ -6,33 +6,20 @@
 #include <memory>
 #include <vector>
 
+#include "codepage/CodePage.h"
 #include "core/BatchFile.h"
 #include "core/ProjectFile.h"
 #include "mfc/MessageBox.h"
+#include "ui/AnsiNames.h"
 #include "ui/DropTreeCtrl.h"
 #include "ui/MFileDialog.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool FileExists(const std::string& path) { return File(std::fopen(path.c_str(), "rb")) != nullptr; }
-
 bool ReplaceConfirmed(const std::string& path) {
-  return !FileExists(path) ||
+  return !OpensForReading(path) ||
          mfc::ShowMessageBox("This file already exists.\nDo you want to replace it?",
                              MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-}
-
-// Writes the whole text; true when every byte reached the file.
-bool WriteText(const std::string& path, const std::string& text) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return std::fclose(file.release()) == 0 && written;
 }
 
 // Loading plays the project's options onto the tree and the dialog's fields.
@@ -66,21 +53,23 @@ class TreeProjectTarget : public cdlayout::ProjectTarget {
 
 }  // namespace
 
-std::optional<std::uint64_t> DiskFileSize(const std::string& path) {
-  // The attributes are one question to the file system; a search would be three.
-  WIN32_FILE_ATTRIBUTE_DATA found{};
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &found)) return std::nullopt;
-  return (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+cdlayout::ValueRules AnsiValueRules() { return {AnsiLeadBytes(), {}, {}}; }
+
+cdlayout::ValueRules BatchValueRules() {
+  cdlayout::ValueRules rules = AnsiValueRules();
+  rules.heldByTarget = [](std::string_view value) { return codepage::Reencode(value, CP_ACP, CP_OEMCP).has_value(); };
+  rules.targetName = "the batch file (OEM code page)";
+  return rules;
 }
 
 cdlayout::BuildResult BuildLayout(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
-                                  const cdlayout::FileSizeLookup& fileSize) {
-  return cdlayout::BuildOptionString(fields.ReadSettings(), tree.Layout(), fileSize);
+                                  const cdlayout::FileSizeLookup& fileSize, const cdlayout::ValueRules& rules) {
+  return cdlayout::BuildOptionString(fields.ReadSettings(), tree.Layout(), fileSize, rules);
 }
 
 cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
-                                       const cdlayout::FileSizeLookup& fileSize) {
-  cdlayout::BuildResult result = BuildLayout(tree, fields, fileSize);
+                                       const cdlayout::FileSizeLookup& fileSize, const cdlayout::ValueRules& rules) {
+  cdlayout::BuildResult result = BuildLayout(tree, fields, fileSize, rules);
   if (const std::string message = result.message(); !message.empty()) mfc::ShowMessageBox(message);
   return result;
 }
@@ -94,9 +83,15 @@ void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields
 
 bool WriteBatchFile(const std::string& imageName, const std::string& optionString) {
   const std::string path = cdlayout::BatchFileName(imageName);
-  std::string text = cdlayout::BatchFileText(optionString);
-  if (!text.empty()) ::CharToOemBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
-  if (!WriteText(path, text)) {
+  // Character for character, never a best-fit guess: a guess can make a quote, a redirection or
+  // another letter of a name. What comes through whole means what the option string means.
+  const std::optional<std::string> text =
+      codepage::Reencode(cdlayout::BatchFileText(optionString), CP_ACP, CP_OEMCP);
+  if (!text) {
+    mfc::ShowMessageBox("Cannot write batch file.\nThe OEM code page has no exact form for some of its characters.");
+    return false;
+  }
+  if (!WriteText(path, *text)) {
     mfc::ShowMessageBox("Cannot write batch file.");
     return false;
   }
@@ -106,7 +101,7 @@ bool WriteBatchFile(const std::string& imageName, const std::string& optionStrin
 
 void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
                    const cdlayout::FileSizeLookup& fileSize) {
-  const cdlayout::BuildResult built = BuildCommandLine(tree, fields, fileSize);
+  const cdlayout::BuildResult built = BuildCommandLine(tree, fields, fileSize, BatchValueRules());
   if (!built.ok()) return;
   WriteBatchFile(fields.ReadSettings().imageName, built.options);
 }
@@ -130,7 +125,7 @@ void SaveStructure(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
   CMFileDialog dialog(false, "lyt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                       "lyt structure|*.lyt||", nullptr);
   if (dialog.DoModal() != IDOK) return;
-  SaveStructureTo(dialog.GetPathName(), built.options);
+  for (const std::string& path : AnsiNamesTellingTheOthers({dialog.GetPathName()})) SaveStructureTo(path, built.options);
 }
 
 bool LoadStructureFrom(const std::string& path, CDropTreeCtrl& tree, LayoutDialogFields& fields) {
@@ -148,7 +143,7 @@ bool LoadStructureFrom(const std::string& path, CDropTreeCtrl& tree, LayoutDialo
   tree.BeginOperation();
   fields.SetKeepExtension(false);
   TreeProjectTarget target(tree, fields);
-  cdlayout::LoadProject(std::string_view(text.data(), read), target);
+  cdlayout::LoadProject(std::string_view(text.data(), read), target, AnsiLeadBytes());
   return true;
 }
 
@@ -158,5 +153,5 @@ void LoadStructure(CDropTreeCtrl& tree, LayoutDialogFields& fields) {
   CMFileDialog dialog(true, "lyt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                       "lyt structure|*.lyt||", nullptr);
   if (dialog.DoModal() != IDOK) return;
-  LoadStructureFrom(dialog.GetPathName(), tree, fields);
+  for (const std::string& path : AnsiNamesTellingTheOthers({dialog.GetPathName()})) LoadStructureFrom(path, tree, fields);
 }

@@ -8,6 +8,7 @@
 
 #include "core/LayoutModel.h"
 #include "core/OptionString.h"
+#include "ui/DiskFiles.h"
 
 class CDropTreeCtrl;
 
@@ -23,26 +24,33 @@ class LayoutDialogFields {
   virtual void CheckSingleTrack() = 0;
 };
 
-// The size of the file at a path, 64-bit, or nothing when it does not exist.
-std::optional<std::uint64_t> DiskFileSize(const std::string& path);
+// How the values are read in the ANSI code page, where the option string, the project file and the
+// tool's command line are.
+cdlayout::ValueRules AnsiValueRules();
+// The same, for a string that goes on into the batch file, which is in the OEM code page.
+cdlayout::ValueRules BatchValueRules();
 
 // Builds the option string and shows nothing.
 cdlayout::BuildResult BuildLayout(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
-                                  const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
+                                  const cdlayout::FileSizeLookup& fileSize = DiskFileSize,
+                                  const cdlayout::ValueRules& rules = AnsiValueRules());
 // Builds the option string; a failure's message (a missing file, a refused value, a string too
 // long) is shown.
 cdlayout::BuildResult BuildCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
-                                       const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
+                                       const cdlayout::FileSizeLookup& fileSize = DiskFileSize,
+                                       const cdlayout::ValueRules& rules = AnsiValueRules());
 
 // "View Cmd Line": the option string and the data size in a message box.
 void ViewCommandLine(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
                      const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
 
 // "Generate Batch": "<image name>.bat" holding "cindrel.exe" and the options, in the OEM code page.
+// A value that code page cannot hold exactly is refused by name: the batch names exactly what the
+// layout names, or is not written.
 void GenerateBatch(const CDropTreeCtrl& tree, const LayoutDialogFields& fields,
                    const cdlayout::FileSizeLookup& fileSize = DiskFileSize);
 // Writes the batch file, replacing one that exists (it is the program's own output); true when
-// written.
+// written. Refused, with a message, when the text does not come through the OEM code page whole.
 bool WriteBatchFile(const std::string& imageName, const std::string& optionString);
 
 // "Save Structure": build, ask for the file, write the project.

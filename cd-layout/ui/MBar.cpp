@@ -2,7 +2,7 @@
 
 #include "core/ImageBuild.h"
 #include "mfc/MessageBox.h"
-#include "ui/LayoutFiles.h"
+#include "ui/DiskFiles.h"
 #include "ui/ToolProcess.h"
 #include "ui/resource.h"
 

@@ -19,6 +19,7 @@ class CMBar : public mfc::CDialog {
   void SetNotRunning() { m_running = 0; }
   bool IsRunning() const { return m_running != 0; }
   const std::string& ImagePath() const { return m_imagePath; }
+  HANDLE Process() const { return m_process; }
 
  protected:
   BOOL OnInitDialog() override;

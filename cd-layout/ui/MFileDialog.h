@@ -11,13 +11,13 @@ class CMFileDialog : public mfc::CFileDialog {
  public:
   // The size of the file-dialog structure up to its template name: 76 bytes on 32-bit Windows.
   static constexpr DWORD kStructSize =
-      static_cast<DWORD>(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR));
+      static_cast<DWORD>(offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR));
 
   CMFileDialog(bool open, const char* defaultExtension, const char* fileName, DWORD flags,
                const char* filter, mfc::CWnd* parent);
 
   void SetTitle(const std::string& title) { SetTitleText(title); }
-  // A zero-filled name buffer of this many bytes, so that a multiple selection has room.
+  // A zero-filled name buffer of this many characters, so that a multiple selection has room.
   void AllocFileBuffer(std::size_t size) { SetFileBuffer(size); }
 
  protected:

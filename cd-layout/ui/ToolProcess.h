@@ -13,9 +13,10 @@ class ToolProcess {
   ToolProcess(const ToolProcess&) = delete;
   ToolProcess& operator=(const ToolProcess&) = delete;
 
-  // Starts the tool (closing the handle of the one before); false when it cannot be started. The
-  // command line is the option string itself, beginning with its blank.
-  bool Start(const std::string& toolPath, const std::string& optionString, bool ownConsole);
+  // Starts the tool (closing the handle of the one before); the system's error code when it cannot
+  // be started, 0 when it runs. The command line is the option string itself, beginning with its
+  // blank.
+  DWORD Start(const std::string& toolPath, const std::string& optionString, bool ownConsole);
   void Close();
 
   HANDLE Handle() const { return m_info.hProcess; }
@@ -27,3 +28,6 @@ class ToolProcess {
 
 // True once the process has ended; its exit code is then stored.
 bool ProcessEnded(HANDLE process, DWORD* exitCode);
+
+// The system's text for an error code, on one line; empty when it has none.
+std::string SystemErrorText(DWORD error);

@@ -4,28 +4,39 @@ namespace larkin {
 
 namespace {
 
-bool IsQuotable(const std::string& text) {
-  for (const char c : text)
-    if (c == '"' || (static_cast<unsigned char>(c) < 0x20)) return false;
+bool IsQuotable(const std::u16string& text) {
+  for (const char16_t c : text)
+    if (c == u'"' || c < 0x20 || c == 0x7F) return false;
   return true;
 }
 
 // Inside double quotes only backslashes that end the text need doubling: elsewhere they are
 // literal, but in front of the closing quote they would escape it.
-std::string Quoted(const std::string& text) {
+std::u16string Quoted(const std::u16string& text) {
   std::size_t trailing = 0;
-  while (trailing < text.size() && text[text.size() - 1 - trailing] == '\\') ++trailing;
-  return "\"" + text + std::string(trailing, '\\') + "\"";
+  while (trailing < text.size() && text[text.size() - 1 - trailing] == u'\\') ++trailing;
+  return u"\"" + text + std::u16string(trailing, u'\\') + u"\"";
 }
+
+std::u16string FieldName(bool source) { return source ? u"dat file name" : u"destination file name"; }
 
 }  // namespace
 
-std::variant<std::string, CommandRefused> BuildLarkinCommand(const std::string& source, const std::string& destination) {
-  if (!IsQuotable(source))
-    return CommandRefused{"The dat file name contains a double quote or a control character: " + source};
-  if (!IsQuotable(destination))
-    return CommandRefused{"The destination file name contains a double quote or a control character: " + destination};
-  return "Larkin.exe " + Quoted(source) + " " + Quoted(destination);
+std::variant<std::u16string, CommandRefused> BuildLarkinCommand(const std::u16string& source,
+                                                                const std::u16string& destination) {
+  for (const bool isSource : {true, false}) {
+    const std::u16string& name = isSource ? source : destination;
+    if (!IsQuotable(name))
+      return CommandRefused{u"The " + FieldName(isSource) + u" contains a double quote or a control character: " + name};
+  }
+  return u"Larkin.exe " + Quoted(source) + u" " + Quoted(destination);
+}
+
+CommandRefused NotInAnsiCodePage(bool source, const std::u16string& name) {
+  return CommandRefused{u"The " + FieldName(source) +
+                        u" has characters that the system's ANSI code page cannot hold, so Larkin.exe would be "
+                        u"given another name: " +
+                        name};
 }
 
 }  // namespace larkin

@@ -22,7 +22,7 @@ class TConvertForm {
   std::unique_ptr<kol::FileDialog> SaveDialog;
 
   // How a failure reaches the user; a message box unless replaced (tests replace it).
-  std::function<void(const std::string&)> ShowError;
+  std::function<void(const std::wstring&)> ShowError;
 
   void BrowseDatFileClick();
   void BrowseDestinationClick();

@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include "codepage/CodePage.h"
+
 namespace kol {
 
 namespace {
@@ -26,6 +28,9 @@ void Form::RegisterFormClass() {
 
 namespace {
 
+// The program's own ANSI texts (captions, class names, filters) in UTF-16.
+std::wstring Widen(const std::string& text) { return codepage::WideOrReplaced(CP_ACP, text); }
+
 HFONT CreateDefaultFont() {
   LOGFONTA lf{};
   GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
@@ -45,6 +50,16 @@ std::string Control::Text() const {
 }
 
 void Control::SetText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+
+std::wstring Control::WideText() const {
+  const int length = GetWindowTextLengthW(hwnd_);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(hwnd_, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+void Control::SetWideText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
 
 Form::Form(const std::string& caption, int left, int top, int width, int height) {
   RegisterFormClass();
@@ -70,9 +85,10 @@ void Form::Show() {
 Control& Form::Add(std::unique_ptr<Control> control, const char* windowClass, const std::string& text, DWORD style,
                    DWORD exStyle, int left, int top, int width, int height) {
   const auto id = static_cast<int>(controls_.size()) + 100;
-  control->hwnd_ = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
-                                   width, height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleA(nullptr), nullptr);
+  control->hwnd_ = CreateWindowExW(exStyle, Widen(windowClass).c_str(), Widen(text).c_str(),
+                                   WS_CHILD | WS_VISIBLE | style, left, top, width, height, hwnd_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                   nullptr);
   if (control->hwnd_ && font_) SendMessageA(control->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   controls_.push_back(std::move(control));
   return *controls_.back();
@@ -191,12 +207,12 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 bool FileDialog::Execute() {
-  std::string filter = filter_;
-  for (char& c : filter)
-    if (c == '|') c = '\0';
-  filter.push_back('\0');
-  std::string buffer(32768, '\0');  // room for long paths
-  OPENFILENAMEA ofn{};
+  std::wstring filter = Widen(filter_);
+  for (wchar_t& c : filter)
+    if (c == L'|') c = L'\0';
+  filter.push_back(L'\0');
+  std::wstring buffer(32768, L'\0');  // room for long paths
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = owner_;
   ofn.lpstrFilter = filter.c_str();
@@ -204,7 +220,7 @@ bool FileDialog::Execute() {
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
-  const BOOL chosen = mode_ == FileDialogMode::Open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
+  const BOOL chosen = mode_ == FileDialogMode::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
   if (!chosen) return false;
   fileName_ = buffer.c_str();
   return true;

@@ -1,5 +1,7 @@
 // A very small window layer for the one-window ANSI programs: an applet with a message loop, a
-// form, labels, edit boxes, buttons and file dialogs. Controls are owned by their form. The form
+// form, labels, edit boxes, buttons and file dialogs. Controls are owned by their form and are
+// Unicode windows, so that an edit box holds a pasted or chosen name exactly, also one that the
+// ANSI code page cannot hold; the program decides what to do with such a name. The form
 // answers the keyboard as a dialog does: Tab and Shift+Tab move between its controls in the order
 // they were made, Enter presses the default button (or the button that has the focus), and the
 // focus comes back to the control that had it when the form is activated again (after a message
@@ -21,8 +23,12 @@ class Control {
  public:
   virtual ~Control() = default;
   HWND Handle() const { return hwnd_; }
+  // The text in the ANSI code page (labels and captions).
   std::string Text() const;
   void SetText(const std::string& text);
+  // The text as the control holds it.
+  std::wstring WideText() const;
+  void SetWideText(const std::wstring& text);
 
  protected:
   friend class Form;
@@ -81,15 +87,15 @@ class FileDialog {
  public:
   // filter: "text|pattern|text|pattern..."
   FileDialog(FileDialogMode mode, std::string filter, HWND owner) : mode_(mode), filter_(std::move(filter)), owner_(owner) {}
-  // True when the user chose a file; FileName() then holds it.
+  // True when the user chose a file; FileName() then holds it as the system names it.
   bool Execute();
-  const std::string& FileName() const { return fileName_; }
+  const std::wstring& FileName() const { return fileName_; }
 
  private:
   FileDialogMode mode_;
   std::string filter_;
   HWND owner_;
-  std::string fileName_;
+  std::wstring fileName_;
 };
 
 // The application object: keeps the caption and runs the message loop until its main form closes.

@@ -1,5 +1,7 @@
 #pragma once
-// CFileDialog: the common open and save dialogs (ANSI) with "|"-separated filters.
+// CFileDialog: the common open and save dialogs with "|"-separated filters. The program's own
+// texts (filter, title, default extension) are ANSI; the chosen paths come back as the system
+// names them (UTF-16), so that the caller sees a name the ANSI code page cannot hold.
 
 #include <windows.h>
 #include <commdlg.h>
@@ -26,38 +28,36 @@ class CFileDialog {
   virtual INT_PTR DoModal();
 
   // The chosen path (the first one of a multiple selection).
-  std::string GetPathName() const;
+  std::wstring GetPathName() const;
   // Every chosen path, in the order the dialog returned them.
-  std::vector<std::string> GetPathNames() const;
+  std::vector<std::wstring> GetPathNames() const;
 
-  // Gives the dialog a zero-filled name buffer of this size and maximum length.
+  // Gives the dialog a zero-filled name buffer of this many characters and that maximum length.
   void SetFileBuffer(size_t size);
 
-  OPENFILENAMEA m_ofn{};
+  OPENFILENAMEW m_ofn{};
 
  protected:
   virtual void OnOK() {}
+  void SetTitleText(const std::string& title);
 
  private:
   bool m_open;
-  std::string m_filter;
-  std::string m_defaultExtension;
-  std::string m_title;
-  std::vector<char> m_fileBuffer;
+  std::wstring m_filter;
+  std::wstring m_defaultExtension;
+  std::wstring m_title;
+  std::vector<wchar_t> m_fileBuffer;
   CWnd* m_parent;
-
- protected:
-  void SetTitleText(const std::string& title);
 };
 
 // Replaces the system's open and save dialogs (an empty handler restores them); returns the
 // previous handler. The handler gets the dialog's structure, fills its name buffer as the dialog
 // would, and returns true for OK.
-using FileDialogHandler = std::function<bool(OPENFILENAMEA& ofn, bool open)>;
+using FileDialogHandler = std::function<bool(OPENFILENAMEW& ofn, bool open)>;
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 
 // Splits a name buffer as the dialog fills it: one full path, or with a multiple selection the
 // folder followed by the file names, each ended by a zero, the whole ended by two.
-std::vector<std::string> SplitSelection(const char* buffer, size_t size);
+std::vector<std::wstring> SplitSelection(const wchar_t* buffer, size_t size);
 
 }  // namespace mfc

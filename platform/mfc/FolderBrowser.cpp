@@ -11,15 +11,15 @@ FolderBrowserHandler& Handler() {
 }
 }  // namespace
 
-std::optional<std::string> BrowseForFolder(BROWSEINFOA& browse) {
+std::optional<std::wstring> BrowseForFolder(BROWSEINFOW& browse) {
   if (Handler()) return Handler()(browse);
-  LPITEMIDLIST chosen = ::SHBrowseForFolderA(&browse);
+  LPITEMIDLIST chosen = ::SHBrowseForFolderW(&browse);
   if (chosen == nullptr) return std::nullopt;
-  std::vector<char> path(MAX_PATH + 1, '\0');
-  const bool hasPath = ::SHGetPathFromIDListA(chosen, path.data()) != FALSE;
+  std::vector<wchar_t> path(MAX_PATH + 1, L'\0');
+  const bool hasPath = ::SHGetPathFromIDListW(chosen, path.data()) != FALSE;
   ::CoTaskMemFree(chosen);
   if (!hasPath) return std::nullopt;
-  return std::string(path.data());
+  return std::wstring(path.data());
 }
 
 FolderBrowserHandler SetFolderBrowserHandler(FolderBrowserHandler handler) {

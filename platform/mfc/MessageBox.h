@@ -9,10 +9,12 @@
 
 namespace mfc {
 
-using MessageBoxHandler = std::function<int(const std::string& text, UINT type)>;
+using MessageBoxHandler = std::function<int(const std::wstring& text, UINT type)>;
 
-// Shows the text and returns the button pressed (IDOK, IDYES, IDNO).
+// Shows the text and returns the button pressed (IDOK, IDYES, IDNO). The program's texts are ANSI;
+// a name that the ANSI code page cannot hold is shown as it is through the wide form.
 int ShowMessageBox(const std::string& text, UINT type = MB_OK);
+int ShowMessageBox(const std::wstring& text, UINT type = MB_OK);
 // Replaces the message box with a handler (an empty one restores it); returns the previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 

@@ -107,19 +107,18 @@ TEST_F(FolderNameDialogTest, RenameOpensWithTheCurrentNameSelectedAndEscapeCance
 }
 
 TEST(MFileDialog, UsesTheOlderStructureSizeAndSplitsMultipleSelections) {
-  EXPECT_EQ(CMFileDialog::kStructSize, offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(void*));
-  EXPECT_LT(CMFileDialog::kStructSize, sizeof(OPENFILENAMEA));
+  EXPECT_EQ(CMFileDialog::kStructSize, offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(void*));
+  EXPECT_LT(CMFileDialog::kStructSize, sizeof(OPENFILENAMEW));
   CMFileDialog dialog(true, nullptr, nullptr, OFN_ALLOWMULTISELECT, "All|*.*||", nullptr);
   EXPECT_EQ(dialog.m_ofn.lStructSize, CMFileDialog::kStructSize);
 
-  const char multiple[] = "C:\\dir\0a.txt\0b c.txt\0";
-  EXPECT_EQ(mfc::SplitSelection(multiple, sizeof multiple),
-            (std::vector<std::string>{"C:\\dir\\a.txt", "C:\\dir\\b c.txt"}));
-  const char single[] = "C:\\dir\\one.txt\0";
-  EXPECT_EQ(mfc::SplitSelection(single, sizeof single),
-            std::vector<std::string>{"C:\\dir\\one.txt"});
-  const char root[] = "C:\\\0x.txt\0";
-  EXPECT_EQ(mfc::SplitSelection(root, sizeof root), std::vector<std::string>{"C:\\x.txt"});
+  const wchar_t multiple[] = L"C:\\dir\0a.txt\0b c.txt\0";
+  EXPECT_EQ(mfc::SplitSelection(multiple, std::size(multiple)),
+            (std::vector<std::wstring>{L"C:\\dir\\a.txt", L"C:\\dir\\b c.txt"}));
+  const wchar_t single[] = L"C:\\dir\\one.txt\0";
+  EXPECT_EQ(mfc::SplitSelection(single, std::size(single)), std::vector<std::wstring>{L"C:\\dir\\one.txt"});
+  const wchar_t root[] = L"C:\\\0x.txt\0";
+  EXPECT_EQ(mfc::SplitSelection(root, std::size(root)), std::vector<std::wstring>{L"C:\\x.txt"});
 }
 
 }  // namespace

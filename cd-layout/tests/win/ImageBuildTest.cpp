@@ -162,6 +162,7 @@ TEST_F(ImageBuildTest, CancelStopsTheTool) {
   dialog.Tree().AddItem(start.folder().File("big.bin", 30 * kMB), nullptr, true);
   Environment("CINDREL_SECONDS", "30");
   Environment("CINDREL_IMAGE_BYTES", std::to_string(30 * kMB));
+  Environment("CINDREL_EXIT_CODE", "3");  // what the tool gives when it ends by itself
   ProgressWatcher watcher(dialog, true);
   dialog.Click(IDOK);
   EXPECT_FALSE(watcher.timedOut);
@@ -170,23 +171,36 @@ TEST_F(ImageBuildTest, CancelStopsTheTool) {
   ASSERT_FALSE(watcher.titles.empty());
   EXPECT_NE(watcher.titles.back().find("% - Writing Image"), std::string::npos);
   EXPECT_FALSE(dialog.ProgressDialog().IsRunning());
-  // The tool no longer writes: the image stays as it was when "Cancel" was pressed.
-  const std::size_t size = ReadFileBytes(image + ".bin").size();
-  EXPECT_LT(size, 30 * kMB);
-  ::Sleep(1500);
-  EXPECT_EQ(ReadFileBytes(image + ".bin").size(), size);
+  // The tool was stopped: its process has ended, with Cancel's exit code rather than its own, so
+  // it writes no more and the image stays short of its full size. (The wait only bounds a hang.)
+  const HANDLE tool = dialog.ProgressDialog().Process();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(::WaitForSingleObject(tool, 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 3;
+  ASSERT_TRUE(::GetExitCodeProcess(tool, &exitCode));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_LT(ReadFileBytes(image + ".bin").size(), 30 * kMB);
   EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(ImageBuildTest, MissingToolIsReportedAndTheOldImageKept) {
+// A tool that is not there is told as missing, before the image is touched; one that is there but
+// cannot run (here not a program at all) is told with the system's reason, never as missing.
+TEST_F(ImageBuildTest, AToolThatCannotStartIsReported) {
   dialog.Tree().AddItem(start.folder().File("a.txt", 10), nullptr, true);
   start.folder().File("out image.bin", 3);
-  ASSERT_TRUE(::DeleteFileA(start.Tool().c_str()));
   ProgressWatcher watcher(dialog);
+
+  ASSERT_TRUE(::DeleteFileA(start.Tool().c_str()));
   dialog.Click(IDOK);
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Cannot find cindrel.exe\nplease put this file in GUI directory"});
-  EXPECT_FALSE(watcher.sawDialog);
   EXPECT_EQ(ReadFileBytes(image + ".bin").size(), 3u);
+
+  boxes.texts.clear();
+  start.folder().File("cindrel.exe", 100);  // zeros
+  dialog.Click(IDOK);
+  ASSERT_EQ(boxes.texts.size(), 2u);  // after the replace question
+  EXPECT_EQ(boxes.texts[1].rfind("cindrel.exe could not be started (error ", 0), 0u) << boxes.texts[1];
+  EXPECT_FALSE(watcher.sawDialog);
 }
 
 TEST_F(ImageBuildTest, RefusalsStartNothingAndTouchNoImage) {

@@ -2,6 +2,7 @@
 // The main dialog, modeless, started in a fresh folder of its own (which holds the stand-in tool
 // unless a test leaves it out), as the program starts it in its own folder.
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -47,8 +48,10 @@ class StartFolder {
     char previous[MAX_PATH + 1] = {};
     ::GetCurrentDirectoryA(sizeof previous, previous);
     previous_ = previous;
-    if (withTool) {
-      ::CopyFileA((TestProgramFolder() + "\\cindrel.exe").c_str(), Tool().c_str(), FALSE);
+    // A copy that failed would show up later as the program's own message about the tool.
+    if (withTool && !::CopyFileA((TestProgramFolder() + "\\cindrel.exe").c_str(), Tool().c_str(), FALSE)) {
+      ADD_FAILURE() << "the stand-in tool could not be copied into " << folder_.path() << " (error "
+                    << ::GetLastError() << ")";
     }
     ::SetCurrentDirectoryA(folder_.path().c_str());
   }

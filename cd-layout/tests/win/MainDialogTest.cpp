@@ -209,8 +209,8 @@ TEST(MainDialog, RecomputesOnTreeNotificationsOnlyAndNeverInsideItself) {
   // While the missing file's message is up, more notifications arrive; they are not nested.
   ::DeleteFileA(path.c_str());
   int nested = 0;
-  mfc::MessageBoxHandler previous = mfc::SetMessageBoxHandler([&](const std::string& text, UINT) {
-    boxes.texts.push_back(text);
+  mfc::MessageBoxHandler previous = mfc::SetMessageBoxHandler([&](const std::wstring& text, UINT) {
+    boxes.texts.push_back(cdlayout_test::AnsiOf(text));
     ++nested;
     for (int i = 0; i < 3; ++i) dialog.PostMessage(WM_KEYUP, 2, 123456);
     PumpMessages();  // what a message box's own loop does

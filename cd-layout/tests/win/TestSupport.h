@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -65,13 +64,40 @@ class TempFolder {
   std::string path_;
 };
 
-// Replaces message boxes for the test's life: records the texts and gives queued answers
-// (IDYES when none is queued for a question, IDOK otherwise).
+// Text of the ANSI code page as UTF-16.
+inline std::wstring WideOf(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                                        wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// UTF-16 text in the ANSI code page, with the system's replacements where it has no form.
+inline std::string AnsiOf(const std::wstring& wide) {
+  const int size = static_cast<int>(wide.size());
+  std::string ansi(static_cast<size_t>(::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
+                   '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
+  return ansi;
+}
+
+// A path as a test gives it to a dialog: ANSI text of the test's code page, or UTF-16 for a name
+// the code page may not hold.
+struct DialogPath {
+  DialogPath(const std::string& ansi) : wide(WideOf(ansi)) {}  // NOLINT: either form is a path
+  DialogPath(const char* ansi) : wide(WideOf(ansi)) {}         // NOLINT
+  DialogPath(std::wstring path) : wide(std::move(path)) {}     // NOLINT
+  std::wstring wide;
+};
+
+// Replaces message boxes for the test's life: records the texts (in the ANSI code page, and as
+// shown) and gives queued answers (IDYES when none is queued for a question, IDOK otherwise).
 class MessageBoxCapture {
  public:
   MessageBoxCapture() {
-    previous_ = mfc::SetMessageBoxHandler([this](const std::string& text, UINT type) {
-      texts.push_back(text);
+    previous_ = mfc::SetMessageBoxHandler([this](const std::wstring& text, UINT type) {
+      texts.push_back(AnsiOf(text));
+      wideTexts.push_back(text);
       if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();
@@ -85,6 +111,7 @@ class MessageBoxCapture {
   MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
 
   std::vector<std::string> texts;
+  std::vector<std::wstring> wideTexts;
   std::deque<int> answers;
 
  private:
@@ -97,21 +124,21 @@ class MessageBoxCapture {
 class FileDialogAnswers {
  public:
   FileDialogAnswers() {
-    previous_ = mfc::SetFileDialogHandler([this](OPENFILENAMEA& ofn, bool) {
-      titles.push_back(ofn.lpstrTitle != nullptr ? ofn.lpstrTitle : "");
+    previous_ = mfc::SetFileDialogHandler([this](OPENFILENAMEW& ofn, bool) {
+      titles.push_back(AnsiOf(ofn.lpstrTitle != nullptr ? ofn.lpstrTitle : L""));
       if (choices.empty()) return false;
-      const std::vector<std::string> paths = choices.front();
+      const std::vector<DialogPath> paths = choices.front();
       choices.pop_front();
       // One path whole; several as their folder followed by their names, as the dialog gives them.
-      std::string buffer;
+      std::wstring buffer;
       if (paths.size() == 1) {
-        buffer = paths[0] + '\0';
+        buffer = paths[0].wide + L'\0';
       } else {
-        const std::string folder = paths[0].substr(0, paths[0].find_last_of('\\'));
-        buffer = folder + '\0';
-        for (const std::string& path : paths) buffer += path.substr(folder.size() + 1) + '\0';
+        const std::wstring folder = paths[0].wide.substr(0, paths[0].wide.find_last_of(L'\\'));
+        buffer = folder + L'\0';
+        for (const DialogPath& path : paths) buffer += path.wide.substr(folder.size() + 1) + L'\0';
       }
-      buffer += '\0';
+      buffer += L'\0';
       if (buffer.size() > ofn.nMaxFile) return false;
       std::copy(buffer.begin(), buffer.end(), ofn.lpstrFile);
       return true;
@@ -121,7 +148,7 @@ class FileDialogAnswers {
   FileDialogAnswers(const FileDialogAnswers&) = delete;
   FileDialogAnswers& operator=(const FileDialogAnswers&) = delete;
 
-  std::deque<std::vector<std::string>> choices;
+  std::deque<std::vector<DialogPath>> choices;
   std::vector<std::string> titles;
 
  private:
@@ -132,9 +159,9 @@ class FileDialogAnswers {
 class FolderBrowserAnswers {
  public:
   FolderBrowserAnswers() {
-    previous_ = mfc::SetFolderBrowserHandler([this](const BROWSEINFOA&) -> std::optional<std::string> {
+    previous_ = mfc::SetFolderBrowserHandler([this](const BROWSEINFOW&) -> std::optional<std::wstring> {
       if (folders.empty()) return std::nullopt;
-      const std::string folder = folders.front();
+      const std::wstring folder = folders.front().wide;
       folders.pop_front();
       return folder;
     });
@@ -143,34 +170,42 @@ class FolderBrowserAnswers {
   FolderBrowserAnswers(const FolderBrowserAnswers&) = delete;
   FolderBrowserAnswers& operator=(const FolderBrowserAnswers&) = delete;
 
-  std::deque<std::string> folders;
+  std::deque<DialogPath> folders;
 
  private:
   mfc::FolderBrowserHandler previous_;
 };
 
-// A drop of the shell's format, made in this process: ANSI paths, or UTF-16 ones as the shell's
-// file explorer gives them.
-inline HGLOBAL MakeDrop(const std::vector<std::string>& paths, bool wide = false) {
-  std::vector<std::wstring> widePaths;
-  size_t size = sizeof(DROPFILES) + (wide ? sizeof(wchar_t) : 1);
-  for (const std::string& path : paths) {
-    std::wstring widePath(path.size(), L'\0');
-    widePath.resize(static_cast<size_t>(::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
-                                                              widePath.data(), static_cast<int>(widePath.size()))));
-    size += wide ? (widePath.size() + 1) * sizeof(wchar_t) : path.size() + 1;
-    widePaths.push_back(std::move(widePath));
-  }
+// A drop of the shell's format with UTF-16 paths, as the shell's file explorer gives them.
+inline HGLOBAL MakeWideDrop(const std::vector<std::wstring>& paths) {
+  size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::wstring& path : paths) size += (path.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
   drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = wide ? TRUE : FALSE;
-  char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const size_t bytes = wide ? (widePaths[i].size() + 1) * sizeof(wchar_t) : paths[i].size() + 1;
-    std::memcpy(names, wide ? static_cast<const void*>(widePaths[i].c_str()) : paths[i].c_str(), bytes);
-    names += bytes;
+  drop->fWide = TRUE;
+  auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+  for (const std::wstring& path : paths) names = std::copy(path.c_str(), path.c_str() + path.size() + 1, names);
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+// A drop of the shell's format, made in this process: ANSI paths, or UTF-16 ones as the shell's
+// file explorer gives them.
+inline HGLOBAL MakeDrop(const std::vector<std::string>& paths, bool wide = false) {
+  if (wide) {
+    std::vector<std::wstring> widePaths;
+    for (const std::string& path : paths) widePaths.push_back(WideOf(path));
+    return MakeWideDrop(widePaths);
   }
+  size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& path : paths) size += path.size() + 1;
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = FALSE;
+  char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+  for (const std::string& path : paths) names = std::copy(path.c_str(), path.c_str() + path.size() + 1, names);
   ::GlobalUnlock(memory);
   return memory;
 }

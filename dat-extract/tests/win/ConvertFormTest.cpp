@@ -13,9 +13,11 @@
 
 namespace {
 
+// The stand-in's record once it holds the given number of starts (or what it holds after a minute,
+// which fails the comparison that follows).
 std::string ReadRecord(const std::string& path, std::size_t starts) {
   std::string text;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1200; ++i) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -76,10 +78,11 @@ class ConvertFormTest : public ::testing::Test {
   void SetUp() override {
     form_ = NewConvertForm(applet_);
     ASSERT_NE(form_->Form->Handle(), nullptr);
-    form_->ShowError = [this](const std::string& text) { errors_.push_back(text); };
+    form_->ShowError = [this](const std::wstring& text) { errors_.push_back(text); };
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    record_ = std::string(temp) + "larkin-record.txt";
+    // One record a process: the suite also runs in another code page at the same time.
+    record_ = std::string(temp) + "larkin-record-" + std::to_string(GetCurrentProcessId()) + ".txt";
     DeleteFileA(record_.c_str());
     SetEnvironmentVariableA("LARKIN_RECORD", record_.c_str());
     GetCurrentDirectoryA(MAX_PATH, previousDir_);
@@ -95,7 +98,7 @@ class ConvertFormTest : public ::testing::Test {
 
   kol::Applet applet_{"Larkin GUI"};
   std::unique_ptr<TConvertForm> form_;
-  std::vector<std::string> errors_;
+  std::vector<std::wstring> errors_;
   std::string record_;
   char previousDir_[MAX_PATH] = {};
 };
@@ -145,12 +148,12 @@ TEST_F(ConvertFormTest, MissingToolAndUnquotableNamesAreReported) {
   form_->EditDatFile->SetText("a.dat");
   form_->ConvertClick();
   ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find("Larkin.exe could not be started"), std::string::npos);
+  EXPECT_NE(errors_[0].find(L"Larkin.exe could not be started"), std::wstring::npos);
 
   form_->EditDatFile->SetText("a\".dat");
   form_->ConvertClick();
   ASSERT_EQ(errors_.size(), 2u);
-  EXPECT_NE(errors_[1].find("dat file"), std::string::npos);
+  EXPECT_NE(errors_[1].find(L"dat file"), std::wstring::npos);
 }
 
 // Tab and Shift+Tab go round the fields and buttons in their order; Enter presses "Convert" from
@@ -244,6 +247,59 @@ void ConvertFormTest::FocusReturnsAfterAMessageBox(TConvertForm* form) {
   PumpMessages();
   EXPECT_TRUE(boxSeen);
   EXPECT_EQ(GetFocus(), form->EditDestination->Handle());
+}
+
+// A name reaches the tool exactly as the edit box holds it, as one argument, or is refused with a
+// message naming it; it never turns into another name. The cases run in code pages 1252 and 932.
+class ConvertNamesTest : public ConvertFormTest {};
+
+TEST_F(ConvertNamesTest, NamesReachTheToolExactlyOrAreRefused) {
+  const UINT codePage = GetACP();
+  ASSERT_TRUE(codePage == 1252 || codePage == 932) << "the outcomes below are written for code pages 1252 and 932";
+  SetCurrentDirectoryA(LARKIN_STANDIN_DIR);
+  enum Outcome { Passed, RefusedSource, RefusedDestination };
+  struct Case {
+    std::wstring source;
+    std::wstring destination;
+    Outcome in1252;
+    Outcome in932;
+  };
+  const Case cases[] = {
+      {L"C:\\in\\x\u201C & mkdir INJECTED & rem \u201D.dat", L"C:\\out\\a\u00A8b \u2030 50%.mpg", Passed, Passed},
+      {L"C:\\in\\100% ^caret & amp.dat", L"C:\\out\\", Passed, Passed},
+      // Kanji whose second byte in code page 932 is 0x5C, ending each name.
+      {L"C:\\data\\\u8868", L"C:\\out\\\u30BD", RefusedSource, Passed},
+      {L"C:\\in\\\u00C0 la carte.dat", L"x", Passed, RefusedSource},
+      {L"a.dat", L"C:\\out\\\uFF41.mpg", RefusedDestination, Passed},
+      {L"C:\\in\\\u0151.dat", L"y", RefusedSource, RefusedSource},
+  };
+  const auto ansi = [](const std::wstring& text) {
+    char bytes[512] = {};
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+    return std::string(bytes);
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = codePage == 1252 ? c.in1252 : c.in932;
+    DeleteFileA(record_.c_str());
+    errors_.clear();
+    form_->EditDatFile->SetWideText(c.source);
+    form_->EditDestination->SetWideText(c.destination);
+    form_->ConvertClick();
+    if (outcome == Passed) {
+      EXPECT_TRUE(errors_.empty()) << ansi(c.source);
+      EXPECT_EQ(ReadRecord(record_, 1), ansi(c.source) + "\n" + ansi(c.destination) + "\n--\n") << ansi(c.source);
+      continue;
+    }
+    ASSERT_EQ(errors_.size(), 1u) << ansi(c.source);
+    const bool source = outcome == RefusedSource;
+    EXPECT_NE(errors_[0].find(source ? L"dat file" : L"destination"), std::wstring::npos);
+    EXPECT_NE(errors_[0].find(source ? c.source : c.destination), std::wstring::npos);
+    // Nothing was started: the next start is the only one the stand-in records.
+    form_->EditDatFile->SetWideText(L"next.dat");
+    form_->EditDestination->SetWideText(L"next.mpg");
+    form_->ConvertClick();
+    EXPECT_EQ(ReadRecord(record_, 1), "next.dat\nnext.mpg\n--\n");
+  }
 }
 
 TEST_F(ConvertFormTest, ExitClosesTheWindow) {
