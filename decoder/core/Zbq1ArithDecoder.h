@@ -159,7 +159,8 @@ class ArithEngine {
     std::uint32_t lpsMask = 0;
     std::uint32_t after = cell.afterMps;
     const std::uint32_t lpsNext = cell.lpsNext, lpsDoublings = cell.lpsDoublings, afterLps = cell.afterLps;
-#if ZBQ1_ARITH_CMOV
+    // Nine register operands: more than the 32-bit register file holds, so there the masks do it.
+#if ZBQ1_ARITH_CMOV && defined(__x86_64__)
     __asm__(
         "cmpl %[value], %[mps]\n\t"  // below: the LPS
         "cmovb %[lpsNext], %[next]\n\t"
