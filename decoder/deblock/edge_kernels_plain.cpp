@@ -1,6 +1,8 @@
 // The plain table's edge filters, line by line: most lines fail the thresholds, so a line reads
 // p0 and q0 first, then p1 and q1, and only a line that passes reads and writes the rest.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "deblock_internal.h"
 #include "deblock_rows.h"
@@ -74,6 +76,76 @@ inline void Edge(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, int linesPerPie
   }
 }
 
+// A horizontal luma edge whose pieces are all normal (strengths 0..3) or all strong: its sixteen
+// columns side by side, each the same steps as its line above with masks in place of the early
+// exits and branches, on a local copy of the eight rows (which nothing else can alias), so that the
+// compiler runs the columns as vector lanes.
+struct EdgeRows {
+  uint8_t row[8][16];  // p3 p2 p1 p0 q0 q1 q2 q3
+  EdgeRows(const uint8_t* q, ptrdiff_t a) {
+    for (int r = 0; r < 8; ++r) std::memcpy(row[r], q + (r - 4) * a, 16);
+  }
+  void StoreTo(uint8_t* q, ptrdiff_t a, int first, int last) const {
+    for (int r = first; r <= last; ++r) std::memcpy(q + (r - 4) * a, row[r], 16);
+  }
+};
+
+// All ones where `condition` holds, else 0; and a choice by such a mask.
+inline int MaskOf(bool condition) { return -static_cast<int>(condition); }
+inline int Choose(int mask, int chosen, int other) { return other ^ ((chosen ^ other) & mask); }
+inline int LaneClip(int v, int bound) { return std::min(std::max(v, -bound), bound); }
+inline int LanePixel(int v) { return std::min(std::max(v, 0), 255); }
+
+inline void LumaRowsNormal(uint8_t* q, ptrdiff_t a, const uint8_t strengths[4], const DeblockLimits& limits) {
+  EdgeRows e(q, a);
+  int tc0[16], on[16];
+  for (int x = 0; x < 16; ++x) {
+    tc0[x] = limits.tc0[strengths[x >> 2]];
+    on[x] = MaskOf(strengths[x >> 2] != 0);
+  }
+  const int alpha = limits.alpha, beta = limits.beta;
+  auto& r = e.row;
+#pragma GCC unroll 1  // unrolled first, the columns would no longer be taken as lanes
+  for (int x = 0; x < 16; ++x) {
+    const int p2 = r[1][x], p1 = r[2][x], p0 = r[3][x], q0 = r[4][x], q1 = r[5][x], q2 = r[6][x];
+    const int filter = on[x] & MaskOf(std::abs(q0 - p0) < alpha) & MaskOf(std::abs(p1 - p0) < beta) &
+                       MaskOf(std::abs(q1 - q0) < beta);
+    const int ap = MaskOf(std::abs(p2 - p0) < beta), aq = MaskOf(std::abs(q2 - q0) < beta);
+    const int t0 = tc0[x];
+    const int mean = (p0 + q0) >> 1;
+    const int tc = t0 - ap - aq;
+    const int d = LaneClip((4 * (q0 - p0) + p1 - q1 + 4) >> 3, tc);
+    r[2][x] = static_cast<uint8_t>(Choose(filter & ap, LanePixel(p1 + LaneClip((mean + p2 - 2 * p1) >> 1, t0)), p1));
+    r[3][x] = static_cast<uint8_t>(Choose(filter, LanePixel(p0 + d), p0));
+    r[4][x] = static_cast<uint8_t>(Choose(filter, LanePixel(q0 - d), q0));
+    r[5][x] = static_cast<uint8_t>(Choose(filter & aq, LanePixel(q1 + LaneClip((mean + q2 - 2 * q1) >> 1, t0)), q1));
+  }
+  e.StoreTo(q, a, 2, 5);
+}
+
+inline void LumaRowsStrong(uint8_t* q, ptrdiff_t a, const DeblockLimits& limits) {
+  EdgeRows e(q, a);
+  const int alpha = limits.alpha, beta = limits.beta;
+  auto& r = e.row;
+#pragma GCC unroll 1
+  for (int x = 0; x < 16; ++x) {
+    const int p3 = r[0][x], p2 = r[1][x], p1 = r[2][x], p0 = r[3][x];
+    const int q0 = r[4][x], q1 = r[5][x], q2 = r[6][x], q3 = r[7][x];
+    const int filter =
+        MaskOf(std::abs(q0 - p0) < alpha) & MaskOf(std::abs(p1 - p0) < beta) & MaskOf(std::abs(q1 - q0) < beta);
+    const int ap = filter & MaskOf(std::abs(p2 - p0) < beta), aq = filter & MaskOf(std::abs(q2 - q0) < beta);
+    r[1][x] = static_cast<uint8_t>(Choose(ap, (2 * p3 + 3 * p2 + p1 + p0 + q0 + 4) >> 3, p2));
+    r[2][x] = static_cast<uint8_t>(Choose(ap, (p3 + 2 * p2 + 2 * p1 + 2 * p0 + q0 + 4) >> 3, p1));
+    r[3][x] = static_cast<uint8_t>(Choose(
+        ap, (p2 + 2 * p1 + 2 * p0 + 2 * q0 + q1 + 4) >> 3, Choose(filter, (2 * p1 + p0 + q1 + 2) >> 2, p0)));
+    r[4][x] = static_cast<uint8_t>(Choose(
+        aq, (p1 + 2 * p0 + 2 * q0 + 2 * q1 + q2 + 4) >> 3, Choose(filter, (2 * q1 + q0 + p1 + 2) >> 2, q0)));
+    r[5][x] = static_cast<uint8_t>(Choose(aq, (p0 + 2 * q0 + 2 * q1 + 2 * q2 + q3 + 4) >> 3, q1));
+    r[6][x] = static_cast<uint8_t>(Choose(aq, (2 * q3 + 3 * q2 + q1 + q0 + p0 + 4) >> 3, q2));
+  }
+  e.StoreTo(q, a, 1, 6);
+}
+
 const DeblockLimits* LimitsOf(int qp) {
   const DeblockLimits& limits = DeblockLimitsByQp.qp[qp < 0 ? 0 : qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp];
   return limits.alpha == 0 ? nullptr : &limits;  // below QP 20 no line passes
@@ -83,7 +155,16 @@ void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int
   if (const DeblockLimits* limits = LimitsOf(qp)) Edge<true>(q0, 1, stride, 4, strengths, *limits);
 }
 void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  if (const DeblockLimits* limits = LimitsOf(qp)) Edge<true>(q0, stride, 1, 4, strengths, *limits);
+  const DeblockLimits* limits = LimitsOf(qp);
+  if (limits == nullptr) return;
+  const int strong = (strengths[0] >= 4) + (strengths[1] >= 4) + (strengths[2] >= 4) + (strengths[3] >= 4);
+  if (strong == 0) {
+    if ((strengths[0] | strengths[1] | strengths[2] | strengths[3]) != 0) LumaRowsNormal(q0, stride, strengths, *limits);
+  } else if (strong == 4) {
+    LumaRowsStrong(q0, stride, *limits);
+  } else {
+    Edge<true>(q0, stride, 1, 4, strengths, *limits);
+  }
 }
 void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
   if (const DeblockLimits* limits = LimitsOf(chromaQp)) {
