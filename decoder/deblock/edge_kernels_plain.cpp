@@ -1,6 +1,7 @@
 // The plain table's edge filters, line by line: most lines fail the thresholds, so a line reads
 // p0 and q0 first, then p1 and q1, and only a line that passes reads and writes the rest.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,17 +77,39 @@ inline void Edge(uint8_t* q0, ptrdiff_t across, ptrdiff_t along, int linesPerPie
   }
 }
 
-// A horizontal luma edge whose pieces are all normal (strengths 0..3) or all strong: its sixteen
-// columns side by side, each the same steps as its line above with masks in place of the early
-// exits and branches, on a local copy of the eight rows (which nothing else can alias), so that the
-// compiler runs the columns as vector lanes.
-struct EdgeRows {
-  uint8_t row[8][16];  // p3 p2 p1 p0 q0 q1 q2 q3
-  EdgeRows(const uint8_t* q, ptrdiff_t a) {
-    for (int r = 0; r < 8; ++r) std::memcpy(row[r], q + (r - 4) * a, 16);
+// A luma edge whose pieces are all normal (strengths 0..3) or all strong: its sixteen lines side by
+// side, each the same steps as its line filter above with masks in place of the early exits and
+// branches, on a local copy of the eight samples across (which nothing else can alias), so that
+// the compiler runs the lines as vector lanes. A vertical edge's lines are rows, turned into
+// columns of the copy and back.
+struct EdgeLanes {
+  uint8_t row[8][16];  // p3 p2 p1 p0 q0 q1 q2 q3 of each line
+
+  void LoadRows(const uint8_t* q, ptrdiff_t stride) {
+    for (int r = 0; r < 8; ++r) std::memcpy(row[r], q + (r - 4) * stride, 16);
   }
-  void StoreTo(uint8_t* q, ptrdiff_t a, int first, int last) const {
-    for (int r = first; r <= last; ++r) std::memcpy(q + (r - 4) * a, row[r], 16);
+  void StoreRows(uint8_t* q, ptrdiff_t stride, int first, int last) const {
+    for (int r = first; r <= last; ++r) std::memcpy(q + (r - 4) * stride, row[r], 16);
+  }
+  void LoadColumns(const uint8_t* q, ptrdiff_t stride) {
+    for (int y = 0; y < 16; ++y) {
+      uint64_t line;
+      std::memcpy(&line, q - 4 + y * stride, 8);
+      for (int k = 0; k < 8; ++k) row[k][y] = static_cast<uint8_t>(LittleEndianBytes(line) >> (8 * k));
+    }
+  }
+  void StoreColumns(uint8_t* q, ptrdiff_t stride) const {
+    for (int y = 0; y < 16; ++y) {
+      uint64_t line = 0;
+      for (int k = 0; k < 8; ++k) line |= uint64_t{row[k][y]} << (8 * k);
+      line = LittleEndianBytes(line);
+      std::memcpy(q - 4 + y * stride, &line, 8);
+    }
+  }
+  // The bytes of a loaded word, first byte lowest, on either byte order.
+  static uint64_t LittleEndianBytes(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+    return word;
   }
 };
 
@@ -96,8 +119,7 @@ inline int Choose(int mask, int chosen, int other) { return other ^ ((chosen ^ o
 inline int LaneClip(int v, int bound) { return std::min(std::max(v, -bound), bound); }
 inline int LanePixel(int v) { return std::min(std::max(v, 0), 255); }
 
-inline void LumaRowsNormal(uint8_t* q, ptrdiff_t a, const uint8_t strengths[4], const DeblockLimits& limits) {
-  EdgeRows e(q, a);
+inline void LumaLanesNormal(EdgeLanes& e, const uint8_t strengths[4], const DeblockLimits& limits) {
   int tc0[16], on[16];
   for (int x = 0; x < 16; ++x) {
     tc0[x] = limits.tc0[strengths[x >> 2]];
@@ -120,11 +142,9 @@ inline void LumaRowsNormal(uint8_t* q, ptrdiff_t a, const uint8_t strengths[4], 
     r[4][x] = static_cast<uint8_t>(Choose(filter, LanePixel(q0 - d), q0));
     r[5][x] = static_cast<uint8_t>(Choose(filter & aq, LanePixel(q1 + LaneClip((mean + q2 - 2 * q1) >> 1, t0)), q1));
   }
-  e.StoreTo(q, a, 2, 5);
 }
 
-inline void LumaRowsStrong(uint8_t* q, ptrdiff_t a, const DeblockLimits& limits) {
-  EdgeRows e(q, a);
+inline void LumaLanesStrong(EdgeLanes& e, const DeblockLimits& limits) {
   const int alpha = limits.alpha, beta = limits.beta;
   auto& r = e.row;
 #pragma GCC unroll 1
@@ -143,7 +163,6 @@ inline void LumaRowsStrong(uint8_t* q, ptrdiff_t a, const DeblockLimits& limits)
     r[5][x] = static_cast<uint8_t>(Choose(aq, (p0 + 2 * q0 + 2 * q1 + 2 * q2 + q3 + 4) >> 3, q1));
     r[6][x] = static_cast<uint8_t>(Choose(aq, (2 * q3 + 3 * q2 + q1 + q0 + p0 + 4) >> 3, q2));
   }
-  e.StoreTo(q, a, 1, 6);
 }
 
 const DeblockLimits* LimitsOf(int qp) {
@@ -151,18 +170,42 @@ const DeblockLimits* LimitsOf(int qp) {
   return limits.alpha == 0 ? nullptr : &limits;  // below QP 20 no line passes
 }
 
+// How many of an edge's four pieces are strong; -1 when none is filtered.
+inline int StrongPieces(const uint8_t strengths[4]) {
+  if ((strengths[0] | strengths[1] | strengths[2] | strengths[3]) == 0) return -1;
+  return (strengths[0] >= 4) + (strengths[1] >= 4) + (strengths[2] >= 4) + (strengths[3] >= 4);
+}
+
 void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  if (const DeblockLimits* limits = LimitsOf(qp)) Edge<true>(q0, 1, stride, 4, strengths, *limits);
+  const DeblockLimits* limits = LimitsOf(qp);
+  if (limits == nullptr) return;
+  const int strong = StrongPieces(strengths);
+  if (strong != 0 && strong != 4) {
+    if (strong > 0) Edge<true>(q0, 1, stride, 4, strengths, *limits);
+    return;
+  }
+  EdgeLanes e;
+  e.LoadColumns(q0, stride);
+  if (strong == 0)
+    LumaLanesNormal(e, strengths, *limits);
+  else
+    LumaLanesStrong(e, *limits);
+  e.StoreColumns(q0, stride);
 }
 void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
   const DeblockLimits* limits = LimitsOf(qp);
   if (limits == nullptr) return;
-  const int strong = (strengths[0] >= 4) + (strengths[1] >= 4) + (strengths[2] >= 4) + (strengths[3] >= 4);
+  const int strong = StrongPieces(strengths);
+  EdgeLanes e;
   if (strong == 0) {
-    if ((strengths[0] | strengths[1] | strengths[2] | strengths[3]) != 0) LumaRowsNormal(q0, stride, strengths, *limits);
+    e.LoadRows(q0, stride);
+    LumaLanesNormal(e, strengths, *limits);
+    e.StoreRows(q0, stride, 2, 5);
   } else if (strong == 4) {
-    LumaRowsStrong(q0, stride, *limits);
-  } else {
+    e.LoadRows(q0, stride);
+    LumaLanesStrong(e, *limits);
+    e.StoreRows(q0, stride, 1, 6);
+  } else if (strong > 0) {
     Edge<true>(q0, stride, 1, 4, strengths, *limits);
   }
 }
