@@ -33,19 +33,32 @@ void PredictInterMacroblock(Zbq1DecoderContext& context) {
   const ReferencePicture ref = ReferenceOf(context);
   const bool six = context.altInterpolation != 0;
   const std::ptrdiff_t lumaStride = context.lumaStride, chromaStride = context.chromaWidth;
-  if (context.mbType == kMbType16x16) {
-    const PredictLumaFn predict = six ? kernels.predictLumaMb16Alt : kernels.predictLumaMb16;
-    predict(ref, context.blockX, context.blockY, context.mvX[context.blockX + 4][context.blockY],
-            context.mvY[context.blockX + 4][context.blockY], LumaBlockSamples(context, 0, 0), lumaStride,
-            ChromaBlockSamples(context, 0, 0, 0), ChromaBlockSamples(context, 1, 0, 0), chromaStride);
-    return;
+  // One call per partition: each of them has one vector.
+  PredictLumaFn predict;
+  int columns = 1, rows = 1;  // partitions across and down, 8x8 quadrants each step apart
+  switch (context.mbType) {
+    case kMbType16x16:
+      predict = six ? kernels.predictLumaMb16Alt : kernels.predictLumaMb16;
+      break;
+    case kMbType16x8:
+      predict = six ? kernels.predictLuma16x8Alt : kernels.predictLuma16x8;
+      rows = 2;
+      break;
+    case kMbType8x16:
+      predict = six ? kernels.predictLuma8x16Alt : kernels.predictLuma8x16;
+      columns = 2;
+      break;
+    default:
+      predict = six ? kernels.predictLumaBlock8Alt : kernels.predictLumaBlock8;
+      columns = rows = 2;
+      break;
   }
-  const PredictLumaFn predict = six ? kernels.predictLumaBlock8Alt : kernels.predictLumaBlock8;
-  for (int quadrant = 0; quadrant < 4; ++quadrant) {
-    const int qx = quadrant & 1, qy = quadrant >> 1;
-    const int bx = context.blockX + 2 * qx, by = context.blockY + 2 * qy;
-    predict(ref, bx, by, context.mvX[bx + 4][by], context.mvY[bx + 4][by], LumaBlockSamples(context, 2 * qx, 2 * qy),
-            lumaStride, ChromaBlockSamples(context, 0, qx, qy), ChromaBlockSamples(context, 1, qx, qy), chromaStride);
+  for (int qy = 0; qy < rows; ++qy) {
+    for (int qx = 0; qx < columns; ++qx) {
+      const int bx = context.blockX + 2 * qx, by = context.blockY + 2 * qy;
+      predict(ref, bx, by, context.mvX[bx + 4][by], context.mvY[bx + 4][by], LumaBlockSamples(context, 2 * qx, 2 * qy),
+              lumaStride, ChromaBlockSamples(context, 0, qx, qy), ChromaBlockSamples(context, 1, qx, qy), chromaStride);
+    }
   }
 }
 

@@ -44,7 +44,7 @@ inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int r
 void PredictIntraChroma(Zbq1DecoderContext& context);
 
 // Luma and chroma motion compensation of the current inter macroblock from the vectors stored for
-// its blocks: the whole macroblock for type 16x16, else each 8x8 quadrant.
+// its blocks, one kernel call per partition.
 void PredictInterMacroblock(Zbq1DecoderContext& context);
 
 }  // namespace zbq1

@@ -4,19 +4,17 @@
 
 namespace zbq1 {
 
-#define ZBQ1_DECLARE_MOTION_KERNELS                                                                                \
-  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
-                        uint8_t* vDst, ptrdiff_t stride);                                                          \
-  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
-                        uint8_t* vDst, ptrdiff_t stride);                                                          \
-  void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,    \
-                         ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);              \
-  void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,      \
-                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);                \
-  void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst, \
-                            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);           \
-  void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,   \
-                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);
+// The function type of every luma motion compensation kernel (PredictLumaFn in kernel_table.h).
+using PredictLumaKernel = void(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+                               ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);
+
+#define ZBQ1_DECLARE_MOTION_KERNELS                                                                         \
+  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, \
+                        uint8_t* vDst, ptrdiff_t stride);                                                   \
+  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, \
+                        uint8_t* vDst, ptrdiff_t stride);                                                   \
+  PredictLumaKernel PredictLumaBlock8, PredictLuma16x8, PredictLuma8x16, PredictLumaMb16;                   \
+  PredictLumaKernel PredictLumaBlock8Alt, PredictLuma16x8Alt, PredictLuma8x16Alt, PredictLumaMb16Alt;
 
 #define ZBQ1_DECLARE_KERNELS                                                                                     \
   void InverseTransformAdd4x4(uint8_t* block, ptrdiff_t stride, const CoefficientBlock& coefficients, int mode); \

@@ -7,13 +7,13 @@ namespace zbq1 {
 namespace {
 // ns: the transforms, intra prediction and converters; motion: the motion compensation; rgb24: the
 // 24-bit converter.
-#define ZBQ1_TABLE(ns, motion, rgb24, label, needs)                                                               \
-  KernelTable {                                                                                                   \
-    label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::PredictIntra4x4, ns::PredictChromaDc8x8,       \
-        motion::PredictChroma4x4,                                                                                 \
-        motion::PredictChroma8x8, motion::PredictLumaBlock8, motion::PredictLumaMb16, motion::PredictLumaBlock8Alt, \
-        motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32, rgb24::ConvertYuv420ToRgb24, \
-        ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                                                      \
+#define ZBQ1_TABLE(ns, motion, rgb24, label, needs)                                                                 \
+  KernelTable {                                                                                                     \
+    label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::PredictIntra4x4, ns::PredictChromaDc8x8,        \
+        motion::PredictChroma4x4, motion::PredictChroma8x8, motion::PredictLumaBlock8, motion::PredictLuma16x8,     \
+        motion::PredictLuma8x16, motion::PredictLumaMb16, motion::PredictLumaBlock8Alt, motion::PredictLuma16x8Alt, \
+        motion::PredictLuma8x16Alt, motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2, ns::ConvertYuv420ToRgb32,  \
+        rgb24::ConvertYuv420ToRgb24, ns::ConvertYuv420ToRgb555, ns::ConvertYuv420ToRgb565                           \
   }
 
 const KernelTable kPlain = ZBQ1_TABLE(plain, plain, plain, "plain", kCpuPlain);

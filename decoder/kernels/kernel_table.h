@@ -38,9 +38,10 @@ using PredictChromaDcFn = void (*)(const uint8_t* origin, ptrdiff_t stride, bool
 using PredictChromaFn = void (*)(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,
                                  uint8_t* vDst, ptrdiff_t stride);
 
-// Luma motion compensation of the 8x8 block or 16x16 macroblock whose top-left 4x4 block is
-// (bx, by) (in 4x4-block units over the picture), vector (mx, my) in quarter samples, into lumaDst;
-// first the co-located chroma (4x4 or 8x8 at chroma sample (2bx, 2by)) into uDst/vDst.
+// Luma motion compensation of the block (8x8, 16x8, 8x16 or the 16x16 macroblock) whose top-left
+// 4x4 block is (bx, by) (in 4x4-block units over the picture), vector (mx, my) in quarter samples,
+// into lumaDst; first the co-located chroma (half the size each way, at chroma sample (2bx, 2by))
+// into uDst/vDst.
 using PredictLumaFn = void (*)(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                                ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride);
 
@@ -62,8 +63,12 @@ struct KernelTable {
   PredictChromaFn predictChroma4x4;
   PredictChromaFn predictChroma8x8;
   PredictLumaFn predictLumaBlock8;  // four-tap interpolation
+  PredictLumaFn predictLuma16x8;
+  PredictLumaFn predictLuma8x16;
   PredictLumaFn predictLumaMb16;
   PredictLumaFn predictLumaBlock8Alt;  // six-tap interpolation
+  PredictLumaFn predictLuma16x8Alt;
+  PredictLumaFn predictLuma8x16Alt;
   PredictLumaFn predictLumaMb16Alt;
   ConvertFn convertYuv420ToYuy2;
   ConvertFn convertYuv420ToRgb32;

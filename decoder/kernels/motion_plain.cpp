@@ -25,7 +25,7 @@ inline int RoundHalf(int raw) {
   return SixTap ? (raw + 16) >> 5 : (raw + 4) >> 3;
 }
 
-// A block of Size x Size bytes, rows `stride` apart.
+// A block of Width x Height bytes, rows `stride` apart.
 struct Plane {
   uint8_t* p;
   ptrdiff_t stride;
@@ -35,43 +35,44 @@ struct Source {
   ptrdiff_t stride;
 };
 
-template <int Size>
+template <int Width, int Height>
 void Copy(Source g, Plane out) {
-  for (int r = 0; r < Size; ++r)
-    for (int c = 0; c < Size; ++c) out.p[r * out.stride + c] = g.p[r * g.stride + c];
+  for (int r = 0; r < Height; ++r)
+    for (int c = 0; c < Width; ++c) out.p[r * out.stride + c] = g.p[r * g.stride + c];
 }
 
 // b: horizontal half samples of the block's rows.
-template <int Size, bool SixTap>
+template <int Width, int Height, bool SixTap>
 void Horizontal(Source g, Plane out) {
-  for (int r = 0; r < Size; ++r) {
+  for (int r = 0; r < Height; ++r) {
     const uint8_t* row = g.p + r * g.stride;
-    for (int c = 0; c < Size; ++c) out.p[r * out.stride + c] = Clip(RoundHalf<SixTap>(Taps<SixTap>(row + c, 1)));
+    for (int c = 0; c < Width; ++c) out.p[r * out.stride + c] = Clip(RoundHalf<SixTap>(Taps<SixTap>(row + c, 1)));
   }
 }
 
 // h: vertical half samples.
-template <int Size, bool SixTap>
+template <int Width, int Height, bool SixTap>
 void Vertical(Source g, Plane out) {
-  for (int r = 0; r < Size; ++r) {
+  for (int r = 0; r < Height; ++r) {
     const uint8_t* row = g.p + r * g.stride;
-    for (int c = 0; c < Size; ++c) out.p[r * out.stride + c] = Clip(RoundHalf<SixTap>(Taps<SixTap>(row + c, g.stride)));
+    for (int c = 0; c < Width; ++c)
+      out.p[r * out.stride + c] = Clip(RoundHalf<SixTap>(Taps<SixTap>(row + c, g.stride)));
   }
 }
 
-// j: the vertical filter over the unrounded horizontal outputs m of rows -2 .. Size + 2. Six-tap
+// j: the vertical filter over the unrounded horizontal outputs m of rows -2 .. Height + 2. Six-tap
 // sums need 32 bits; the format saturates them to 16 bits, which the clip to 0..255 covers.
-template <int Size, bool SixTap>
+template <int Width, int Height, bool SixTap>
 void Centre(Source g, Plane out) {
-  int16_t m[Size + kBefore + kAfter][Size];
-  for (int r = 0; r < Size + kBefore + kAfter; ++r) {
+  int16_t m[Height + kBefore + kAfter][Width];
+  for (int r = 0; r < Height + kBefore + kAfter; ++r) {
     const uint8_t* row = g.p + (r - kBefore) * g.stride;
-    for (int c = 0; c < Size; ++c) m[r][c] = static_cast<int16_t>(Taps<SixTap>(row + c, 1));
+    for (int c = 0; c < Width; ++c) m[r][c] = static_cast<int16_t>(Taps<SixTap>(row + c, 1));
   }
-  for (int r = 0; r < Size; ++r) {
+  for (int r = 0; r < Height; ++r) {
     // Rows r - 2 .. r + 3 of m.
     const int16_t *a = m[r], *b = m[r + 1], *c0 = m[r + 2], *d = m[r + 3], *e = m[r + 4], *f = m[r + 5];
-    for (int c = 0; c < Size; ++c) {
+    for (int c = 0; c < Width; ++c) {
       const int v = SixTap ? ((a[c] + f[c]) - 5 * (b[c] + e[c]) + 20 * (c0[c] + d[c]) + 512) >> 10
                            : (5 * (c0[c] + d[c]) - (b[c] + e[c]) + 32) >> 6;
       out.p[r * out.stride + c] = Clip(v);
@@ -79,25 +80,25 @@ void Centre(Source g, Plane out) {
   }
 }
 
-template <int Size>
+template <int Width, int Height>
 void Average(Source a, Source b, Plane out) {
-  for (int r = 0; r < Size; ++r)
-    for (int c = 0; c < Size; ++c)
+  for (int r = 0; r < Height; ++r)
+    for (int c = 0; c < Width; ++c)
       out.p[r * out.stride + c] = static_cast<uint8_t>((a.p[r * a.stride + c] + b.p[r * b.stride + c] + 1) >> 1);
 }
 
 // Position (3, 3): the rounded mean of the four integer samples around.
-template <int Size>
+template <int Width, int Height>
 void Corner(Source g, Plane out) {
-  for (int r = 0; r < Size; ++r) {
+  for (int r = 0; r < Height; ++r) {
     const uint8_t* row = g.p + r * g.stride;
-    for (int c = 0; c < Size; ++c)
+    for (int c = 0; c < Width; ++c)
       out.p[r * out.stride + c] =
           static_cast<uint8_t>((row[c] + row[c + 1] + row[c + g.stride] + row[c + g.stride + 1] + 2) >> 2);
   }
 }
 
-template <int Size, bool SixTap>
+template <int Width, int Height, bool SixTap>
 void PredictLuma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* dst,
                  ptrdiff_t dstStride) {
   const int64_t X = 4 * int64_t{bx} + (mx >> 2), Y = 4 * int64_t{by} + (my >> 2);
@@ -105,65 +106,70 @@ void PredictLuma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_
   uint8_t scratch[(kBefore + 16 + kAfter) * kMotionScratchStride];
   ptrdiff_t s = 0;
   const uint8_t* G =
-      MotionWindow(ref.luma, ref.lumaStride, ref.width, ref.height, X, Y, Size, Size, kBefore, kAfter, scratch, s);
+      MotionWindow(ref.luma, ref.lumaStride, ref.width, ref.height, X, Y, Width, Height, kBefore, kAfter, scratch, s);
   const Source g{G, s}, right{G + 1, s}, below{G + s, s};
-  uint8_t first[Size * Size], second[Size * Size];
-  const Plane out{dst, dstStride}, a{first, Size}, b{second, Size};
-  const Source ca{first, Size}, cb{second, Size};
+  uint8_t first[Width * Height], second[Width * Height];
+  const Plane out{dst, dstStride}, a{first, Width}, b{second, Width};
+  const Source ca{first, Width}, cb{second, Width};
   switch (fy * 4 + fx) {
     case 0:
-      Copy<Size>(g, out);
+      Copy<Width, Height>(g, out);
       break;
     case 1:
-      Horizontal<Size, SixTap>(g, a), Average<Size>(g, ca, out);
+      Horizontal<Width, Height, SixTap>(g, a), Average<Width, Height>(g, ca, out);
       break;
     case 2:
-      Horizontal<Size, SixTap>(g, out);
+      Horizontal<Width, Height, SixTap>(g, out);
       break;
     case 3:
-      Horizontal<Size, SixTap>(g, a), Average<Size>(right, ca, out);
+      Horizontal<Width, Height, SixTap>(g, a), Average<Width, Height>(right, ca, out);
       break;
     case 4:
-      Vertical<Size, SixTap>(g, a), Average<Size>(g, ca, out);
+      Vertical<Width, Height, SixTap>(g, a), Average<Width, Height>(g, ca, out);
       break;
     case 5:
-      Horizontal<Size, SixTap>(g, a), Vertical<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      Horizontal<Width, Height, SixTap>(g, a), Vertical<Width, Height, SixTap>(g, b),
+          Average<Width, Height>(ca, cb, out);
       break;
     case 6:
-      Horizontal<Size, SixTap>(g, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      Horizontal<Width, Height, SixTap>(g, a), Centre<Width, Height, SixTap>(g, b), Average<Width, Height>(ca, cb, out);
       break;
     case 7:
-      Horizontal<Size, SixTap>(g, a), Vertical<Size, SixTap>(right, b), Average<Size>(ca, cb, out);
+      Horizontal<Width, Height, SixTap>(g, a), Vertical<Width, Height, SixTap>(right, b),
+          Average<Width, Height>(ca, cb, out);
       break;
     case 8:
-      Vertical<Size, SixTap>(g, out);
+      Vertical<Width, Height, SixTap>(g, out);
       break;
     case 9:
-      Vertical<Size, SixTap>(g, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      Vertical<Width, Height, SixTap>(g, a), Centre<Width, Height, SixTap>(g, b), Average<Width, Height>(ca, cb, out);
       break;
     case 10:
-      Centre<Size, SixTap>(g, out);
+      Centre<Width, Height, SixTap>(g, out);
       break;
     case 11:
-      Vertical<Size, SixTap>(right, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      Vertical<Width, Height, SixTap>(right, a), Centre<Width, Height, SixTap>(g, b),
+          Average<Width, Height>(ca, cb, out);
       break;
     case 12:
-      Vertical<Size, SixTap>(g, a), Average<Size>(below, ca, out);
+      Vertical<Width, Height, SixTap>(g, a), Average<Width, Height>(below, ca, out);
       break;
     case 13:
-      Horizontal<Size, SixTap>(below, a), Vertical<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      Horizontal<Width, Height, SixTap>(below, a), Vertical<Width, Height, SixTap>(g, b),
+          Average<Width, Height>(ca, cb, out);
       break;
     case 14:
-      Horizontal<Size, SixTap>(below, a), Centre<Size, SixTap>(g, b), Average<Size>(ca, cb, out);
+      Horizontal<Width, Height, SixTap>(below, a), Centre<Width, Height, SixTap>(g, b),
+          Average<Width, Height>(ca, cb, out);
       break;
     default:
-      Corner<Size>(g, out);
+      Corner<Width, Height>(g, out);
       break;
   }
 }
 
 // Bilinear chroma at eighth samples; a whole-sample vector is a copy.
-template <int Size>
+template <int Width, int Height>
 void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
                    ptrdiff_t stride) {
   const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
@@ -175,22 +181,22 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
     uint8_t scratch[9 * kMotionScratchStride];
     ptrdiff_t s = 0;
     const uint8_t* R = MotionWindow(plane == 0 ? ref.u : ref.v, ref.chromaStride, ref.width / 2, ref.height / 2, x0, y0,
-                                    Size + (fx != 0), Size + (fy != 0), 0, 0, scratch, s);
+                                    Width + (fx != 0), Height + (fy != 0), 0, 0, scratch, s);
     uint8_t* dst = plane == 0 ? uDst : vDst;
     if (fx == 0 && fy == 0) {
-      Copy<Size>({R, s}, {dst, stride});
+      Copy<Width, Height>({R, s}, {dst, stride});
       continue;
     }
     // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6, as a horizontal step
     // h = (8 - fx) A + fx B on each row and then (8 - fy) h + fy h' between rows.
-    int h[9][Size];
-    for (int j = 0; j < Size + (fy != 0 ? 1 : 0); ++j) {
+    int h[9][Width];
+    for (int j = 0; j < Height + (fy != 0 ? 1 : 0); ++j) {
       const uint8_t* row = R + j * s;
-      for (int i = 0; i < Size; ++i) h[j][i] = (8 - fx) * row[i] + fx * row[i + right];
+      for (int i = 0; i < Width; ++i) h[j][i] = (8 - fx) * row[i] + fx * row[i + right];
     }
-    for (int j = 0; j < Size; ++j) {
+    for (int j = 0; j < Height; ++j) {
       const int* next = fy != 0 ? h[j + 1] : h[j];
-      for (int i = 0; i < Size; ++i)
+      for (int i = 0; i < Width; ++i)
         dst[j * stride + i] = static_cast<uint8_t>(((8 - fy) * h[j][i] + fy * next[i] + 32) >> 6);
     }
   }
@@ -199,36 +205,36 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
 
 void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
                       ptrdiff_t stride) {
-  PredictChroma<4>(ref, cx, cy, mx, my, uDst, vDst, stride);
+  PredictChroma<4, 4>(ref, cx, cy, mx, my, uDst, vDst, stride);
 }
 
 void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
                       ptrdiff_t stride) {
-  PredictChroma<8>(ref, cx, cy, mx, my, uDst, vDst, stride);
+  PredictChroma<8, 8>(ref, cx, cy, mx, my, uDst, vDst, stride);
 }
 
-void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
-  PredictLuma<8, false>(ref, bx, by, mx, my, lumaDst, lumaStride);
-}
-
-void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                     ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
-  PredictLuma<16, false>(ref, bx, by, mx, my, lumaDst, lumaStride);
-}
-
-void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
+namespace {
+template <int Width, int Height, bool SixTap>
+void PredictLumaAndChroma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                           ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<4>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
-  PredictLuma<8, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<Width / 2, Height / 2>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PredictLuma<Width, Height, SixTap>(ref, bx, by, mx, my, lumaDst, lumaStride);
 }
+}  // namespace
 
-void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
-                        ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PredictChroma<8>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
-  PredictLuma<16, true>(ref, bx, by, mx, my, lumaDst, lumaStride);
-}
+#define ZBQ1_PLAIN_LUMA_KERNEL(name, width, height, sixTap)                                                          \
+  void name(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,                   \
+            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {                            \
+    PredictLumaAndChroma<width, height, sixTap>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst, chromaStride); \
+  }
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLumaBlock8, 8, 8, false)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLuma16x8, 16, 8, false)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLuma8x16, 8, 16, false)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLumaMb16, 16, 16, false)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLumaBlock8Alt, 8, 8, true)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLuma16x8Alt, 16, 8, true)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLuma8x16Alt, 8, 16, true)
+ZBQ1_PLAIN_LUMA_KERNEL(PredictLumaMb16Alt, 16, 16, true)
+#undef ZBQ1_PLAIN_LUMA_KERNEL
 
 }  // namespace zbq1::plain

@@ -1,11 +1,13 @@
 #pragma once
 // The frame of the SIMD motion compensation, shared by the SSE2 and SSSE3 kernels: the reference
 // window, the sixteen luma fraction cases and the chroma copy, around filters each file supplies:
-//   Filters::HorizontalTaps<Size, SixTap>(p, taps): the unrounded horizontal filter of the Size
-//     half samples right of p[0] .. p[Size - 1], as Size / 8 registers of eight 16-bit lanes;
+//   Filters::HorizontalTaps<Width, SixTap>(p, taps): the unrounded horizontal filter of the Width
+//     half samples right of p[0] .. p[Width - 1], as Width / 8 registers of eight 16-bit lanes;
 //   Filters::RoundHalf<SixTap>(raw): a half sample from its unrounded filter;
-//   Filters::Vertical<Size, SixTap>(g, s, out): h of the block's rows;
-//   Bilinear::Rows<Size>(U, su, V, sv, fx, fy, uDst, vDst, stride): chroma with a nonzero fraction.
+//   Filters::Vertical<Width, Height, SixTap>(g, s, out): h of the block's rows;
+//   Bilinear::Rows<Width, Height>(U, su, V, sv, fx, fy, uDst, vDst, stride): chroma with a nonzero
+//     fraction, Width 4 or 8.
+// Blocks are 8 or 16 samples wide and high (chroma 4 or 8).
 // Components a case needs are packed to bytes with unsigned saturation (their clip to 0..255) and
 // averaged with the byte average, which is the format's avg() of clipped values. Include only from
 // files compiled with SSE2 or more; internal linkage on purpose, like sse2_memory.h.
@@ -25,7 +27,7 @@ inline constexpr int kLead = SixTap ? 2 : 1;
 template <bool SixTap>
 inline constexpr int kTrail = SixTap ? 3 : 2;
 
-// Size x Size output samples, rows `stride` apart. With `blend` set, each result is averaged with
+// Width x Height output samples, rows `stride` apart. With `blend` set, each result is averaged with
 // the sample at the same place there before it is stored, which saves a pass over a scratch copy.
 struct Out {
   uint8_t* p;
@@ -39,10 +41,11 @@ inline void Emit8(Out out, int r, int c, __m128i bytes) {
   sse2::Store8(out.p + r * out.stride + c, bytes);
 }
 
-// Row r of the block from Size / 8 registers of 16-bit results, each clipped to 0..255.
-template <int Size>
+// Row r of a block Width samples wide from Width / 8 registers of 16-bit results, each clipped to
+// 0..255.
+template <int Width>
 inline void EmitRow(Out out, int r, const __m128i* lanes) {
-  if (Size == 8) {
+  if (Width == 8) {
     Emit8(out, r, 0, _mm_packus_epi16(lanes[0], lanes[0]));
     return;
   }
@@ -57,10 +60,10 @@ inline __m128i RoundHalf(__m128i raw) {
                 : _mm_srai_epi16(_mm_add_epi16(raw, _mm_set1_epi16(4)), 3);
 }
 
-template <int Size>
+template <int Width, int Height>
 void Copy(const uint8_t* g, ptrdiff_t s, Out out) {
-  for (int r = 0; r < Size; ++r) {
-    if (Size == 16)
+  for (int r = 0; r < Height; ++r) {
+    if (Width == 16)
       sse2::Store16(out.p + r * out.stride, sse2::Load16(g + r * s));
     else
       sse2::Store8(out.p + r * out.stride, sse2::Load8(g + r * s));
@@ -68,11 +71,11 @@ void Copy(const uint8_t* g, ptrdiff_t s, Out out) {
 }
 
 // Position (3, 3): the rounded mean of the four integer samples around.
-template <int Size>
+template <int Width, int Height>
 void Corner(const uint8_t* g, ptrdiff_t s, Out out) {
   const auto widen = [](const uint8_t* p) { return _mm_unpacklo_epi8(sse2::Load8(p), _mm_setzero_si128()); };
-  for (int r = 0; r < Size; ++r)
-    for (int c0 = 0; c0 < Size; c0 += 8) {
+  for (int r = 0; r < Height; ++r)
+    for (int c0 = 0; c0 < Width; c0 += 8) {
       const uint8_t* p = g + r * s + c0;
       const __m128i sum =
           _mm_add_epi16(_mm_add_epi16(widen(p), widen(p + 1)), _mm_add_epi16(widen(p + s), widen(p + s + 1)));
@@ -82,25 +85,25 @@ void Corner(const uint8_t* g, ptrdiff_t s, Out out) {
 }
 
 // b of the block's rows.
-template <int Size, bool SixTap, class Filters>
+template <int Width, int Height, bool SixTap, class Filters>
 void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
-  for (int r = 0; r < Size; ++r) {
-    __m128i taps[Size / 8];
-    Filters::template HorizontalTaps<Size, SixTap>(g + r * s, taps);
+  for (int r = 0; r < Height; ++r) {
+    __m128i taps[Width / 8];
+    Filters::template HorizontalTaps<Width, SixTap>(g + r * s, taps);
     for (__m128i& t : taps) t = Filters::template RoundHalf<SixTap>(t);
-    EmitRow<Size>(out, r, taps);
+    EmitRow<Width>(out, r, taps);
   }
 }
 
 // j: the vertical filter over the unrounded horizontal outputs m of the rows the filter reaches.
-template <int Size, bool SixTap, class Filters>
+template <int Width, int Height, bool SixTap, class Filters>
 void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
-  constexpr int lead = kLead<SixTap>, rows = lead + Size + kTrail<SixTap>;
-  __m128i m[rows][Size / 8];
-  for (int i = 0; i < rows; ++i) Filters::template HorizontalTaps<Size, SixTap>(g + (i - lead) * s, m[i]);
-  for (int r = 0; r < Size; ++r) {
-    __m128i j[Size / 8];
-    for (int c = 0; c < Size / 8; ++c) {
+  constexpr int lead = kLead<SixTap>, rows = lead + Height + kTrail<SixTap>;
+  __m128i m[rows][Width / 8];
+  for (int i = 0; i < rows; ++i) Filters::template HorizontalTaps<Width, SixTap>(g + (i - lead) * s, m[i]);
+  for (int r = 0; r < Height; ++r) {
+    __m128i j[Width / 8];
+    for (int c = 0; c < Width / 8; ++c) {
       // Rows r - lead .. of m are m[r] ..
       if (!SixTap) {
         // -m[-1] + 5 (m[0] + m[1]) - m[2] stays within 16 bits.
@@ -127,11 +130,11 @@ void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
       }
       j[c] = _mm_packs_epi32(half[0], half[1]);  // saturates to 16 bits
     }
-    EmitRow<Size>(out, r, j);
+    EmitRow<Width>(out, r, j);
   }
 }
 
-template <int Size, bool SixTap, class Filters>
+template <int Width, int Height, bool SixTap, class Filters>
 void PredictLuma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* dst,
                  ptrdiff_t dstStride) {
   const int64_t X = 4 * int64_t{bx} + (mx >> 2), Y = 4 * int64_t{by} + (my >> 2);
@@ -144,68 +147,73 @@ void PredictLuma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_
   alignas(16) uint8_t scratch[(lead + 16 + trail) * kMotionScratchStride];
   ptrdiff_t s = 0;
   const uint8_t* window = MotionWindow(ref.luma, ref.lumaStride, ref.width, ref.height, X - left, Y - top,
-                                       Size + left + right, Size + top + bottom, 0, 0, scratch, s);
+                                       Width + left + right, Height + top + bottom, 0, 0, scratch, s);
   const uint8_t* g = window + top * s + left;
-  alignas(16) uint8_t first[Size * Size];
-  const Out out{dst, dstStride}, a{first, Size};
+  alignas(16) uint8_t first[Width * Height];
+  const Out out{dst, dstStride}, a{first, Width};
   const auto with = [&](const uint8_t* blend, ptrdiff_t blendStride) {
     return Out{dst, dstStride, blend, blendStride};
   };
-  const Out withFirst = with(first, Size);
+  const Out withFirst = with(first, Width);
   switch (fy * 4 + fx) {
     case 0:
-      Copy<Size>(g, s, out);
+      Copy<Width, Height>(g, s, out);
       break;
     case 1:
-      Horizontal<Size, SixTap, Filters>(g, s, with(g, s));
+      Horizontal<Width, Height, SixTap, Filters>(g, s, with(g, s));
       break;
     case 2:
-      Horizontal<Size, SixTap, Filters>(g, s, out);
+      Horizontal<Width, Height, SixTap, Filters>(g, s, out);
       break;
     case 3:
-      Horizontal<Size, SixTap, Filters>(g, s, with(g + 1, s));
+      Horizontal<Width, Height, SixTap, Filters>(g, s, with(g + 1, s));
       break;
     case 4:
-      Filters::template Vertical<Size, SixTap>(g, s, with(g, s));
+      Filters::template Vertical<Width, Height, SixTap>(g, s, with(g, s));
       break;
     case 5:
-      Horizontal<Size, SixTap, Filters>(g, s, a), Filters::template Vertical<Size, SixTap>(g, s, withFirst);
+      Horizontal<Width, Height, SixTap, Filters>(g, s, a),
+          Filters::template Vertical<Width, Height, SixTap>(g, s, withFirst);
       break;
     case 6:
-      Horizontal<Size, SixTap, Filters>(g, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      Horizontal<Width, Height, SixTap, Filters>(g, s, a), Centre<Width, Height, SixTap, Filters>(g, s, withFirst);
       break;
     case 7:
-      Horizontal<Size, SixTap, Filters>(g, s, a), Filters::template Vertical<Size, SixTap>(g + 1, s, withFirst);
+      Horizontal<Width, Height, SixTap, Filters>(g, s, a),
+          Filters::template Vertical<Width, Height, SixTap>(g + 1, s, withFirst);
       break;
     case 8:
-      Filters::template Vertical<Size, SixTap>(g, s, out);
+      Filters::template Vertical<Width, Height, SixTap>(g, s, out);
       break;
     case 9:
-      Filters::template Vertical<Size, SixTap>(g, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      Filters::template Vertical<Width, Height, SixTap>(g, s, a),
+          Centre<Width, Height, SixTap, Filters>(g, s, withFirst);
       break;
     case 10:
-      Centre<Size, SixTap, Filters>(g, s, out);
+      Centre<Width, Height, SixTap, Filters>(g, s, out);
       break;
     case 11:
-      Filters::template Vertical<Size, SixTap>(g + 1, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      Filters::template Vertical<Width, Height, SixTap>(g + 1, s, a),
+          Centre<Width, Height, SixTap, Filters>(g, s, withFirst);
       break;
     case 12:
-      Filters::template Vertical<Size, SixTap>(g, s, with(g + s, s));
+      Filters::template Vertical<Width, Height, SixTap>(g, s, with(g + s, s));
       break;
     case 13:
-      Horizontal<Size, SixTap, Filters>(g + s, s, a), Filters::template Vertical<Size, SixTap>(g, s, withFirst);
+      Horizontal<Width, Height, SixTap, Filters>(g + s, s, a),
+          Filters::template Vertical<Width, Height, SixTap>(g, s, withFirst);
       break;
     case 14:
-      Horizontal<Size, SixTap, Filters>(g + s, s, a), Centre<Size, SixTap, Filters>(g, s, withFirst);
+      Horizontal<Width, Height, SixTap, Filters>(g + s, s, a), Centre<Width, Height, SixTap, Filters>(g, s, withFirst);
       break;
     default:
-      Corner<Size>(g, s, out);
+      Corner<Width, Height>(g, s, out);
       break;
   }
 }
 
 // Bilinear chroma at eighth samples, U and V together; a whole-sample vector is a copy.
-template <int Size, class Bilinear>
+template <int Width, int Height, class Bilinear>
 void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, uint8_t* vDst,
                    ptrdiff_t stride) {
   const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
@@ -215,17 +223,17 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
   alignas(16) uint8_t scratchU[9 * kMotionScratchStride], scratchV[9 * kMotionScratchStride];
   ptrdiff_t su = 0, sv = 0;
   // The neighbour column (row) is read only when it has a weight.
-  const int areaWidth = Size + (fx != 0), areaHeight = Size + (fy != 0);
+  const int areaWidth = Width + (fx != 0), areaHeight = Height + (fy != 0);
   const uint8_t* U =
       MotionWindow(ref.u, ref.chromaStride, width, height, x0, y0, areaWidth, areaHeight, 0, 0, scratchU, su);
   const uint8_t* V =
       MotionWindow(ref.v, ref.chromaStride, width, height, x0, y0, areaWidth, areaHeight, 0, 0, scratchV, sv);
   if (fx != 0 || fy != 0) {
-    Bilinear::template Rows<Size>(U, su, V, sv, fx, fy, uDst, vDst, stride);
+    Bilinear::template Rows<Width, Height>(U, su, V, sv, fx, fy, uDst, vDst, stride);
     return;
   }
-  for (int j = 0; j < Size; ++j) {
-    if (Size == 8) {
+  for (int j = 0; j < Height; ++j) {
+    if (Width == 8) {
       sse2::Store8(uDst + j * stride, sse2::Load8(U + j * su));
       sse2::Store8(vDst + j * stride, sse2::Load8(V + j * sv));
     } else {
@@ -238,12 +246,12 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
 // Asks for the chroma reference rows of a block before its luma is formed, so that they are in
 // cache when its chroma is: the chroma planes are apart from luma, and their first reads missed.
 // The area is clamped to the planes: a prefetch only needs an address near the samples.
-template <int Size>
+template <int Height>
 void PrefetchChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my) {
   const int width = ref.width / 2, height = ref.height / 2;
   const int64_t x0 = std::clamp<int64_t>((8 * int64_t{cx} + mx) >> 3, 0, width - 1);
   const int64_t y0 = std::clamp<int64_t>((8 * int64_t{cy} + my) >> 3, 0, height - 1);
-  const int64_t rows = std::min<int64_t>(Size + 1, height - y0);
+  const int64_t rows = std::min<int64_t>(Height + 1, height - y0);
   for (int64_t j = 0; j < rows; ++j) {
     const ptrdiff_t offset = static_cast<ptrdiff_t>((y0 + j) * ref.chromaStride + x0);
     _mm_prefetch(reinterpret_cast<const char*>(ref.u + offset), _MM_HINT_T0);
@@ -252,45 +260,39 @@ void PrefetchChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int
 }
 
 // One PredictLumaFn: the co-located chroma's rows asked for, luma formed, then the chroma.
-template <int Size, bool SixTap, class Filters, class Bilinear>
+template <int Width, int Height, bool SixTap, class Filters, class Bilinear>
 void PredictLumaAndChroma(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,
                           ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {
-  PrefetchChroma<Size / 2>(ref, 2 * bx, 2 * by, mx, my);
-  PredictLuma<Size, SixTap, Filters>(ref, bx, by, mx, my, lumaDst, lumaStride);
-  PredictChroma<Size / 2, Bilinear>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
+  PrefetchChroma<Height / 2>(ref, 2 * bx, 2 * by, mx, my);
+  PredictLuma<Width, Height, SixTap, Filters>(ref, bx, by, mx, my, lumaDst, lumaStride);
+  PredictChroma<Width / 2, Height / 2, Bilinear>(ref, 2 * bx, 2 * by, mx, my, uDst, vDst, chromaStride);
 }
 
 }  // namespace
 }  // namespace zbq1::simd
 
-// The six motion compensation kernels of a table (see kernel_impl.h), in the namespace where this
+// The motion compensation kernels of a table (see kernel_impl.h), in the namespace where this
 // stands, from its filters.
-#define ZBQ1_DEFINE_MOTION_KERNELS(Filters, Bilinear)                                                              \
-  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
-                        uint8_t* vDst, ptrdiff_t stride) {                                                         \
-    simd::PredictChroma<4, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                                     \
-  }                                                                                                                \
-  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,        \
-                        uint8_t* vDst, ptrdiff_t stride) {                                                         \
-    simd::PredictChroma<8, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                                     \
-  }                                                                                                                \
-  void PredictLumaBlock8(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,    \
-                         ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {             \
-    simd::PredictLumaAndChroma<8, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,  \
-                                                            chromaStride);                                         \
-  }                                                                                                                \
-  void PredictLumaMb16(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,      \
-                       ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {               \
-    simd::PredictLumaAndChroma<16, false, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst, \
-                                                             chromaStride);                                        \
-  }                                                                                                                \
-  void PredictLumaBlock8Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst, \
-                            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {          \
-    simd::PredictLumaAndChroma<8, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,   \
-                                                           chromaStride);                                          \
-  }                                                                                                                \
-  void PredictLumaMb16Alt(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,   \
-                          ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {            \
-    simd::PredictLumaAndChroma<16, true, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, uDst, vDst,  \
-                                                            chromaStride);                                         \
+#define ZBQ1_DEFINE_LUMA_KERNEL(name, width, height, sixTap, Filters, Bilinear)                                    \
+  void name(const ReferencePicture& ref, int bx, int by, int32_t mx, int32_t my, uint8_t* lumaDst,                 \
+            ptrdiff_t lumaStride, uint8_t* uDst, uint8_t* vDst, ptrdiff_t chromaStride) {                          \
+    simd::PredictLumaAndChroma<width, height, sixTap, Filters, Bilinear>(ref, bx, by, mx, my, lumaDst, lumaStride, \
+                                                                         uDst, vDst, chromaStride);                \
   }
+#define ZBQ1_DEFINE_MOTION_KERNELS(Filters, Bilinear)                                                       \
+  void PredictChroma4x4(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, \
+                        uint8_t* vDst, ptrdiff_t stride) {                                                  \
+    simd::PredictChroma<4, 4, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                           \
+  }                                                                                                         \
+  void PredictChroma8x8(const ReferencePicture& ref, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst, \
+                        uint8_t* vDst, ptrdiff_t stride) {                                                  \
+    simd::PredictChroma<8, 8, Bilinear>(ref, cx, cy, mx, my, uDst, vDst, stride);                           \
+  }                                                                                                         \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLumaBlock8, 8, 8, false, Filters, Bilinear)                                \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLuma16x8, 16, 8, false, Filters, Bilinear)                                 \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLuma8x16, 8, 16, false, Filters, Bilinear)                                 \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLumaMb16, 16, 16, false, Filters, Bilinear)                                \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLumaBlock8Alt, 8, 8, true, Filters, Bilinear)                              \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLuma16x8Alt, 16, 8, true, Filters, Bilinear)                               \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLuma8x16Alt, 8, 16, true, Filters, Bilinear)                               \
+  ZBQ1_DEFINE_LUMA_KERNEL(PredictLumaMb16Alt, 16, 16, true, Filters, Bilinear)

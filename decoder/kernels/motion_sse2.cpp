@@ -30,9 +30,9 @@ struct Filters {
     return simd::RoundHalf<SixTap>(raw);
   }
 
-  template <int Size, bool SixTap>
+  template <int Width, bool SixTap>
   static void HorizontalTaps(const uint8_t* p, __m128i* taps) {
-    for (int c = 0; c < Size / 8; ++c) {
+    for (int c = 0; c < Width / 8; ++c) {
       const uint8_t* q = p + 8 * c;
       taps[c] = TapsOf<SixTap>(SixTap ? Widen8(q - 2) : Zero(), Widen8(q - 1), Widen8(q), Widen8(q + 1), Widen8(q + 2),
                                SixTap ? Widen8(q + 3) : Zero());
@@ -40,14 +40,14 @@ struct Filters {
   }
 
   // Each reference row is widened once and slides through the filter.
-  template <int Size, bool SixTap>
+  template <int Width, int Height, bool SixTap>
   static void Vertical(const uint8_t* g, ptrdiff_t s, simd::Out out) {
-    constexpr int lead = simd::kLead<SixTap>, rows = lead + Size + simd::kTrail<SixTap>;
-    for (int c0 = 0; c0 < Size; c0 += 8) {
+    constexpr int lead = simd::kLead<SixTap>, rows = lead + Height + simd::kTrail<SixTap>;
+    for (int c0 = 0; c0 < Width; c0 += 8) {
       __m128i w[rows + 2];  // four-tap: two zero rows, so that one TapsOf serves both filters
       for (int i = 0; i < rows; ++i) w[i + 2 - lead] = Widen8(g + c0 + (i - lead) * s);
       if (!SixTap) w[0] = w[rows + 1] = Zero();
-      for (int r = 0; r < Size; ++r) {
+      for (int r = 0; r < Height; ++r) {
         const __m128i raw = TapsOf<SixTap>(w[r], w[r + 1], w[r + 2], w[r + 3], w[r + 4], w[r + 5]);
         const __m128i rounded = simd::RoundHalf<SixTap>(raw);
         simd::Emit8(out, r, c0, _mm_packus_epi16(rounded, rounded));
@@ -58,10 +58,10 @@ struct Filters {
 
 // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6 as a horizontal step
 // h = 8 A + fx (B - A) on each row, then (8 h + fy (h' - h) + 32) >> 6 between rows: the same
-// sum, with two multiplies a row. An 8x8 area is one row of each plane per step, a 4x4 area one
-// row of both planes in one register.
+// sum, with two multiplies a row. An area 8 wide is one row of each plane per step, one 4 wide
+// one row of both planes in one register.
 struct Bilinear {
-  template <int Size>
+  template <int Width, int Height>
   static void Rows(const uint8_t* U, ptrdiff_t su, const uint8_t* V, ptrdiff_t sv, int fx, int fy, uint8_t* uDst,
                    uint8_t* vDst, ptrdiff_t stride) {
     const ptrdiff_t right = fx != 0 ? 1 : 0;  // the neighbour column is read only with a weight
@@ -74,18 +74,18 @@ struct Bilinear {
       const __m128i sum = _mm_add_epi16(_mm_slli_epi16(h0, 3), _mm_mullo_epi16(_mm_sub_epi16(h1, h0), wy));
       return _mm_srli_epi16(_mm_add_epi16(sum, rounding), 6);
     };
-    // Rows of the area after the horizontal step; row Size is read only with a vertical fraction.
-    if (Size == 8) {
+    // Rows of the area after the horizontal step; row Height is read only with a vertical fraction.
+    if (Width == 8) {
       const auto rowOf = [&](const uint8_t* plane, ptrdiff_t planeStride, int j) {
         return across(Widen8(plane + j * planeStride), Widen8(plane + j * planeStride + right));
       };
       __m128i hu = rowOf(U, su, 0), hv = rowOf(V, sv, 0);
-      for (int j = 0; j < Size; ++j) {
+      for (int j = 0; j < Height; ++j) {
         const __m128i nu = fy != 0 ? rowOf(U, su, j + 1) : hu, nv = fy != 0 ? rowOf(V, sv, j + 1) : hv;
         const __m128i both = _mm_packus_epi16(down(hu, nu), down(hv, nv));
         Store8(uDst + j * stride, both);
         Store8(vDst + j * stride, _mm_unpackhi_epi64(both, both));
-        if (j + 1 < Size) {
+        if (j + 1 < Height) {
           hu = fy != 0 ? nu : rowOf(U, su, j + 1);
           hv = fy != 0 ? nv : rowOf(V, sv, j + 1);
         }
@@ -99,13 +99,13 @@ struct Bilinear {
       return across(pair(U + j * su, V + j * sv), pair(U + j * su + right, V + j * sv + right));
     };
     __m128i h = rowAt(0);
-    for (int j = 0; j < Size; ++j) {
+    for (int j = 0; j < Height; ++j) {
       const __m128i next = fy != 0 ? rowAt(j + 1) : h;
       const __m128i down8 = down(h, next);
       const __m128i bytes = _mm_packus_epi16(down8, down8);
       Store4(uDst + j * stride, bytes);
       Store4(vDst + j * stride, _mm_srli_si128(bytes, 4));
-      if (j + 1 < Size) h = fy != 0 ? next : rowAt(j + 1);
+      if (j + 1 < Height) h = fy != 0 ? next : rowAt(j + 1);
     }
   }
 };

@@ -63,11 +63,11 @@ struct Filters {
     return _mm_mulhrs_epi16(raw, _mm_set1_epi16(SixTap ? 1 << 10 : 1 << 12));
   }
 
-  // Loads read exactly the samples the filter reaches: lead + Size + trail of them.
-  template <int Size, bool SixTap>
+  // Loads read exactly the samples the filter reaches: lead + Width + trail of them.
+  template <int Width, bool SixTap>
   static void HorizontalTaps(const uint8_t* p, __m128i* taps) {
     constexpr int lead = simd::kLead<SixTap>, trail = simd::kTrail<SixTap>, count = lead + 8 + trail;
-    if (Size == 8) {
+    if (Width == 8) {
       // The `count` bytes from p - lead in one register: eight, then the last count - 8 of the
       // eight that end the run.
       const __m128i tail = _mm_srli_epi64(Load8(p - lead + count - 8), 8 * (16 - count));
@@ -80,32 +80,32 @@ struct Filters {
     taps[1] = TapsFrom<SixTap, 8 - lead - trail>(Load16(p + trail));
   }
 
-  template <int Size, bool SixTap>
+  template <int Width, int Height, bool SixTap>
   static void Vertical(const uint8_t* g, ptrdiff_t s, simd::Out out) {
-    constexpr int lead = simd::kLead<SixTap>, rows = lead + Size + simd::kTrail<SixTap>;
+    constexpr int lead = simd::kLead<SixTap>, rows = lead + Height + simd::kTrail<SixTap>;
     __m128i row[rows];
-    for (int i = 0; i < rows; ++i) row[i] = Size == 16 ? Load16(g + (i - lead) * s) : Load8(g + (i - lead) * s);
-    for (int r = 0; r < Size; ++r) {
+    for (int i = 0; i < rows; ++i) row[i] = Width == 16 ? Load16(g + (i - lead) * s) : Load8(g + (i - lead) * s);
+    for (int r = 0; r < Height; ++r) {
       __m128i lanes[2];
       lanes[0] = RoundHalf<SixTap>(VerticalTapsFrom<SixTap, false>(row + r));
-      if (Size == 16) lanes[1] = RoundHalf<SixTap>(VerticalTapsFrom<SixTap, true>(row + r));
-      simd::EmitRow<Size>(out, r, lanes);
+      if (Width == 16) lanes[1] = RoundHalf<SixTap>(VerticalTapsFrom<SixTap, true>(row + r));
+      simd::EmitRow<Width>(out, r, lanes);
     }
   }
 };
 
 // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6: A and B (C and D)
 // side by side in byte pairs, one multiply-add per row and weight pair. With a fraction in one
-// direction only, the pairs are the two samples along it. An 8x8 area is one register per plane
-// and row, a 4x4 area one register for a row of both planes.
+// direction only, the pairs are the two samples along it. An area 8 wide is one register per
+// plane and row, one 4 wide one register for a row of both planes.
 struct Bilinear {
-  template <int Size>
+  template <int Width, int Height>
   static void Rows(const uint8_t* U, ptrdiff_t su, const uint8_t* V, ptrdiff_t sv, int fx, int fy, uint8_t* uDst,
                    uint8_t* vDst, ptrdiff_t stride) {
     // Byte pairs of row j with the sample at `next` further.
     const auto pairs = [](const uint8_t* u, const uint8_t* v, ptrdiff_t uNext, ptrdiff_t vNext, __m128i& uOut,
                           __m128i& vOut) {
-      if (Size == 8) {
+      if (Width == 8) {
         uOut = _mm_unpacklo_epi8(Load8(u), Load8(u + uNext));
         vOut = _mm_unpacklo_epi8(Load8(v), Load8(v + vNext));
       } else {
@@ -117,7 +117,7 @@ struct Bilinear {
       // (sum + 32) >> 6 as a rounding high multiply by 2^9.
       const __m128i scale = _mm_set1_epi16(512);
       uSum = _mm_mulhrs_epi16(uSum, scale);
-      if (Size == 8) {
+      if (Width == 8) {
         const __m128i both = _mm_packus_epi16(uSum, _mm_mulhrs_epi16(vSum, scale));
         Store8(uDst + j * stride, both);
         Store8(vDst + j * stride, _mm_unpackhi_epi64(both, both));
@@ -132,7 +132,7 @@ struct Bilinear {
       const int f = fx + fy;
       const __m128i w = Weights(8 * (8 - f), 8 * f);
       const ptrdiff_t uNext = fx != 0 ? 1 : su, vNext = fx != 0 ? 1 : sv;
-      for (int j = 0; j < Size; ++j) {
+      for (int j = 0; j < Height; ++j) {
         pairs(U + j * su, V + j * sv, uNext, vNext, u, v);
         store(j, _mm_maddubs_epi16(u, w), _mm_maddubs_epi16(v, w));
       }
@@ -140,7 +140,7 @@ struct Bilinear {
     }
     const __m128i top = Weights((8 - fx) * (8 - fy), fx * (8 - fy)), bottom = Weights((8 - fx) * fy, fx * fy);
     pairs(U, V, 1, 1, u, v);
-    for (int j = 0; j < Size; ++j) {
+    for (int j = 0; j < Height; ++j) {
       __m128i uBelow = _mm_setzero_si128(), vBelow = _mm_setzero_si128();
       pairs(U + (j + 1) * su, V + (j + 1) * sv, 1, 1, uBelow, vBelow);
       store(j, _mm_add_epi16(_mm_maddubs_epi16(u, top), _mm_maddubs_epi16(uBelow, bottom)),

@@ -47,10 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              height};
   const int bx = in.Take8() % (width / 4), by = in.Take8() % (height / 4);
   const int32_t mx = static_cast<int32_t>(in.Take32()), my = static_cast<int32_t>(in.Take32());
-  const int routine = in.Take8() % 4;
+  const int routine = in.Take8() % 8;
   uint8_t expected[24 * 16] = {};
   const auto run = [&](const KernelTable& k, uint8_t* work) {
-    const PredictLumaFn fns[4] = {k.predictLumaBlock8, k.predictLumaMb16, k.predictLumaBlock8Alt, k.predictLumaMb16Alt};
+    const PredictLumaFn fns[8] = {k.predictLumaBlock8,  k.predictLuma16x8,      k.predictLuma8x16,
+                                  k.predictLumaMb16,    k.predictLumaBlock8Alt, k.predictLuma16x8Alt,
+                                  k.predictLuma8x16Alt, k.predictLumaMb16Alt};
     fns[routine](ref, bx, by, mx, my, work, 16, work + 256, work + 264, 16);
   };
   run(PlainKernels(), expected);

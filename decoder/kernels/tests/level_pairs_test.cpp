@@ -74,8 +74,10 @@ TEST(KernelLevelPairs, MotionCompensation) {
     // Every quarter-sample position, near and beyond the picture's edges.
     const int32_t mx = random.Int(-80, 80), my = random.Int(-80, 80);
     const int bx = random.Int(0, kWidth / 4 - 4), by = random.Int(0, kHeight / 4 - 4);
-    const PredictLumaFn KernelTable::*luma[] = {&KernelTable::predictLumaBlock8, &KernelTable::predictLumaMb16,
-                                                &KernelTable::predictLumaBlock8Alt, &KernelTable::predictLumaMb16Alt};
+    const PredictLumaFn KernelTable::*luma[] = {&KernelTable::predictLumaBlock8,    &KernelTable::predictLuma16x8,
+                                                &KernelTable::predictLuma8x16,      &KernelTable::predictLumaMb16,
+                                                &KernelTable::predictLumaBlock8Alt, &KernelTable::predictLuma16x8Alt,
+                                                &KernelTable::predictLuma8x16Alt,   &KernelTable::predictLumaMb16Alt};
     for (const auto fn : luma)
       ExpectPairsEqual("predictLuma", 24 * kStride, {&frame},
                        [&](const KernelTable& k, uint8_t* dest) {

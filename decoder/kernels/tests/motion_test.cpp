@@ -122,8 +122,8 @@ class LumaModel {
   bool sixTap_;
 };
 
-void ModelChroma(const ReferencePicture& ref, int size, int cx, int cy, int32_t mx, int32_t my, uint8_t* uDst,
-                 uint8_t* vDst, ptrdiff_t stride) {
+void ModelChroma(const ReferencePicture& ref, int width, int height, int cx, int cy, int32_t mx, int32_t my,
+                 uint8_t* uDst, uint8_t* vDst, ptrdiff_t stride) {
   const int64_t px = 8 * int64_t{cx} + mx, py = 8 * int64_t{cy} + my;
   const int64_t x0 = px >> 3, y0 = py >> 3, x1 = (px + 7) >> 3, y1 = (py + 7) >> 3;
   const int fx = static_cast<int>(px & 7), fy = static_cast<int>(py & 7);
@@ -132,8 +132,8 @@ void ModelChroma(const ReferencePicture& ref, int size, int cx, int cy, int32_t 
     const auto at = [&](int64_t x, int64_t y) {
       return int{R[ClampTo(y, ref.height / 2 - 1) * ref.chromaStride + ClampTo(x, ref.width / 2 - 1)]};
     };
-    for (int j = 0; j < size; ++j)
-      for (int i = 0; i < size; ++i)
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i)
         (plane == 0 ? uDst : vDst)[j * stride + i] =
             static_cast<uint8_t>(((8 - fx) * (8 - fy) * at(x0 + i, y0 + j) + fx * (8 - fy) * at(x1 + i, y0 + j) +
                                   (8 - fx) * fy * at(x0 + i, y1 + j) + fx * fy * at(x1 + i, y1 + j) + 32) >>
@@ -142,39 +142,45 @@ void ModelChroma(const ReferencePicture& ref, int size, int cx, int cy, int32_t 
 }
 
 // The model of one routine: chroma first, then luma.
-void ModelPredict(const ReferencePicture& ref, int size, bool sixTap, int bx, int by, int32_t mx, int32_t my,
-                  uint8_t* luma, ptrdiff_t lumaStride, uint8_t* u, uint8_t* v, ptrdiff_t chromaStride) {
-  ModelChroma(ref, size / 2, 2 * bx, 2 * by, mx, my, u, v, chromaStride);
+void ModelPredict(const ReferencePicture& ref, int width, int height, bool sixTap, int bx, int by, int32_t mx,
+                  int32_t my, uint8_t* luma, ptrdiff_t lumaStride, uint8_t* u, uint8_t* v, ptrdiff_t chromaStride) {
+  ModelChroma(ref, width / 2, height / 2, 2 * bx, 2 * by, mx, my, u, v, chromaStride);
   const LumaModel model(ref, sixTap);
   const int64_t X = 4 * int64_t{bx} + (mx >> 2), Y = 4 * int64_t{by} + (my >> 2);
-  for (int r = 0; r < size; ++r)
-    for (int c = 0; c < size; ++c)
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c)
       luma[r * lumaStride + c] = static_cast<uint8_t>(Clip255(model.Predict(mx & 3, my & 3, X + c, Y + r)));
 }
 
-enum class Routine { Block8, Mb16, Block8Alt, Mb16Alt };
-constexpr Routine kRoutines[] = {Routine::Block8, Routine::Mb16, Routine::Block8Alt, Routine::Mb16Alt};
+// The luma routines: the partition shapes, four-tap then six-tap.
+enum class Routine { Block8, Wide, Tall, Mb16, Block8Alt, WideAlt, TallAlt, Mb16Alt };
+constexpr Routine kRoutines[] = {Routine::Block8,    Routine::Wide,    Routine::Tall,    Routine::Mb16,
+                                 Routine::Block8Alt, Routine::WideAlt, Routine::TallAlt, Routine::Mb16Alt};
+constexpr int kRoutineWidth[] = {8, 16, 8, 16, 8, 16, 8, 16};
+constexpr int kRoutineHeight[] = {8, 8, 16, 16, 8, 8, 16, 16};
 
-// Runs one luma routine (or its model, k null) for the 8x8 block in quadrant (qx, qy) of
-// macroblock (mbX, mbY), or the whole macroblock, into a work buffer prefilled with 0xA5.
+const PredictLumaFn KernelTable::*const kRoutineKernels[] = {
+    &KernelTable::predictLumaBlock8,  &KernelTable::predictLuma16x8,      &KernelTable::predictLuma8x16,
+    &KernelTable::predictLumaMb16,    &KernelTable::predictLumaBlock8Alt, &KernelTable::predictLuma16x8Alt,
+    &KernelTable::predictLuma8x16Alt, &KernelTable::predictLumaMb16Alt};
+
+// Runs one luma routine (or its model, k null) for its partition of macroblock (mbX, mbY) that
+// holds 8x8 quadrant `quadrant`, into a work buffer prefilled with 0xA5.
 Work Predict(const KernelTable* k, Routine routine, Frame& frame, int mbX, int mbY, int quadrant, int32_t mx,
              int32_t my) {
   Work w;
   for (auto& s : w.s) s = 0xA5;
   const ReferencePicture ref = frame.Reference();
-  const bool whole = routine == Routine::Mb16 || routine == Routine::Mb16Alt;
-  const int qx = whole ? 0 : quadrant % 2, qy = whole ? 0 : quadrant / 2;
+  const int width = kRoutineWidth[static_cast<int>(routine)], height = kRoutineHeight[static_cast<int>(routine)];
+  const int qx = width == 16 ? 0 : quadrant % 2, qy = height == 16 ? 0 : quadrant / 2;
   const int bx = 4 * mbX + 2 * qx, by = 4 * mbY + 2 * qy;
   uint8_t* luma = w.s + 8 * qy * 16 + 8 * qx;
   uint8_t* u = w.s + (16 + 4 * qy) * 16 + 4 * qx;
-  const bool sixTap = routine == Routine::Block8Alt || routine == Routine::Mb16Alt;
   if (k == nullptr) {
-    ModelPredict(ref, whole ? 16 : 8, sixTap, bx, by, mx, my, luma, 16, u, u + 8, 16);
+    ModelPredict(ref, width, height, static_cast<int>(routine) >= 4, bx, by, mx, my, luma, 16, u, u + 8, 16);
     return w;
   }
-  const PredictLumaFn fns[] = {k->predictLumaBlock8, k->predictLumaMb16, k->predictLumaBlock8Alt,
-                               k->predictLumaMb16Alt};
-  fns[static_cast<int>(routine)](ref, bx, by, mx, my, luma, 16, u, u + 8, 16);
+  (k->*kRoutineKernels[static_cast<int>(routine)])(ref, bx, by, mx, my, luma, 16, u, u + 8, 16);
   return w;
 }
 
@@ -244,11 +250,12 @@ TEST(LumaMotionTest, EdgesBehaveAsAnEdgeReplicatedBorder) {
     }
   const ReferencePicture inSmall = small.Reference(), inLarge = large.Reference();
   for (const KernelTable* k : test::AllKernels())
-    for (PredictLumaFn fn : {k->predictLumaBlock8, k->predictLumaMb16, k->predictLumaBlock8Alt, k->predictLumaMb16Alt})
+    for (const auto member : kRoutineKernels)
       for (int block : {0, 4, 6})  // top-left corner, bottom-right macroblock, bottom-right 8x8
         for (int32_t my = -14; my <= 14; my += 3)
           for (int32_t mx = -13; mx <= 14; mx += 3) {
             Work expected, actual;
+            const PredictLumaFn fn = k->*member;
             fn(inLarge, block + 2, block + 2, mx, my, expected.s, 16, expected.s + 256, expected.s + 264, 16);
             fn(inSmall, block, block, mx, my, actual.s, 16, actual.s + 256, actual.s + 264, 16);
             for (int r = 0; r < 8; ++r)
@@ -333,7 +340,7 @@ TEST(ChromaMotionTest, TablesEqualTheFormulasAtEveryFraction) {
         const int32_t mx = 8 * random.Int(-reach, reach) + fraction % 8;
         const int32_t my = 8 * random.Int(-reach, reach) + fraction / 8;
         uint8_t expected[2][8 * 16] = {};
-        ModelChroma(ref, size, cx, cy, mx, my, expected[0], expected[1], 16);
+        ModelChroma(ref, size, size, cx, cy, mx, my, expected[0], expected[1], 16);
         for (const KernelTable* k : test::AllKernels()) {
           uint8_t actual[2][8 * 16] = {};
           (size == 4 ? k->predictChroma4x4 : k->predictChroma8x8)(ref, cx, cy, mx, my, actual[0], actual[1], 16);
