@@ -130,8 +130,8 @@ inline void LumaLanesNormal(EdgeLanes& e, const uint8_t strengths[4], const Debl
 #pragma GCC unroll 1  // unrolled first, the columns would no longer be taken as lanes
   for (int x = 0; x < 16; ++x) {
     const int p2 = r[1][x], p1 = r[2][x], p0 = r[3][x], q0 = r[4][x], q1 = r[5][x], q2 = r[6][x];
-    const int filter = on[x] & MaskOf(std::abs(q0 - p0) < alpha) & MaskOf(std::abs(p1 - p0) < beta) &
-                       MaskOf(std::abs(q1 - q0) < beta);
+    const int filter =
+        on[x] & MaskOf(std::abs(q0 - p0) < alpha) & MaskOf(std::abs(p1 - p0) < beta) & MaskOf(std::abs(q1 - q0) < beta);
     const int ap = MaskOf(std::abs(p2 - p0) < beta), aq = MaskOf(std::abs(q2 - q0) < beta);
     const int t0 = tc0[x];
     const int mean = (p0 + q0) >> 1;
@@ -156,10 +156,10 @@ inline void LumaLanesStrong(EdgeLanes& e, const DeblockLimits& limits) {
     const int ap = filter & MaskOf(std::abs(p2 - p0) < beta), aq = filter & MaskOf(std::abs(q2 - q0) < beta);
     r[1][x] = static_cast<uint8_t>(Choose(ap, (2 * p3 + 3 * p2 + p1 + p0 + q0 + 4) >> 3, p2));
     r[2][x] = static_cast<uint8_t>(Choose(ap, (p3 + 2 * p2 + 2 * p1 + 2 * p0 + q0 + 4) >> 3, p1));
-    r[3][x] = static_cast<uint8_t>(Choose(
-        ap, (p2 + 2 * p1 + 2 * p0 + 2 * q0 + q1 + 4) >> 3, Choose(filter, (2 * p1 + p0 + q1 + 2) >> 2, p0)));
-    r[4][x] = static_cast<uint8_t>(Choose(
-        aq, (p1 + 2 * p0 + 2 * q0 + 2 * q1 + q2 + 4) >> 3, Choose(filter, (2 * q1 + q0 + p1 + 2) >> 2, q0)));
+    r[3][x] = static_cast<uint8_t>(
+        Choose(ap, (p2 + 2 * p1 + 2 * p0 + 2 * q0 + q1 + 4) >> 3, Choose(filter, (2 * p1 + p0 + q1 + 2) >> 2, p0)));
+    r[4][x] = static_cast<uint8_t>(
+        Choose(aq, (p1 + 2 * p0 + 2 * q0 + 2 * q1 + q2 + 4) >> 3, Choose(filter, (2 * q1 + q0 + p1 + 2) >> 2, q0)));
     r[5][x] = static_cast<uint8_t>(Choose(aq, (p0 + 2 * q0 + 2 * q1 + 2 * q2 + q3 + 4) >> 3, q1));
     r[6][x] = static_cast<uint8_t>(Choose(aq, (2 * q3 + 3 * q2 + q1 + q0 + p0 + 4) >> 3, q2));
   }
