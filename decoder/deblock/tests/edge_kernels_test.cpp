@@ -36,6 +36,9 @@ TEST(DeblockEdgeKernels, EdgesEqualTheLineFilters) {
       for (auto& s : *plane) s = Near(random, level, spread);
     uint8_t strengths[4];
     for (auto& s : strengths) s = static_cast<uint8_t>(random() % 6);  // 5 counts as 4
+    // Edges of one strength throughout (a whole edge strong, or normal), as macroblock edges of
+    // intra and of uniform macroblocks are, and as the tables take apart.
+    if (round % 5 == 4) strengths[1] = strengths[2] = strengths[3] = strengths[0];
     const int qp = static_cast<int>(random() % 64);
     const ptrdiff_t offset = 12 * kStride + 12;
     const int kind = round % 4;
