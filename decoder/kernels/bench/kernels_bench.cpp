@@ -111,30 +111,25 @@ void BM_PredictChromaDc8x8(benchmark::State& state) {
   benchmark::DoNotOptimize(picture.data.data());
 }
 
-// Every macroblock predicted with one vector (16x16) or four (8x8), all 16 fractions in turn.
-template <int Variant>
+// Every macroblock predicted in partitions of one shape, each partition by one call, all 16
+// fractions in turn: the 16x8 and 8x16 figures against the 8x8 one show what a call per partition
+// saves over a call per quadrant.
+template <PredictLumaFn KernelTable::*Kernel, int Width, int Height>
 void BM_MotionCompensation(benchmark::State& state) {
   const KernelTable* k;
   if (!Start(state, k)) return;
   Picture picture;
   const ReferencePicture ref = picture.Reference();
-  PredictLumaFn fn = Variant == 0   ? k->predictLumaMb16
-                     : Variant == 1 ? k->predictLumaBlock8
-                     : Variant == 2 ? k->predictLumaMb16Alt
-                                    : k->predictLumaBlock8Alt;
-  const bool quadrants = Variant % 2 == 1;
+  const PredictLumaFn fn = k->*Kernel;
   alignas(16) uint8_t work[24 * 16];
   for (auto _ : state)
     for (int mbY = 0; mbY < kMbRows; ++mbY)
       for (int mbX = 0; mbX < kMbColumns; ++mbX) {
         const int32_t mx = 4 * ((mbX * 7) % 9 - 4) + mbX % 4, my = 4 * ((mbY * 5) % 7 - 3) + (mbX + mbY) % 4;
-        if (!quadrants) {
-          fn(ref, 4 * mbX, 4 * mbY, mx, my, work, 16, work + 256, work + 264, 16);
-          continue;
-        }
-        for (int q = 0; q < 4; ++q)
-          fn(ref, 4 * mbX + 2 * (q % 2), 4 * mbY + 2 * (q / 2), mx, my, work + 8 * (q / 2) * 16 + 8 * (q % 2), 16,
-             work + (16 + 4 * (q / 2)) * 16 + 4 * (q % 2), work + (16 + 4 * (q / 2)) * 16 + 8 + 4 * (q % 2), 16);
+        for (int y = 0; y < 16; y += Height)
+          for (int x = 0; x < 16; x += Width)
+            fn(ref, 4 * mbX + x / 4, 4 * mbY + y / 4, mx, my, work + y * 16 + x, 16, work + (16 + y / 2) * 16 + x / 2,
+               work + (16 + y / 2) * 16 + 8 + x / 2, 16);
       }
   benchmark::DoNotOptimize(work);
 }
@@ -158,10 +153,14 @@ ZBQ1_BENCH(BM_InverseTransformAdd4x4);
 ZBQ1_BENCH(BM_AddDcOnly4x4);
 ZBQ1_BENCH(BM_PredictIntra4x4);
 ZBQ1_BENCH(BM_PredictChromaDc8x8);
-ZBQ1_MOTION_BENCH(BM_MotionCompensation<0>)->Name("BM_PredictLumaMb16");
-ZBQ1_MOTION_BENCH(BM_MotionCompensation<1>)->Name("BM_PredictLumaBlock8");
-ZBQ1_MOTION_BENCH(BM_MotionCompensation<2>)->Name("BM_PredictLumaMb16Alt");
-ZBQ1_MOTION_BENCH(BM_MotionCompensation<3>)->Name("BM_PredictLumaBlock8Alt");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLumaMb16, 16, 16>))->Name("BM_PredictLumaMb16");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLuma16x8, 16, 8>))->Name("BM_PredictLuma16x8");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLuma8x16, 8, 16>))->Name("BM_PredictLuma8x16");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLumaBlock8, 8, 8>))->Name("BM_PredictLumaBlock8");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLumaMb16Alt, 16, 16>))->Name("BM_PredictLumaMb16Alt");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLuma16x8Alt, 16, 8>))->Name("BM_PredictLuma16x8Alt");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLuma8x16Alt, 8, 16>))->Name("BM_PredictLuma8x16Alt");
+ZBQ1_MOTION_BENCH((BM_MotionCompensation<&KernelTable::predictLumaBlock8Alt, 8, 8>))->Name("BM_PredictLumaBlock8Alt");
 ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToYuy2, 2>))->Name("BM_ConvertYuv420ToYuy2");
 ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb32, 4>))->Name("BM_ConvertYuv420ToRgb32");
 ZBQ1_BENCH((BM_Convert<&KernelTable::convertYuv420ToRgb24, 3>))->Name("BM_ConvertYuv420ToRgb24");
