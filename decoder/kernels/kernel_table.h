@@ -1,7 +1,7 @@
 #pragma once
 // The hot kernels of the decoder, one table per implementation: plain portable C++, an SSE2
-// version, and an SSSE3 one (its own motion compensation, the rest SSE2), all giving the same
-// bytes. KernelsFor() picks the fastest one that the CPU runs within a mask of instruction sets;
+// version, an SSSE3 one (its own motion compensation, the rest SSE2) and an AVX2 one (the SSSE3
+// table with its own converters), all giving the same bytes. KernelsFor() picks the fastest one that the CPU runs within a mask of instruction sets;
 // callers keep the reference it returns.
 #include <vector>
 

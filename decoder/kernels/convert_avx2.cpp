@@ -1,0 +1,277 @@
+// Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
+// worked out once for both rows. A width that is not a multiple of 32 ends with a step at
+// width - 32, which writes some pixels of the step before it again (the same bytes), so no store
+// leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2 (which
+// needs no arithmetic) are the SSE2 code's.
+// Nothing here may be inline code shared with other files: they are built without AVX2, so only
+// colour.h's constants are used, and the helpers have internal linkage.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "colour.h"
+#include "frame_rows.h"
+#include "kernel_impl.h"
+
+namespace zbq1::avx2 {
+namespace {
+
+using V = __m256i;
+
+inline V Words(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+inline V Bytes(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store32(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline void StoreLow(uint8_t* p, V v) { Store16(p, _mm256_castsi256_si128(v)); }
+inline void StoreHigh(uint8_t* p, V v) { Store16(p, _mm256_extracti128_si256(v, 1)); }
+
+// Between two stores of a step, so that they reach memory in increasing address order (see
+// convert_simd.h).
+inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+
+// The 32 luma samples of a step as words: [0] pixels 0-15, [1] pixels 16-31.
+struct Luma {
+  V half[2];
+};
+inline Luma LoadLuma(const uint8_t* luma) {
+  return {{_mm256_cvtepu8_epi16(Load16(luma)), _mm256_cvtepu8_epi16(Load16(luma + 16))}};
+}
+
+// The 16 chroma samples of a step as words in the order 0-3, 8-11 | 4-7, 12-15: unpacking such a
+// register with itself gives each lane's samples twice, for pixels 0-15 and 16-31 (Double).
+inline V LoadChroma(const uint8_t* c) { return _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(Load16(c)), 0xD8); }
+struct Doubled {
+  V half[2];
+};
+inline Doubled Double(V t) { return {{_mm256_unpacklo_epi16(t, t), _mm256_unpackhi_epi16(t, t)}}; }
+
+// Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
+struct Components {
+  V b[2], g[2], r[2];
+};
+// Clamped to 0..255 as bytes in the order 0-7, 16-23 | 8-15, 24-31, which unpacking two such
+// registers with each other turns back into the order of the pixels.
+inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
+
+// ---- 15, 24 and 32 bits: the conversion of colour.h in 16-bit lanes ---------------------------
+
+struct PackedTerms {
+  Doubled b, g, r;
+};
+inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
+  const V offset = Words(packed_rgb::kChromaOffset);
+  const V us = _mm256_slli_epi16(_mm256_sub_epi16(LoadChroma(u), offset), 3);
+  const V vs = _mm256_slli_epi16(_mm256_sub_epi16(LoadChroma(v), offset), 3);
+  // The two green terms are rounded down apart and then added, as colour.h has it.
+  const V g = _mm256_add_epi16(_mm256_mulhi_epi16(us, Words(packed_rgb::kUToG)),
+                               _mm256_mulhi_epi16(vs, Words(packed_rgb::kVToG)));
+  return {Double(_mm256_mulhi_epi16(us, Words(packed_rgb::kUToB))), Double(g),
+          Double(_mm256_mulhi_epi16(vs, Words(packed_rgb::kVToR)))};
+}
+inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
+  const Luma y = LoadLuma(luma);
+  Components c;
+  for (int h = 0; h < 2; ++h) {
+    const V above = _mm256_subs_epu16(y.half[h], Words(packed_rgb::kLumaOffset));
+    const V yt = _mm256_mulhi_epi16(_mm256_slli_epi16(above, 3), Words(packed_rgb::kLuma));
+    c.b[h] = _mm256_add_epi16(yt, t.b.half[h]);
+    c.g[h] = _mm256_add_epi16(yt, t.g.half[h]);
+    c.r[h] = _mm256_add_epi16(yt, t.r.half[h]);
+  }
+  return c;
+}
+
+// ---- 5-6-5 -------------------------------------------------------------------------------------
+// A 5-bit component is the clamped 8-bit one shifted right by 3, that is
+// clamp((9535 Y + chroma) >> 16, 0, 31); a 6-bit one clamp((19070 Y + 2 chroma) >> 16, 0, 63).
+// With the luma product 65536 H + L and the chroma part 65536 Hc + Lc (0 <= L, Lc < 65536), the
+// sum shifted is H + Hc + carry, the carry being L > 65535 - Lc: one signed comparison once both
+// sides have their top bit flipped.
+
+constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
+
+// Hc and 65535 - Lc with the top bit flipped, per pixel.
+struct Split {
+  Doubled high, notLow;
+};
+// ka * a + kb * b + constant of 16 samples in 32 bits, split as above.
+inline Split SplitSum(V a, V b, int ka, int kb, int32_t constant) {
+  const V k = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(ka) | static_cast<uint32_t>(kb) << 16));
+  const V c = _mm256_set1_epi32(constant);
+  const V low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), k), c);
+  const V high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), k), c);
+  // The low 16 bits sign-extended, so that packing keeps them.
+  const auto notLow = [](V s) {
+    return _mm256_srai_epi32(_mm256_slli_epi32(_mm256_xor_si256(s, _mm256_set1_epi32(0x7FFF)), 16), 16);
+  };
+  return {Double(_mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16))),
+          Double(_mm256_packs_epi32(notLow(low), notLow(high)))};
+}
+struct Rgb565Terms {
+  Split b, g, r;
+};
+inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
+  const V u16 = LoadChroma(u), v16 = LoadChroma(v), zero = _mm256_setzero_si256();
+  return {SplitSum(u16, zero, rgb565::kUToB, 0, rgb565::kBlueConstant),
+          SplitSum(u16, v16, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
+          SplitSum(v16, zero, rgb565::kVToR, 0, rgb565::kRedConstant)};
+}
+// The 5-, 6- and 5-bit components as unclamped words.
+inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
+  const Luma y = LoadLuma(luma);
+  const V flip = Words(0x8000);
+  Components c;
+  for (int h = 0; h < 2; ++h) {
+    const auto component = [&](const Split& s, int factor) {
+      const V high = _mm256_mulhi_epu16(y.half[h], Words(factor));
+      const V low = _mm256_xor_si256(_mm256_mullo_epi16(y.half[h], Words(factor)), flip);
+      const V carry = _mm256_cmpgt_epi16(low, s.notLow.half[h]);  // -1 where there is one
+      return _mm256_sub_epi16(_mm256_add_epi16(high, s.high.half[h]), carry);
+    };
+    c.b[h] = component(t.b, rgb565::kLuma);
+    c.g[h] = component(t.g, 2 * rgb565::kLuma);
+    c.r[h] = component(t.r, rgb565::kLuma);
+  }
+  return c;
+}
+
+// ---- packing -----------------------------------------------------------------------------------
+
+// The low and high bytes of 32 16-bit pixels (in PackBytes' order) to two stores.
+inline void StoreWords(uint8_t* p, V low, V high) {
+  Store32(p, _mm256_unpacklo_epi8(low, high));
+  InOrder();
+  Store32(p + 32, _mm256_unpackhi_epi8(low, high));
+  InOrder();
+}
+
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r);
+  // 0rrrrrgg gggbbbbb from the top five bits of each; the 16-bit shifts move bits across bytes,
+  // which the masks drop.
+  const V low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 2), Bytes(0xE0)),
+                                _mm256_and_si256(_mm256_srli_epi16(b, 3), Bytes(0x1F)));
+  const V high = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(r, 1), Bytes(0x7C)),
+                                 _mm256_and_si256(_mm256_srli_epi16(g, 6), Bytes(0x03)));
+  StoreWords(p, low, high);
+}
+
+inline void StoreRgb565(uint8_t* p, const Components& c) {
+  const V b = _mm256_min_epu8(PackBytes(c.b), Bytes(31));
+  const V g = _mm256_min_epu8(PackBytes(c.g), Bytes(63));
+  const V r = _mm256_min_epu8(PackBytes(c.r), Bytes(31));
+  // rrrrrggg gggbbbbb; r << 3 stays within its byte.
+  const V low = _mm256_or_si256(b, _mm256_and_si256(_mm256_slli_epi16(g, 5), Bytes(0xE0)));
+  const V high = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_and_si256(_mm256_srli_epi16(g, 3), Bytes(0x07)));
+  StoreWords(p, low, high);
+}
+
+// B, G, R, 0 pixels: [0] pixels 0-3 | 8-11, [1] 4-7 | 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31.
+struct Bgra32 {
+  V p[4];
+};
+inline Bgra32 Interleave(const Components& c) {
+  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r), zero = _mm256_setzero_si256();
+  const V bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+  const V r0Low = _mm256_unpacklo_epi8(r, zero), r0High = _mm256_unpackhi_epi8(r, zero);
+  return {{_mm256_unpacklo_epi16(bgLow, r0Low), _mm256_unpackhi_epi16(bgLow, r0Low),
+           _mm256_unpacklo_epi16(bgHigh, r0High), _mm256_unpackhi_epi16(bgHigh, r0High)}};
+}
+
+inline void StoreRgb32(uint8_t* p, const Components& c) {
+  const Bgra32 px = Interleave(c);
+  for (int i = 0; i < 4; i += 2) {
+    Store32(p + 64 * (i / 2), _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x20));
+    InOrder();
+    Store32(p + 64 * (i / 2) + 32, _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x31));
+    InOrder();
+  }
+}
+
+// 96 bytes: each lane's four pixels packed to 12 bytes and stored 16 bytes at a time, each store's
+// last four bytes written over by the next one. The second register of a pair is packed to the
+// top 12 bytes under the last four of the first, so that the last store ends at the last pixel.
+inline void StoreRgb24(uint8_t* p, const Components& c) {
+  const Bgra32 px = Interleave(c);
+  const V toLow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                   0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const V toHigh = _mm256_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,  //
+                                    -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
+  for (int i = 0; i < 4; i += 2) {
+    uint8_t* const q = p + 48 * (i / 2);
+    const V first = _mm256_shuffle_epi8(px.p[i], toLow);
+    const V second = _mm256_or_si256(_mm256_srli_si256(first, 8), _mm256_shuffle_epi8(px.p[i + 1], toHigh));
+    StoreLow(q, first);
+    InOrder();
+    StoreLow(q + 8, second);
+    InOrder();
+    StoreHigh(q + 24, first);
+    InOrder();
+    StoreHigh(q + 32, second);
+    InOrder();
+  }
+}
+
+// ---- the loop ----------------------------------------------------------------------------------
+
+// The widest picture, in steps of 32 pixels.
+constexpr int kMaxSteps = 1024 / 32;
+
+// For each step of 32 pixels of a row pair: terms(u, v) once, then store(out, components(luma,
+// terms)) for the first row and again for the second, each row written in increasing address order but for
+// the last step of a width that is not a multiple of 32. Widths from 32 to 1024, heights even.
+template <typename Terms, typename ComponentsOf, typename Store>
+void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                     bool topDown, int bytesPerPixel, Terms terms, ComponentsOf components, Store store) {
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int steps = (width + 31) / 32;
+  decltype(terms(rows.u, rows.v)) cached[kMaxSteps];
+  for (int y = 0; y < height; y += 2) {
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    for (int row = 0; row < 2; ++row) {
+      const uint8_t* const luma = rows.luma + (y + row) * rows.lumaStride;
+      uint8_t* const out = DestRow(dest, destStride, height, y + row, topDown);
+      for (int step = 0; step < steps; ++step) {
+        const int x = step + 1 < steps ? 32 * step : width - 32;
+        if (row == 0) cached[step] = terms(u + x / 2, v + x / 2);
+        store(out + bytesPerPixel * x, components(luma + x, cached[step]));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// A function as a lambda, so that the loop's template inlines it rather than calling a pointer.
+#define ZBQ1_INLINE(f) [](const auto&... args) { return f(args...); }
+
+void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                          bool topDown) {
+  if (width < 32) return sse2::ConvertYuv420ToRgb32(frame, width, height, border, dest, destStride, topDown);
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 4, ZBQ1_INLINE(PackedRgbTerms),
+                  ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb32));
+}
+void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                          bool topDown) {
+  if (width < 32) return sse2::ConvertYuv420ToRgb24(frame, width, height, border, dest, destStride, topDown);
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 3, ZBQ1_INLINE(PackedRgbTerms),
+                  ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb24));
+}
+void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                           bool topDown) {
+  if (width < 32) return sse2::ConvertYuv420ToRgb555(frame, width, height, border, dest, destStride, topDown);
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 2, ZBQ1_INLINE(PackedRgbTerms),
+                  ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb555));
+}
+void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                           bool topDown) {
+  if (width < 32) return sse2::ConvertYuv420ToRgb565(frame, width, height, border, dest, destStride, topDown);
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 2, ZBQ1_INLINE(Rgb565TermsOf),
+                  ZBQ1_INLINE(Rgb565Components), ZBQ1_INLINE(StoreRgb565));
+}
+
+#undef ZBQ1_INLINE
+
+}  // namespace zbq1::avx2
