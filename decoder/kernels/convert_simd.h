@@ -59,22 +59,30 @@ inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t)
 }
 
 // ---- 5-6-5 ------------------------------------------------------------------------------------
-// Each component is (9535 Y + chroma) >> 13 with a chroma part of more than 16 bits. With
-// 9535 Y = 8192 qy + ry and chroma = 8192 qc + rc (0 <= ry, rc < 8192), it is
-// qy + qc + ((ry + rc) >> 13), all in 16-bit lanes.
+// A 5-bit component is the clamped 8-bit one shifted right by 3, that is
+// clamp((9535 Y + chroma) >> 16, 0, 31); a 6-bit one clamp((19070 Y + 2 chroma) >> 16, 0, 63).
+// With the luma product 65536 H + L and the chroma part 65536 Hc + Lc (0 <= L, Lc < 65536), the
+// sum shifted is H + Hc + carry, the carry being L > 65535 - Lc: one signed comparison once both
+// sides have their top bit flipped.
 
+constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
+
+// Hc and 65535 - Lc with the top bit flipped, per pixel.
 struct Split {
-  Doubled quotient, remainder;
+  Doubled high, notLow;
 };
-// ka * a + kb * b + constant of 8 samples in 32 bits, split by 8192.
-inline Split SplitSum(__m128i a, __m128i b, int16_t ka, int16_t kb, int32_t constant) {
-  const __m128i k = _mm_setr_epi16(ka, kb, ka, kb, ka, kb, ka, kb);
+// ka * a + kb * b + constant of 8 samples in 32 bits, split as above.
+inline Split SplitSum(__m128i a, __m128i b, int ka, int kb, int32_t constant) {
+  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(ka) | static_cast<uint32_t>(kb) << 16));
   const __m128i c = _mm_set1_epi32(constant);
   const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), k), c);
   const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), k), c);
-  const __m128i mask = _mm_set1_epi32(8191);
-  return {Double(_mm_packs_epi32(_mm_srai_epi32(low, 13), _mm_srai_epi32(high, 13))),
-          Double(_mm_packs_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask)))};
+  // The low 16 bits sign-extended, so that packing keeps them.
+  const auto notLow = [](__m128i s) {
+    return _mm_srai_epi32(_mm_slli_epi32(_mm_xor_si128(s, _mm_set1_epi32(0x7FFF)), 16), 16);
+  };
+  return {Double(_mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16))),
+          Double(_mm_packs_epi32(notLow(low), notLow(high)))};
 }
 struct Rgb565Terms {
   Split b, g, r;
@@ -83,25 +91,26 @@ inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i u16 = _mm_unpacklo_epi8(Load8(u), zero), v16 = _mm_unpacklo_epi8(Load8(v), zero);
   return {SplitSum(u16, zero, rgb565::kUToB, 0, rgb565::kBlueConstant),
-          SplitSum(u16, v16, rgb565::kUToG, rgb565::kVToG, rgb565::GreenChroma(0, 0)),
+          SplitSum(u16, v16, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
           SplitSum(v16, zero, rgb565::kVToR, 0, rgb565::kRedConstant)};
 }
+// The 5-, 6- and 5-bit components as unclamped words.
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  const __m128i zero = _mm_setzero_si128();
+  const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi16(-0x8000);
   const __m128i y = Load16(luma);
-  const __m128i mask = _mm_set1_epi16(8191);
   Components c;
   for (int h = 0; h < 2; ++h) {
     const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
-    const __m128i qy = _mm_mulhi_epu16(_mm_slli_epi16(yh, 3), _mm_set1_epi16(rgb565::kLuma));
-    const __m128i ry = _mm_and_si128(_mm_mullo_epi16(yh, _mm_set1_epi16(rgb565::kLuma)), mask);
-    const auto component = [&](const Split& s) {
-      const __m128i carry = _mm_srli_epi16(_mm_add_epi16(ry, s.remainder.half[h]), 13);
-      return _mm_add_epi16(_mm_add_epi16(qy, s.quotient.half[h]), carry);
+    const auto component = [&](const Split& s, int factor) {
+      const __m128i k = _mm_set1_epi16(static_cast<int16_t>(factor));
+      const __m128i high = _mm_mulhi_epu16(yh, k);
+      const __m128i low = _mm_xor_si128(_mm_mullo_epi16(yh, k), flip);
+      const __m128i carry = _mm_cmpgt_epi16(low, s.notLow.half[h]);  // -1 where there is one
+      return _mm_sub_epi16(_mm_add_epi16(high, s.high.half[h]), carry);
     };
-    c.b[h] = component(t.b);
-    c.g[h] = component(t.g);
-    c.r[h] = component(t.r);
+    c.b[h] = component(t.b, rgb565::kLuma);
+    c.g[h] = component(t.g, 2 * rgb565::kLuma);
+    c.r[h] = component(t.r, rgb565::kLuma);
   }
   return c;
 }
@@ -111,8 +120,6 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 // Between two stores of a step, so that they reach memory in increasing address order: compilers
 // otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
 inline void InOrder() { __asm__ volatile("" ::: "memory"); }
-
-inline __m128i Clamp255(__m128i v) { return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255)); }
 
 // Four registers of four B, G, R, 0 pixels each.
 struct Bgra16 {
@@ -140,16 +147,34 @@ inline void StoreRgb24(uint8_t* p, const Bgra16& px, Pack24 pack24) {
   Store16(p + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
 }
 
-// 16-bit words of 16 pixels: top5 masks each component, the shifts place them.
-template <int RedShift, int GreenMask, int GreenShift>
-inline void StoreRgb16(uint8_t* p, const Components& c) {
-  for (int h = 0; h < 2; ++h) {
-    const __m128i r = _mm_slli_epi16(_mm_and_si128(Clamp255(c.r[h]), _mm_set1_epi16(0xF8)), RedShift);
-    const __m128i g = _mm_slli_epi16(_mm_and_si128(Clamp255(c.g[h]), _mm_set1_epi16(GreenMask)), GreenShift);
-    const __m128i b = _mm_srli_epi16(Clamp255(c.b[h]), 3);
-    Store16(p + 16 * h, _mm_or_si128(_mm_or_si128(r, g), b));
-    InOrder();
-  }
+// The low and high bytes of 16 16-bit pixels to two stores.
+inline void StoreWords(uint8_t* p, __m128i low, __m128i high) {
+  Store16(p, _mm_unpacklo_epi8(low, high));
+  InOrder();
+  Store16(p + 16, _mm_unpackhi_epi8(low, high));
+  InOrder();
+}
+
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  const __m128i b = _mm_packus_epi16(c.b[0], c.b[1]), g = _mm_packus_epi16(c.g[0], c.g[1]);
+  const __m128i r = _mm_packus_epi16(c.r[0], c.r[1]);
+  // 0rrrrrgg gggbbbbb from the top five bits of each; the 16-bit shifts move bits across bytes,
+  // which the masks drop.
+  const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 2), _mm_set1_epi8(-0x20)),
+                                   _mm_and_si128(_mm_srli_epi16(b, 3), _mm_set1_epi8(0x1F)));
+  const __m128i high = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(r, 1), _mm_set1_epi8(0x7C)),
+                                    _mm_and_si128(_mm_srli_epi16(g, 6), _mm_set1_epi8(0x03)));
+  StoreWords(p, low, high);
+}
+
+inline void StoreRgb565(uint8_t* p, const Components& c) {
+  const __m128i b = _mm_min_epu8(_mm_packus_epi16(c.b[0], c.b[1]), _mm_set1_epi8(31));
+  const __m128i g = _mm_min_epu8(_mm_packus_epi16(c.g[0], c.g[1]), _mm_set1_epi8(63));
+  const __m128i r = _mm_min_epu8(_mm_packus_epi16(c.r[0], c.r[1]), _mm_set1_epi8(31));
+  // rrrrrggg gggbbbbb; r << 3 stays within its byte.
+  const __m128i low = _mm_or_si128(b, _mm_and_si128(_mm_slli_epi16(g, 5), _mm_set1_epi8(-0x20)));
+  const __m128i high = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_and_si128(_mm_srli_epi16(g, 3), _mm_set1_epi8(0x07)));
+  StoreWords(p, low, high);
 }
 
 // ---- the loop ---------------------------------------------------------------------------------
@@ -189,6 +214,9 @@ inline void StoreWord(uint8_t* p, uint16_t word) {
   p[1] = static_cast<uint8_t>(word >> 8);
 }
 
+// The chroma terms as a lambda, so that the loop inlines them rather than calling a pointer.
+inline constexpr auto kPackedRgbTerms = [](const uint8_t* u, const uint8_t* v) { return PackedRgbTerms(u, v); };
+
 // Every converter but the 24-bit one, whose packing differs by instruction set.
 inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                  bool topDown) {
@@ -217,7 +245,7 @@ inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_
 inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
         const Bgra16 px = Interleave(PackedRgbComponents(luma, t));
         for (int i = 0; i < 4; ++i) {
@@ -232,7 +260,7 @@ template <typename Pack24>
 inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown, Pack24 pack24) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [pack24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
         StoreRgb24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)), pack24);
       },
@@ -242,9 +270,9 @@ inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8
 inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                    bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb16<7, 0xF8, 2>(out + 2 * x, PackedRgbComponents(luma, t));
+        StoreRgb555(out + 2 * x, PackedRgbComponents(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V))); });
 }
@@ -252,9 +280,10 @@ inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint
 inline void Rgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                    bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, Rgb565TermsOf,
+      frame, width, height, border, dest, destStride, topDown,
+      [](const uint8_t* u, const uint8_t* v) { return Rgb565TermsOf(u, v); },
       [](uint8_t* out, int x, const uint8_t* luma, const Rgb565Terms& t) {
-        StoreRgb16<8, 0xFC, 3>(out + 2 * x, Rgb565Components(luma, t));
+        StoreRgb565(out + 2 * x, Rgb565Components(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb565(Rgb565Colour(Y, U, V))); });
 }
