@@ -108,14 +108,25 @@ inline Split SplitSum(V a, V b, int ka, int kb, int32_t constant) {
   return {Double(_mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16))),
           Double(_mm256_packs_epi32(notLow(low), notLow(high)))};
 }
+// k * a + constant of 16 samples a from 0 to 255, split as above in 16-bit lanes: the halves of
+// the product, then the constant's low half added to the low one, with its carry.
+inline Split SplitProduct(V a, int k, int32_t constant) {
+  const V factor = Words(k);
+  const V productHigh = _mm256_mulhi_epi16(a, factor), productLow = _mm256_mullo_epi16(a, factor);
+  const int constantLow = constant & 0xFFFF;
+  const V carry = _mm256_cmpgt_epi16(_mm256_xor_si256(productLow, Words(0x8000)), Words((0xFFFF - constantLow) ^ 0x8000));
+  const V high = _mm256_sub_epi16(_mm256_add_epi16(productHigh, Words(constant >> 16)), carry);
+  const V low = _mm256_add_epi16(productLow, Words(constantLow));
+  return {Double(high), Double(_mm256_xor_si256(low, Words(0x7FFF)))};
+}
 struct Rgb565Terms {
   Split b, g, r;
 };
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  const V u16 = LoadChroma(u), v16 = LoadChroma(v), zero = _mm256_setzero_si256();
-  return {SplitSum(u16, zero, rgb565::kUToB, 0, rgb565::kBlueConstant),
+  const V u16 = LoadChroma(u), v16 = LoadChroma(v);
+  return {SplitProduct(u16, rgb565::kUToB, rgb565::kBlueConstant),
           SplitSum(u16, v16, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
-          SplitSum(v16, zero, rgb565::kVToR, 0, rgb565::kRedConstant)};
+          SplitProduct(v16, rgb565::kVToR, rgb565::kRedConstant)};
 }
 // The 5-, 6- and 5-bit components as unclamped words.
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {

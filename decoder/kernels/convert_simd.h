@@ -84,15 +84,27 @@ inline Split SplitSum(__m128i a, __m128i b, int ka, int kb, int32_t constant) {
   return {Double(_mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16))),
           Double(_mm_packs_epi32(notLow(low), notLow(high)))};
 }
+// k * a + constant of 8 samples a from 0 to 255, split as above in 16-bit lanes: the halves of
+// the product, then the constant's low half added to the low one, with its carry.
+inline __m128i Set16(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+inline Split SplitProduct(__m128i a, int k, int32_t constant) {
+  const __m128i factor = Set16(k);
+  const __m128i productHigh = _mm_mulhi_epi16(a, factor), productLow = _mm_mullo_epi16(a, factor);
+  const int constantLow = constant & 0xFFFF;
+  const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(productLow, Set16(0x8000)), Set16((0xFFFF - constantLow) ^ 0x8000));
+  const __m128i high = _mm_sub_epi16(_mm_add_epi16(productHigh, Set16(constant >> 16)), carry);
+  const __m128i low = _mm_add_epi16(productLow, Set16(constantLow));
+  return {Double(high), Double(_mm_xor_si128(low, Set16(0x7FFF)))};
+}
 struct Rgb565Terms {
   Split b, g, r;
 };
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i u16 = _mm_unpacklo_epi8(Load8(u), zero), v16 = _mm_unpacklo_epi8(Load8(v), zero);
-  return {SplitSum(u16, zero, rgb565::kUToB, 0, rgb565::kBlueConstant),
+  return {SplitProduct(u16, rgb565::kUToB, rgb565::kBlueConstant),
           SplitSum(u16, v16, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
-          SplitSum(v16, zero, rgb565::kVToR, 0, rgb565::kRedConstant)};
+          SplitProduct(v16, rgb565::kVToR, rgb565::kRedConstant)};
 }
 // The 5-, 6- and 5-bit components as unclamped words.
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
