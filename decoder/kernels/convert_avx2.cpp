@@ -1,5 +1,5 @@
 // Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
-// worked out once for both rows. A width that is not a multiple of 32 ends with a step at
+// worked out once for both rows (which costs less than the SSE2 code's row of stored terms). A width that is not a multiple of 32 ends with a step at
 // width - 32, which writes some pixels of the step before it again (the same bytes), so no store
 // leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2 (which
 // needs no arithmetic) are the SSE2 code's.
@@ -226,29 +226,27 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-// The widest picture, in steps of 32 pixels.
-constexpr int kMaxSteps = 1024 / 32;
-
-// For each step of 32 pixels of a row pair: terms(u, v) once, then store(out, components(luma,
-// terms)) for the first row and again for the second, each row written in increasing address order but for
-// the last step of a width that is not a multiple of 32. Widths from 32 to 1024, heights even.
+// For each step of 32 pixels of a row pair: terms(u, v) once, kept in registers, then
+// store(out, components(luma, terms)) for the first row and for the second. Each row is written in
+// increasing address order but for the last step of a width that is not a multiple of 32. Widths
+// of 32 or more, heights even.
 template <typename Terms, typename ComponentsOf, typename Store>
 void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                      bool topDown, int bytesPerPixel, Terms terms, ComponentsOf components, Store store) {
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
   const int steps = (width + 31) / 32;
-  decltype(terms(rows.u, rows.v)) cached[kMaxSteps];
   for (int y = 0; y < height; y += 2) {
     const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
     const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
-    for (int row = 0; row < 2; ++row) {
-      const uint8_t* const luma = rows.luma + (y + row) * rows.lumaStride;
-      uint8_t* const out = DestRow(dest, destStride, height, y + row, topDown);
-      for (int step = 0; step < steps; ++step) {
-        const int x = step + 1 < steps ? 32 * step : width - 32;
-        if (row == 0) cached[step] = terms(u + x / 2, v + x / 2);
-        store(out + bytesPerPixel * x, components(luma + x, cached[step]));
-      }
+    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
+    const uint8_t* const luma1 = luma0 + rows.lumaStride;
+    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
+    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int step = 0; step < steps; ++step) {
+      const int x = step + 1 < steps ? 32 * step : width - 32;
+      const auto t = terms(u + x / 2, v + x / 2);
+      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
+      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
     }
   }
 }
