@@ -228,11 +228,14 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
 
 // For each step of 32 pixels of a row pair: terms(u, v) once, kept in registers, then
 // store(out, components(luma, terms)) for the first row and for the second. Each row is written in
-// increasing address order but for the last step of a width that is not a multiple of 32. Widths
-// of 32 or more, heights even.
+// increasing address order but for the last step of a width that is not a multiple of 32. Pictures
+// narrower than 32 pixels go to `narrow`, the SSE2 converter. Heights even.
+using NarrowConverter = decltype(&sse2::ConvertYuv420ToRgb32);
 template <typename Terms, typename ComponentsOf, typename Store>
 void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                     bool topDown, int bytesPerPixel, Terms terms, ComponentsOf components, Store store) {
+                     bool topDown, NarrowConverter narrow, int bytesPerPixel, Terms terms, ComponentsOf components,
+                     Store store) {
+  if (width < 32) return narrow(frame, width, height, border, dest, destStride, topDown);
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
   const int steps = (width + 31) / 32;
   for (int y = 0; y < height; y += 2) {
@@ -258,27 +261,23 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
 
 void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  if (width < 32) return sse2::ConvertYuv420ToRgb32(frame, width, height, border, dest, destStride, topDown);
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 4, ZBQ1_INLINE(PackedRgbTerms),
-                  ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb32));
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb32, 4,
+                  ZBQ1_INLINE(PackedRgbTerms), ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb32));
 }
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  if (width < 32) return sse2::ConvertYuv420ToRgb24(frame, width, height, border, dest, destStride, topDown);
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 3, ZBQ1_INLINE(PackedRgbTerms),
-                  ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb24));
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb24, 3,
+                  ZBQ1_INLINE(PackedRgbTerms), ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb24));
 }
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
-  if (width < 32) return sse2::ConvertYuv420ToRgb555(frame, width, height, border, dest, destStride, topDown);
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 2, ZBQ1_INLINE(PackedRgbTerms),
-                  ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb555));
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb555, 2,
+                  ZBQ1_INLINE(PackedRgbTerms), ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb555));
 }
 void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
-  if (width < 32) return sse2::ConvertYuv420ToRgb565(frame, width, height, border, dest, destStride, topDown);
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, 2, ZBQ1_INLINE(Rgb565TermsOf),
-                  ZBQ1_INLINE(Rgb565Components), ZBQ1_INLINE(StoreRgb565));
+  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb565, 2,
+                  ZBQ1_INLINE(Rgb565TermsOf), ZBQ1_INLINE(Rgb565Components), ZBQ1_INLINE(StoreRgb565));
 }
 
 #undef ZBQ1_INLINE
