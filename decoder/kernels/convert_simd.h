@@ -229,7 +229,7 @@ inline void StoreWord(uint8_t* p, uint16_t word) {
 // The chroma terms as a lambda, so that the loop inlines them rather than calling a pointer.
 inline constexpr auto kPackedRgbTerms = [](const uint8_t* u, const uint8_t* v) { return PackedRgbTerms(u, v); };
 
-// Every converter but the 24-bit one, whose packing differs by instruction set.
+// Every converter but the 24-bit one, whose stores differ by instruction set.
 inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                  bool topDown) {
   // Packing needs no arithmetic, so each row takes its chroma row itself.
@@ -268,13 +268,14 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
-template <typename Pack24>
+// store24(p, pixels) writes the 48 bytes of 16 pixels.
+template <typename Store24>
 inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                  bool topDown, Pack24 pack24) {
+                  bool topDown, Store24 store24) {
   ConvertRowPairs(
       frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
-      [pack24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)), pack24);
+      [store24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        store24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
