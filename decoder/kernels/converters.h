@@ -8,7 +8,7 @@
 
 namespace zbq1 {
 
-// The widest picture a converter takes: the decoder's widest (the SIMD converters keep the chroma
+// The widest picture a converter takes: the decoder's widest (the SSE2 converters keep the chroma
 // terms of one row on the stack).
 inline constexpr int kMaxConvertWidth = 1024;
 
