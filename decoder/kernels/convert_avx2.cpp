@@ -258,28 +258,20 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
 
 // A function as a lambda, so that the loop's template inlines it rather than calling a pointer.
 #define ZBQ1_INLINE(f) [](const auto&... args) { return f(args...); }
+// The converter to `format`, with the SSE2 one for narrow pictures.
+#define ZBQ1_CONVERTER(format, bytesPerPixel, terms, components, store)                                          \
+  void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
+                               ptrdiff_t destStride, bool topDown) {                                            \
+    ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420To##format,     \
+                    bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
+  }
 
-void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                          bool topDown) {
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb32, 4,
-                  ZBQ1_INLINE(PackedRgbTerms), ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb32));
-}
-void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                          bool topDown) {
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb24, 3,
-                  ZBQ1_INLINE(PackedRgbTerms), ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb24));
-}
-void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                           bool topDown) {
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb555, 2,
-                  ZBQ1_INLINE(PackedRgbTerms), ZBQ1_INLINE(PackedRgbComponents), ZBQ1_INLINE(StoreRgb555));
-}
-void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                           bool topDown) {
-  ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420ToRgb565, 2,
-                  ZBQ1_INLINE(Rgb565TermsOf), ZBQ1_INLINE(Rgb565Components), ZBQ1_INLINE(StoreRgb565));
-}
+ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms, PackedRgbComponents, StoreRgb32)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms, PackedRgbComponents, StoreRgb24)
+ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms, PackedRgbComponents, StoreRgb555)
+ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
+#undef ZBQ1_CONVERTER
 #undef ZBQ1_INLINE
 
 }  // namespace zbq1::avx2
