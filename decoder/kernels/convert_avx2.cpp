@@ -1,8 +1,9 @@
 // Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
-// worked out once for both rows (which costs less than the SSE2 code's row of stored terms). A width that is not a multiple of 32 ends with a step at
-// width - 32, which writes some pixels of the step before it again (the same bytes), so no store
-// leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2 (which
-// needs no arithmetic) are the SSE2 code's.
+// worked out once for both rows (which costs less here than the SSE2 code's row of stored terms),
+// with the colour arithmetic of convert_lanes.h. A width that is not a multiple of 32 ends with a
+// step at width - 32, which writes some pixels of the step before it again (the same bytes), so no
+// store leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2
+// (which needs no arithmetic) are the SSE2 code's.
 // Nothing here may be inline code shared with other files: they are built without AVX2, so only
 // colour.h's constants are used, and the helpers have internal linkage.
 #include <immintrin.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "colour.h"
+#include "convert_lanes.h"
 #include "frame_rows.h"
 #include "kernel_impl.h"
 
@@ -19,7 +21,6 @@ namespace {
 using V = __m256i;
 
 inline V Words(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
-inline V Bytes(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store32(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -39,112 +40,36 @@ inline Luma LoadLuma(const uint8_t* luma) {
 }
 
 // The 16 chroma samples of a step as words in the order 0-3, 8-11 | 4-7, 12-15: unpacking such a
-// register with itself gives each lane's samples twice, for pixels 0-15 and 16-31 (Double).
+// register with itself (convert_lanes::Double) gives each lane's samples twice, for pixels 0-15
+// and 16-31.
 inline V LoadChroma(const uint8_t* c) { return _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(Load16(c)), 0xD8); }
-struct Doubled {
-  V half[2];
-};
-inline Doubled Double(V t) { return {{_mm256_unpacklo_epi16(t, t), _mm256_unpackhi_epi16(t, t)}}; }
 
 // Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
-struct Components {
-  V b[2], g[2], r[2];
-};
+using Components = convert_lanes::Components<32>;
+using PackedTerms = convert_lanes::PackedTerms<32>;
+using Rgb565Terms = convert_lanes::Rgb565Terms<32>;
+
 // Clamped to 0..255 as bytes in the order 0-7, 16-23 | 8-15, 24-31, which unpacking two such
 // registers with each other turns back into the order of the pixels.
 inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
 
-// ---- 15, 24 and 32 bits: the conversion of colour.h in 16-bit lanes ---------------------------
-
-struct PackedTerms {
-  Doubled b, g, r;
-};
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  const V offset = Words(packed_rgb::kChromaOffset);
-  const V us = _mm256_slli_epi16(_mm256_sub_epi16(LoadChroma(u), offset), 3);
-  const V vs = _mm256_slli_epi16(_mm256_sub_epi16(LoadChroma(v), offset), 3);
-  // The two green terms are rounded down apart and then added, as colour.h has it.
-  const V g = _mm256_add_epi16(_mm256_mulhi_epi16(us, Words(packed_rgb::kUToG)),
-                               _mm256_mulhi_epi16(vs, Words(packed_rgb::kVToG)));
-  return {Double(_mm256_mulhi_epi16(us, Words(packed_rgb::kUToB))), Double(g),
-          Double(_mm256_mulhi_epi16(vs, Words(packed_rgb::kVToR)))};
+  return convert_lanes::PackedRgbTerms(LoadChroma(u), LoadChroma(v));
 }
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
   const Luma y = LoadLuma(luma);
+  const V offset = Words(packed_rgb::kLumaOffset);
+  const V above[2] = {_mm256_subs_epu16(y.half[0], offset), _mm256_subs_epu16(y.half[1], offset)};
   Components c;
-  for (int h = 0; h < 2; ++h) {
-    const V above = _mm256_subs_epu16(y.half[h], Words(packed_rgb::kLumaOffset));
-    const V yt = _mm256_mulhi_epi16(_mm256_slli_epi16(above, 3), Words(packed_rgb::kLuma));
-    c.b[h] = _mm256_add_epi16(yt, t.b.half[h]);
-    c.g[h] = _mm256_add_epi16(yt, t.g.half[h]);
-    c.r[h] = _mm256_add_epi16(yt, t.r.half[h]);
-  }
+  convert_lanes::AddPackedRgbLuma(above, t, c);
   return c;
 }
 
-// ---- 5-6-5 -------------------------------------------------------------------------------------
-// A 5-bit component is the clamped 8-bit one shifted right by 3, that is
-// clamp((9535 Y + chroma) >> 16, 0, 31); a 6-bit one clamp((19070 Y + 2 chroma) >> 16, 0, 63).
-// With the luma product 65536 H + L and the chroma part 65536 Hc + Lc (0 <= L, Lc < 65536), the
-// sum shifted is H + Hc + carry, the carry being L > 65535 - Lc: one signed comparison once both
-// sides have their top bit flipped.
-
-constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
-
-// Hc and 65535 - Lc with the top bit flipped, per pixel.
-struct Split {
-  Doubled high, notLow;
-};
-// ka * a + kb * b + constant of 16 samples in 32 bits, split as above.
-inline Split SplitSum(V a, V b, int ka, int kb, int32_t constant) {
-  const V k = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(ka) | static_cast<uint32_t>(kb) << 16));
-  const V c = _mm256_set1_epi32(constant);
-  const V low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), k), c);
-  const V high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), k), c);
-  // The low 16 bits sign-extended, so that packing keeps them.
-  const auto notLow = [](V s) {
-    return _mm256_srai_epi32(_mm256_slli_epi32(_mm256_xor_si256(s, _mm256_set1_epi32(0x7FFF)), 16), 16);
-  };
-  return {Double(_mm256_packs_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16))),
-          Double(_mm256_packs_epi32(notLow(low), notLow(high)))};
-}
-// k * a + constant of 16 samples a from 0 to 255, split as above in 16-bit lanes: the halves of
-// the product, then the constant's low half added to the low one, with its carry.
-inline Split SplitProduct(V a, int k, int32_t constant) {
-  const V factor = Words(k);
-  const V productHigh = _mm256_mulhi_epi16(a, factor), productLow = _mm256_mullo_epi16(a, factor);
-  const int constantLow = constant & 0xFFFF;
-  const V carry = _mm256_cmpgt_epi16(_mm256_xor_si256(productLow, Words(0x8000)), Words((0xFFFF - constantLow) ^ 0x8000));
-  const V high = _mm256_sub_epi16(_mm256_add_epi16(productHigh, Words(constant >> 16)), carry);
-  const V low = _mm256_add_epi16(productLow, Words(constantLow));
-  return {Double(high), Double(_mm256_xor_si256(low, Words(0x7FFF)))};
-}
-struct Rgb565Terms {
-  Split b, g, r;
-};
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  const V u16 = LoadChroma(u), v16 = LoadChroma(v);
-  return {SplitProduct(u16, rgb565::kUToB, rgb565::kBlueConstant),
-          SplitSum(u16, v16, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
-          SplitProduct(v16, rgb565::kVToR, rgb565::kRedConstant)};
+  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
 }
-// The 5-, 6- and 5-bit components as unclamped words.
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  const Luma y = LoadLuma(luma);
-  const V flip = Words(0x8000);
-  Components c;
-  for (int h = 0; h < 2; ++h) {
-    const auto component = [&](const Split& s, int factor) {
-      const V high = _mm256_mulhi_epu16(y.half[h], Words(factor));
-      const V low = _mm256_xor_si256(_mm256_mullo_epi16(y.half[h], Words(factor)), flip);
-      const V carry = _mm256_cmpgt_epi16(low, s.notLow.half[h]);  // -1 where there is one
-      return _mm256_sub_epi16(_mm256_add_epi16(high, s.high.half[h]), carry);
-    };
-    c.b[h] = component(t.b, rgb565::kLuma);
-    c.g[h] = component(t.g, 2 * rgb565::kLuma);
-    c.r[h] = component(t.r, rgb565::kLuma);
-  }
-  return c;
+  return convert_lanes::Rgb565Components(LoadLuma(luma).half, t);
 }
 
 // ---- packing -----------------------------------------------------------------------------------
@@ -158,24 +83,12 @@ inline void StoreWords(uint8_t* p, V low, V high) {
 }
 
 inline void StoreRgb555(uint8_t* p, const Components& c) {
-  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r);
-  // 0rrrrrgg gggbbbbb from the top five bits of each; the 16-bit shifts move bits across bytes,
-  // which the masks drop.
-  const V low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 2), Bytes(0xE0)),
-                                _mm256_and_si256(_mm256_srli_epi16(b, 3), Bytes(0x1F)));
-  const V high = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(r, 1), Bytes(0x7C)),
-                                 _mm256_and_si256(_mm256_srli_epi16(g, 6), Bytes(0x03)));
-  StoreWords(p, low, high);
+  const auto bytes = convert_lanes::Rgb555Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
 }
-
 inline void StoreRgb565(uint8_t* p, const Components& c) {
-  const V b = _mm256_min_epu8(PackBytes(c.b), Bytes(31));
-  const V g = _mm256_min_epu8(PackBytes(c.g), Bytes(63));
-  const V r = _mm256_min_epu8(PackBytes(c.r), Bytes(31));
-  // rrrrrggg gggbbbbb; r << 3 stays within its byte.
-  const V low = _mm256_or_si256(b, _mm256_and_si256(_mm256_slli_epi16(g, 5), Bytes(0xE0)));
-  const V high = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_and_si256(_mm256_srli_epi16(g, 3), Bytes(0x07)));
-  StoreWords(p, low, high);
+  const auto bytes = convert_lanes::Rgb565Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
 }
 
 // B, G, R, 0 pixels: [0] pixels 0-3 | 8-11, [1] 4-7 | 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31.

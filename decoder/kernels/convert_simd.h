@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include "colour.h"
+#include "convert_lanes.h"
 #include "frame_rows.h"
 #include "sse2_memory.h"
 
@@ -17,114 +18,32 @@ using sse2::Load16;
 using sse2::Load8;
 using sse2::Store16;
 
-// 16-bit lanes of 8 samples as 16 pixels: [0] pixels 0-7, [1] 8-15, each sample serving two.
-struct Doubled {
-  __m128i half[2];
-};
-inline Doubled Double(__m128i t) { return {{_mm_unpacklo_epi16(t, t), _mm_unpackhi_epi16(t, t)}}; }
+using Components = convert_lanes::Components<16>;
+using PackedTerms = convert_lanes::PackedTerms<16>;
+using Rgb565Terms = convert_lanes::Rgb565Terms<16>;
 
-// Colour components of 16 pixels as 16-bit values before clamping.
-struct Components {
-  __m128i b[2], g[2], r[2];
-};
+// The 8 chroma samples of a step as words.
+inline __m128i LoadChroma(const uint8_t* c) { return _mm_unpacklo_epi8(Load8(c), _mm_setzero_si128()); }
 
-// ---- 15, 24 and 32 bits ------------------------------------------------------------------------
-
-struct PackedTerms {
-  Doubled b, g, r;
-};
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i offset = _mm_set1_epi16(packed_rgb::kChromaOffset);
-  const __m128i us = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(Load8(u), zero), offset), 3);
-  const __m128i vs = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(Load8(v), zero), offset), 3);
-  // The two green terms are rounded down apart and then added, as the format has it.
-  const __m128i g = _mm_add_epi16(_mm_mulhi_epi16(us, _mm_set1_epi16(packed_rgb::kUToG)),
-                                  _mm_mulhi_epi16(vs, _mm_set1_epi16(packed_rgb::kVToG)));
-  return {Double(_mm_mulhi_epi16(us, _mm_set1_epi16(packed_rgb::kUToB))), Double(g),
-          Double(_mm_mulhi_epi16(vs, _mm_set1_epi16(packed_rgb::kVToR)))};
+  return convert_lanes::PackedRgbTerms(LoadChroma(u), LoadChroma(v));
 }
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i y = _mm_subs_epu8(Load16(luma), _mm_set1_epi8(packed_rgb::kLumaOffset));
+  const __m128i above[2] = {_mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero)};
   Components c;
-  for (int h = 0; h < 2; ++h) {
-    const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
-    const __m128i yt = _mm_mulhi_epi16(_mm_slli_epi16(yh, 3), _mm_set1_epi16(packed_rgb::kLuma));
-    c.b[h] = _mm_add_epi16(yt, t.b.half[h]);
-    c.g[h] = _mm_add_epi16(yt, t.g.half[h]);
-    c.r[h] = _mm_add_epi16(yt, t.r.half[h]);
-  }
+  convert_lanes::AddPackedRgbLuma(above, t, c);
   return c;
 }
 
-// ---- 5-6-5 ------------------------------------------------------------------------------------
-// A 5-bit component is the clamped 8-bit one shifted right by 3, that is
-// clamp((9535 Y + chroma) >> 16, 0, 31); a 6-bit one clamp((19070 Y + 2 chroma) >> 16, 0, 63).
-// With the luma product 65536 H + L and the chroma part 65536 Hc + Lc (0 <= L, Lc < 65536), the
-// sum shifted is H + Hc + carry, the carry being L > 65535 - Lc: one signed comparison once both
-// sides have their top bit flipped.
-
-constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
-
-// Hc and 65535 - Lc with the top bit flipped, per pixel.
-struct Split {
-  Doubled high, notLow;
-};
-// ka * a + kb * b + constant of 8 samples in 32 bits, split as above.
-inline Split SplitSum(__m128i a, __m128i b, int ka, int kb, int32_t constant) {
-  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint16_t>(ka) | static_cast<uint32_t>(kb) << 16));
-  const __m128i c = _mm_set1_epi32(constant);
-  const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), k), c);
-  const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), k), c);
-  // The low 16 bits sign-extended, so that packing keeps them.
-  const auto notLow = [](__m128i s) {
-    return _mm_srai_epi32(_mm_slli_epi32(_mm_xor_si128(s, _mm_set1_epi32(0x7FFF)), 16), 16);
-  };
-  return {Double(_mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16))),
-          Double(_mm_packs_epi32(notLow(low), notLow(high)))};
-}
-// k * a + constant of 8 samples a from 0 to 255, split as above in 16-bit lanes: the halves of
-// the product, then the constant's low half added to the low one, with its carry.
-inline __m128i Set16(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
-inline Split SplitProduct(__m128i a, int k, int32_t constant) {
-  const __m128i factor = Set16(k);
-  const __m128i productHigh = _mm_mulhi_epi16(a, factor), productLow = _mm_mullo_epi16(a, factor);
-  const int constantLow = constant & 0xFFFF;
-  const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(productLow, Set16(0x8000)), Set16((0xFFFF - constantLow) ^ 0x8000));
-  const __m128i high = _mm_sub_epi16(_mm_add_epi16(productHigh, Set16(constant >> 16)), carry);
-  const __m128i low = _mm_add_epi16(productLow, Set16(constantLow));
-  return {Double(high), Double(_mm_xor_si128(low, Set16(0x7FFF)))};
-}
-struct Rgb565Terms {
-  Split b, g, r;
-};
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i u16 = _mm_unpacklo_epi8(Load8(u), zero), v16 = _mm_unpacklo_epi8(Load8(v), zero);
-  return {SplitProduct(u16, rgb565::kUToB, rgb565::kBlueConstant),
-          SplitSum(u16, v16, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
-          SplitProduct(v16, rgb565::kVToR, rgb565::kRedConstant)};
+  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
 }
-// The 5-, 6- and 5-bit components as unclamped words.
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi16(-0x8000);
-  const __m128i y = Load16(luma);
-  Components c;
-  for (int h = 0; h < 2; ++h) {
-    const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
-    const auto component = [&](const Split& s, int factor) {
-      const __m128i k = _mm_set1_epi16(static_cast<int16_t>(factor));
-      const __m128i high = _mm_mulhi_epu16(yh, k);
-      const __m128i low = _mm_xor_si128(_mm_mullo_epi16(yh, k), flip);
-      const __m128i carry = _mm_cmpgt_epi16(low, s.notLow.half[h]);  // -1 where there is one
-      return _mm_sub_epi16(_mm_add_epi16(high, s.high.half[h]), carry);
-    };
-    c.b[h] = component(t.b, rgb565::kLuma);
-    c.g[h] = component(t.g, 2 * rgb565::kLuma);
-    c.r[h] = component(t.r, rgb565::kLuma);
-  }
-  return c;
+  const __m128i zero = _mm_setzero_si128(), y = Load16(luma);
+  const __m128i words[2] = {_mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero)};
+  return convert_lanes::Rgb565Components(words, t);
 }
 
 // ---- packing ----------------------------------------------------------------------------------
@@ -168,25 +87,12 @@ inline void StoreWords(uint8_t* p, __m128i low, __m128i high) {
 }
 
 inline void StoreRgb555(uint8_t* p, const Components& c) {
-  const __m128i b = _mm_packus_epi16(c.b[0], c.b[1]), g = _mm_packus_epi16(c.g[0], c.g[1]);
-  const __m128i r = _mm_packus_epi16(c.r[0], c.r[1]);
-  // 0rrrrrgg gggbbbbb from the top five bits of each; the 16-bit shifts move bits across bytes,
-  // which the masks drop.
-  const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 2), _mm_set1_epi8(-0x20)),
-                                   _mm_and_si128(_mm_srli_epi16(b, 3), _mm_set1_epi8(0x1F)));
-  const __m128i high = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(r, 1), _mm_set1_epi8(0x7C)),
-                                    _mm_and_si128(_mm_srli_epi16(g, 6), _mm_set1_epi8(0x03)));
-  StoreWords(p, low, high);
+  const auto bytes = convert_lanes::Rgb555Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
 }
-
 inline void StoreRgb565(uint8_t* p, const Components& c) {
-  const __m128i b = _mm_min_epu8(_mm_packus_epi16(c.b[0], c.b[1]), _mm_set1_epi8(31));
-  const __m128i g = _mm_min_epu8(_mm_packus_epi16(c.g[0], c.g[1]), _mm_set1_epi8(63));
-  const __m128i r = _mm_min_epu8(_mm_packus_epi16(c.r[0], c.r[1]), _mm_set1_epi8(31));
-  // rrrrrggg gggbbbbb; r << 3 stays within its byte.
-  const __m128i low = _mm_or_si128(b, _mm_and_si128(_mm_slli_epi16(g, 5), _mm_set1_epi8(-0x20)));
-  const __m128i high = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_and_si128(_mm_srli_epi16(g, 3), _mm_set1_epi8(0x07)));
-  StoreWords(p, low, high);
+  const auto bytes = convert_lanes::Rgb565Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
 }
 
 // ---- the loop ---------------------------------------------------------------------------------
