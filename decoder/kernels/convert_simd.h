@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include "colour.h"
+#include "convert_lanes.h"
 #include "frame_rows.h"
 #include "sse2_memory.h"
 
@@ -17,93 +18,32 @@ using sse2::Load16;
 using sse2::Load8;
 using sse2::Store16;
 
-// 16-bit lanes of 8 samples as 16 pixels: [0] pixels 0-7, [1] 8-15, each sample serving two.
-struct Doubled {
-  __m128i half[2];
-};
-inline Doubled Double(__m128i t) { return {{_mm_unpacklo_epi16(t, t), _mm_unpackhi_epi16(t, t)}}; }
+using Components = convert_lanes::Components<16>;
+using PackedTerms = convert_lanes::PackedTerms<16>;
+using Rgb565Terms = convert_lanes::Rgb565Terms<16>;
 
-// Colour components of 16 pixels as 16-bit values before clamping.
-struct Components {
-  __m128i b[2], g[2], r[2];
-};
+// The 8 chroma samples of a step as words.
+inline __m128i LoadChroma(const uint8_t* c) { return _mm_unpacklo_epi8(Load8(c), _mm_setzero_si128()); }
 
-// ---- 15, 24 and 32 bits ------------------------------------------------------------------------
-
-struct PackedTerms {
-  Doubled b, g, r;
-};
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i offset = _mm_set1_epi16(packed_rgb::kChromaOffset);
-  const __m128i us = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(Load8(u), zero), offset), 3);
-  const __m128i vs = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(Load8(v), zero), offset), 3);
-  // The two green terms are rounded down apart and then added, as the format has it.
-  const __m128i g = _mm_add_epi16(_mm_mulhi_epi16(us, _mm_set1_epi16(packed_rgb::kUToG)),
-                                  _mm_mulhi_epi16(vs, _mm_set1_epi16(packed_rgb::kVToG)));
-  return {Double(_mm_mulhi_epi16(us, _mm_set1_epi16(packed_rgb::kUToB))), Double(g),
-          Double(_mm_mulhi_epi16(vs, _mm_set1_epi16(packed_rgb::kVToR)))};
+  return convert_lanes::PackedRgbTerms(LoadChroma(u), LoadChroma(v));
 }
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i y = _mm_subs_epu8(Load16(luma), _mm_set1_epi8(packed_rgb::kLumaOffset));
+  const __m128i above[2] = {_mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero)};
   Components c;
-  for (int h = 0; h < 2; ++h) {
-    const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
-    const __m128i yt = _mm_mulhi_epi16(_mm_slli_epi16(yh, 3), _mm_set1_epi16(packed_rgb::kLuma));
-    c.b[h] = _mm_add_epi16(yt, t.b.half[h]);
-    c.g[h] = _mm_add_epi16(yt, t.g.half[h]);
-    c.r[h] = _mm_add_epi16(yt, t.r.half[h]);
-  }
+  convert_lanes::AddPackedRgbLuma(above, t, c);
   return c;
 }
 
-// ---- 5-6-5 ------------------------------------------------------------------------------------
-// Each component is (9535 Y + chroma) >> 13 with a chroma part of more than 16 bits. With
-// 9535 Y = 8192 qy + ry and chroma = 8192 qc + rc (0 <= ry, rc < 8192), it is
-// qy + qc + ((ry + rc) >> 13), all in 16-bit lanes.
-
-struct Split {
-  Doubled quotient, remainder;
-};
-// ka * a + kb * b + constant of 8 samples in 32 bits, split by 8192.
-inline Split SplitSum(__m128i a, __m128i b, int16_t ka, int16_t kb, int32_t constant) {
-  const __m128i k = _mm_setr_epi16(ka, kb, ka, kb, ka, kb, ka, kb);
-  const __m128i c = _mm_set1_epi32(constant);
-  const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), k), c);
-  const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), k), c);
-  const __m128i mask = _mm_set1_epi32(8191);
-  return {Double(_mm_packs_epi32(_mm_srai_epi32(low, 13), _mm_srai_epi32(high, 13))),
-          Double(_mm_packs_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask)))};
-}
-struct Rgb565Terms {
-  Split b, g, r;
-};
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i u16 = _mm_unpacklo_epi8(Load8(u), zero), v16 = _mm_unpacklo_epi8(Load8(v), zero);
-  return {SplitSum(u16, zero, rgb565::kUToB, 0, rgb565::kBlueConstant),
-          SplitSum(u16, v16, rgb565::kUToG, rgb565::kVToG, rgb565::GreenChroma(0, 0)),
-          SplitSum(v16, zero, rgb565::kVToR, 0, rgb565::kRedConstant)};
+  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i y = Load16(luma);
-  const __m128i mask = _mm_set1_epi16(8191);
-  Components c;
-  for (int h = 0; h < 2; ++h) {
-    const __m128i yh = h == 0 ? _mm_unpacklo_epi8(y, zero) : _mm_unpackhi_epi8(y, zero);
-    const __m128i qy = _mm_mulhi_epu16(_mm_slli_epi16(yh, 3), _mm_set1_epi16(rgb565::kLuma));
-    const __m128i ry = _mm_and_si128(_mm_mullo_epi16(yh, _mm_set1_epi16(rgb565::kLuma)), mask);
-    const auto component = [&](const Split& s) {
-      const __m128i carry = _mm_srli_epi16(_mm_add_epi16(ry, s.remainder.half[h]), 13);
-      return _mm_add_epi16(_mm_add_epi16(qy, s.quotient.half[h]), carry);
-    };
-    c.b[h] = component(t.b);
-    c.g[h] = component(t.g);
-    c.r[h] = component(t.r);
-  }
-  return c;
+  const __m128i zero = _mm_setzero_si128(), y = Load16(luma);
+  const __m128i words[2] = {_mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero)};
+  return convert_lanes::Rgb565Components(words, t);
 }
 
 // ---- packing ----------------------------------------------------------------------------------
@@ -111,8 +51,6 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 // Between two stores of a step, so that they reach memory in increasing address order: compilers
 // otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
 inline void InOrder() { __asm__ volatile("" ::: "memory"); }
-
-inline __m128i Clamp255(__m128i v) { return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255)); }
 
 // Four registers of four B, G, R, 0 pixels each.
 struct Bgra16 {
@@ -140,16 +78,21 @@ inline void StoreRgb24(uint8_t* p, const Bgra16& px, Pack24 pack24) {
   Store16(p + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
 }
 
-// 16-bit words of 16 pixels: top5 masks each component, the shifts place them.
-template <int RedShift, int GreenMask, int GreenShift>
-inline void StoreRgb16(uint8_t* p, const Components& c) {
-  for (int h = 0; h < 2; ++h) {
-    const __m128i r = _mm_slli_epi16(_mm_and_si128(Clamp255(c.r[h]), _mm_set1_epi16(0xF8)), RedShift);
-    const __m128i g = _mm_slli_epi16(_mm_and_si128(Clamp255(c.g[h]), _mm_set1_epi16(GreenMask)), GreenShift);
-    const __m128i b = _mm_srli_epi16(Clamp255(c.b[h]), 3);
-    Store16(p + 16 * h, _mm_or_si128(_mm_or_si128(r, g), b));
-    InOrder();
-  }
+// The low and high bytes of 16 16-bit pixels to two stores.
+inline void StoreWords(uint8_t* p, __m128i low, __m128i high) {
+  Store16(p, _mm_unpacklo_epi8(low, high));
+  InOrder();
+  Store16(p + 16, _mm_unpackhi_epi8(low, high));
+  InOrder();
+}
+
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  const auto bytes = convert_lanes::Rgb555Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
+}
+inline void StoreRgb565(uint8_t* p, const Components& c) {
+  const auto bytes = convert_lanes::Rgb565Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
 }
 
 // ---- the loop ---------------------------------------------------------------------------------
@@ -189,7 +132,10 @@ inline void StoreWord(uint8_t* p, uint16_t word) {
   p[1] = static_cast<uint8_t>(word >> 8);
 }
 
-// Every converter but the 24-bit one, whose packing differs by instruction set.
+// The chroma terms as a lambda, so that the loop inlines them rather than calling a pointer.
+inline constexpr auto kPackedRgbTerms = [](const uint8_t* u, const uint8_t* v) { return PackedRgbTerms(u, v); };
+
+// Every converter but the 24-bit one, whose stores differ by instruction set.
 inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                  bool topDown) {
   // Packing needs no arithmetic, so each row takes its chroma row itself.
@@ -217,7 +163,7 @@ inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_
 inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
         const Bgra16 px = Interleave(PackedRgbComponents(luma, t));
         for (int i = 0; i < 4; ++i) {
@@ -228,13 +174,14 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
-template <typename Pack24>
+// store24(p, pixels) writes the 48 bytes of 16 pixels.
+template <typename Store24>
 inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                  bool topDown, Pack24 pack24) {
+                  bool topDown, Store24 store24) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
-      [pack24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)), pack24);
+      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
+      [store24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        store24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
@@ -242,9 +189,9 @@ inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8
 inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                    bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, PackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb16<7, 0xF8, 2>(out + 2 * x, PackedRgbComponents(luma, t));
+        StoreRgb555(out + 2 * x, PackedRgbComponents(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V))); });
 }
@@ -252,9 +199,10 @@ inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint
 inline void Rgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                    bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, Rgb565TermsOf,
+      frame, width, height, border, dest, destStride, topDown,
+      [](const uint8_t* u, const uint8_t* v) { return Rgb565TermsOf(u, v); },
       [](uint8_t* out, int x, const uint8_t* luma, const Rgb565Terms& t) {
-        StoreRgb16<8, 0xFC, 3>(out + 2 * x, Rgb565Components(luma, t));
+        StoreRgb565(out + 2 * x, Rgb565Components(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb565(Rgb565Colour(Y, U, V))); });
 }

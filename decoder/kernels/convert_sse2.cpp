@@ -26,7 +26,10 @@ void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int borde
 }
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown, Pack24);
+  convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown,
+                      [](uint8_t* p, const convert_simd::Bgra16& px) {
+                        convert_simd::StoreRgb24(p, px, [](__m128i bgra) { return Pack24(bgra); });
+                      });
 }
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {

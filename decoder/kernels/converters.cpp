@@ -14,7 +14,7 @@ bool DestinationFits(int width, int height, int bytesPerPixel, size_t destCapaci
 namespace {
 bool Convert(ConvertFn convert, int bytesPerPixel, const uint8_t* frame, int width, int height, int border,
              uint8_t* dest, size_t destCapacity, ptrdiff_t destStride, bool topDown) {
-  if (width % 2 != 0 || height % 2 != 0 || border < 0) return false;
+  if (width % 2 != 0 || height % 2 != 0 || border < 0 || width > kMaxConvertWidth) return false;
   if (!DestinationFits(width, height, bytesPerPixel, destCapacity, destStride)) return false;
   if (width == 0 || height == 0) return true;
   if (frame == nullptr || dest == nullptr) return false;

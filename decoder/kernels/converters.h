@@ -8,8 +8,12 @@
 
 namespace zbq1 {
 
+// The widest picture a converter takes: the decoder's widest (the SSE2 converters keep the chroma
+// terms of one row on the stack).
+inline constexpr int kMaxConvertWidth = 1024;
+
 // frame: the decoded frame (luma with `border` samples on every side, then U, then V); width and
-// height: its visible size, even (the decoder's are multiples of 16). dest: destCapacity bytes,
+// height: its visible size, even (the decoder's are multiples of 16), width at most kMaxConvertWidth. dest: destCapacity bytes,
 // rows destStride bytes apart (at least one row of pixels); topDown false writes the bottom picture
 // row first. Returns false, writing nothing, when the arguments do not fit; a 0x0 picture writes
 // nothing and succeeds.

@@ -1,7 +1,7 @@
 #pragma once
 // The hot kernels of the decoder, one table per implementation: plain portable C++, an SSE2
-// version, and an SSSE3 one (its own motion compensation, the rest SSE2), all giving the same
-// bytes. KernelsFor() picks the fastest one that the CPU runs within a mask of instruction sets;
+// version, an SSSE3 one (its own motion compensation, the rest SSE2) and an AVX2 one (the SSSE3
+// table with its own converters), all giving the same bytes. KernelsFor() picks the fastest one that the CPU runs within a mask of instruction sets;
 // callers keep the reference it returns.
 #include <vector>
 
@@ -48,8 +48,9 @@ using PredictLumaFn = void (*)(const ReferencePicture& ref, int bx, int by, int3
 // Decoded 4:2:0 frame (luma with `border` samples on every side, then U and V of width/2 by
 // height/2) to `height` rows of `width` pixels at `dest`, rows `destStride` bytes apart, in
 // increasing address order; topDown false puts the bottom picture row first. Writes exactly the
-// pixel bytes of each row. width and height even and positive, destStride at least one row:
-// the public Convert* functions check these and the destination's capacity.
+// pixel bytes of each row (a SIMD step may write some of them twice, with the same value). width
+// and height even and positive, destStride at least one row: the public Convert* functions check
+// these and the destination's capacity.
 using ConvertFn = void (*)(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown);
 

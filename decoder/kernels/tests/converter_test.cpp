@@ -71,8 +71,8 @@ TEST(PixelColourTest, BlackWhiteAndLowLuma) {
 // four luma values each: together every (Y, U, V) triple. The fast 32-bit and 5-6-5 converters
 // show the two colour conversions of every triple; the other converters share the 32-bit one's
 // colours and differ in packing only, so a few of the frames check them against the plain table.
-TEST(ConverterTest, Sse2EqualsPlainForEveryYuvTriple) {
-  ZBQ1_REQUIRE_SSE2(fast);
+TEST(ConverterTest, EverySimdTableGivesTheColoursOfEveryYuvTriple) {
+  if (test::AllKernels().size() < 2) GTEST_SKIP() << "no SIMD table on this machine";
   constexpr int kSize = 512;
   Frame frame(kSize, kSize);
   for (int j = 0; j < kSize / 2; ++j)
@@ -91,18 +91,22 @@ TEST(ConverterTest, Sse2EqualsPlainForEveryYuvTriple) {
         expected32[y * kSize + x] = packed.b | packed.g << 8 | packed.r << 16;  // bytes B, G, R, 0
         expected565[y * kSize + x] = PackRgb565(Rgb565Colour(Y, U, V));
       }
-    fast->convertYuv420ToRgb32(frame.data.data(), kSize, kSize, kBorder, reinterpret_cast<uint8_t*>(actual32.data()),
-                               kSize * 4, true);
-    fast->convertYuv420ToRgb565(frame.data.data(), kSize, kSize, kBorder, reinterpret_cast<uint8_t*>(actual565.data()),
-                                kSize * 2, true);
-    ASSERT_TRUE(expected32 == actual32) << "32-bit colours, luma set " << k;
-    ASSERT_TRUE(expected565 == actual565) << "5-6-5 colours, luma set " << k;
-    if (k % 21 != 0) continue;
-    for (const Format& f : kFormats) {
-      const ptrdiff_t stride = kSize * f.bytesPerPixel;
-      (PlainKernels().*f.kernel)(frame.data.data(), kSize, kSize, kBorder, expected.data(), stride, true);
-      (fast->*f.kernel)(frame.data.data(), kSize, kSize, kBorder, actual.data(), stride, true);
-      ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kSize * stride)) << f.name << " luma set " << k;
+    for (const KernelTable* fast : test::AllKernels()) {
+      if (fast->needs == kCpuPlain) continue;
+      fast->convertYuv420ToRgb32(frame.data.data(), kSize, kSize, kBorder,
+                                 reinterpret_cast<uint8_t*>(actual32.data()), kSize * 4, true);
+      fast->convertYuv420ToRgb565(frame.data.data(), kSize, kSize, kBorder,
+                                  reinterpret_cast<uint8_t*>(actual565.data()), kSize * 2, true);
+      ASSERT_TRUE(expected32 == actual32) << fast->name << ": 32-bit colours, luma set " << k;
+      ASSERT_TRUE(expected565 == actual565) << fast->name << ": 5-6-5 colours, luma set " << k;
+      if (k % 21 != 0) continue;
+      for (const Format& f : kFormats) {
+        const ptrdiff_t stride = kSize * f.bytesPerPixel;
+        (PlainKernels().*f.kernel)(frame.data.data(), kSize, kSize, kBorder, expected.data(), stride, true);
+        (fast->*f.kernel)(frame.data.data(), kSize, kSize, kBorder, actual.data(), stride, true);
+        ASSERT_EQ(0, std::memcmp(expected.data(), actual.data(), kSize * stride))
+            << fast->name << " " << f.name << " luma set " << k;
+      }
     }
   }
 }
@@ -176,6 +180,13 @@ TEST(ConverterTest, PublicFunctionsCheckTheDestination) {
     EXPECT_FALSE(f.convert(frame.data.data(), 31, 16, kBorder, out.data(), out.size(), row, true)) << f.name;
     EXPECT_FALSE(f.convert(frame.data.data(), 32, 16, kBorder, out.data(), out.size(), -1, false)) << f.name;
     for (uint8_t b : out) ASSERT_EQ(b, 0xA5) << f.name << ": a refused conversion wrote";
+
+    // Wider than the decoder's widest picture, into room enough: refused before anything is read.
+    const ptrdiff_t wideRow = (kMaxConvertWidth + 2) * f.bytesPerPixel;
+    std::vector<uint8_t> wide(static_cast<size_t>(2 * wideRow), 0xA5);
+    EXPECT_FALSE(f.convert(frame.data.data(), kMaxConvertWidth + 2, 2, kBorder, wide.data(), wide.size(), wideRow, true))
+        << f.name;
+    for (uint8_t b : wide) ASSERT_EQ(b, 0xA5) << f.name << ": a refused conversion wrote";
 
     EXPECT_TRUE(f.convert(nullptr, 0, 0, kBorder, nullptr, 0, 0, true)) << f.name << ": 0x0 does nothing";
     EXPECT_TRUE(f.convert(frame.data.data(), 0, 0, kBorder, out.data(), 0, 0, false));

@@ -1,4 +1,4 @@
-// Every kernel of every pair of table levels this machine runs (plain, SSE2, SSSE3), on the same
+// Every kernel of every pair of table levels this machine runs (plain, SSE2, SSSE3, AVX2), on the same
 // random inputs, with the destination at several alignments: both must write the same bytes, write
 // nothing outside their destination, and leave their inputs as they were. The speed of each kernel
 // per level is in bench/kernels_bench.cpp, not here.
@@ -102,8 +102,9 @@ TEST(KernelLevelPairs, Converters) {
                                                 &KernelTable::convertYuv420ToRgb24, &KernelTable::convertYuv420ToRgb555,
                                                 &KernelTable::convertYuv420ToRgb565};
   const int bytesPerPixel[] = {2, 4, 3, 2, 2};
-  // Widths with and without a tail beyond the vector steps.
-  for (const int width : {16, 40, 64}) {
+  // Widths with and without a tail beyond the steps of 16 and of 32 pixels, one below 32 and the
+  // decoder's widest but one.
+  for (const int width : {16, 34, 40, 48, 64, 1008}) {
     constexpr int kHeight = 6;
     std::vector<uint8_t> frame(static_cast<std::size_t>((width + 2 * kBorder) * (kHeight + 2 * kBorder) +
                                                         width * kHeight / 2));

@@ -1,0 +1,190 @@
+// Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
+// worked out once for both rows (which costs less here than the SSE2 code's row of stored terms),
+// with the colour arithmetic of convert_lanes.h. A width that is not a multiple of 32 ends with a
+// step at width - 32, which writes some pixels of the step before it again (the same bytes), so no
+// store leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2
+// (which needs no arithmetic) are the SSE2 code's.
+// Nothing here may be inline code shared with other files: they are built without AVX2, so only
+// colour.h's constants are used, and the helpers have internal linkage.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "colour.h"
+#include "convert_lanes.h"
+#include "frame_rows.h"
+#include "kernel_impl.h"
+
+namespace zbq1::avx2 {
+namespace {
+
+using V = __m256i;
+
+inline V Words(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store32(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline void StoreLow(uint8_t* p, V v) { Store16(p, _mm256_castsi256_si128(v)); }
+inline void StoreHigh(uint8_t* p, V v) { Store16(p, _mm256_extracti128_si256(v, 1)); }
+
+// Between two stores of a step, so that they reach memory in increasing address order (see
+// convert_simd.h).
+inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+
+// The 32 luma samples of a step as words: [0] pixels 0-15, [1] pixels 16-31.
+struct Luma {
+  V half[2];
+};
+inline Luma LoadLuma(const uint8_t* luma) {
+  return {{_mm256_cvtepu8_epi16(Load16(luma)), _mm256_cvtepu8_epi16(Load16(luma + 16))}};
+}
+
+// The 16 chroma samples of a step as words in the order 0-3, 8-11 | 4-7, 12-15: unpacking such a
+// register with itself (convert_lanes::Double) gives each lane's samples twice, for pixels 0-15
+// and 16-31.
+inline V LoadChroma(const uint8_t* c) { return _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(Load16(c)), 0xD8); }
+
+// Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
+using Components = convert_lanes::Components<32>;
+using PackedTerms = convert_lanes::PackedTerms<32>;
+using Rgb565Terms = convert_lanes::Rgb565Terms<32>;
+
+// Clamped to 0..255 as bytes in the order 0-7, 16-23 | 8-15, 24-31, which unpacking two such
+// registers with each other turns back into the order of the pixels.
+inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
+
+inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
+  return convert_lanes::PackedRgbTerms(LoadChroma(u), LoadChroma(v));
+}
+inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
+  const Luma y = LoadLuma(luma);
+  const V offset = Words(packed_rgb::kLumaOffset);
+  const V above[2] = {_mm256_subs_epu16(y.half[0], offset), _mm256_subs_epu16(y.half[1], offset)};
+  Components c;
+  convert_lanes::AddPackedRgbLuma(above, t, c);
+  return c;
+}
+
+inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
+  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
+}
+inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
+  return convert_lanes::Rgb565Components(LoadLuma(luma).half, t);
+}
+
+// ---- packing -----------------------------------------------------------------------------------
+
+// The low and high bytes of 32 16-bit pixels (in PackBytes' order) to two stores.
+inline void StoreWords(uint8_t* p, V low, V high) {
+  Store32(p, _mm256_unpacklo_epi8(low, high));
+  InOrder();
+  Store32(p + 32, _mm256_unpackhi_epi8(low, high));
+  InOrder();
+}
+
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  const auto bytes = convert_lanes::Rgb555Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
+}
+inline void StoreRgb565(uint8_t* p, const Components& c) {
+  const auto bytes = convert_lanes::Rgb565Bytes(c);
+  StoreWords(p, bytes.low, bytes.high);
+}
+
+// B, G, R, 0 pixels: [0] pixels 0-3 | 8-11, [1] 4-7 | 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31.
+struct Bgra32 {
+  V p[4];
+};
+inline Bgra32 Interleave(const Components& c) {
+  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r), zero = _mm256_setzero_si256();
+  const V bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+  const V r0Low = _mm256_unpacklo_epi8(r, zero), r0High = _mm256_unpackhi_epi8(r, zero);
+  return {{_mm256_unpacklo_epi16(bgLow, r0Low), _mm256_unpackhi_epi16(bgLow, r0Low),
+           _mm256_unpacklo_epi16(bgHigh, r0High), _mm256_unpackhi_epi16(bgHigh, r0High)}};
+}
+
+inline void StoreRgb32(uint8_t* p, const Components& c) {
+  const Bgra32 px = Interleave(c);
+  for (int i = 0; i < 4; i += 2) {
+    Store32(p + 64 * (i / 2), _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x20));
+    InOrder();
+    Store32(p + 64 * (i / 2) + 32, _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x31));
+    InOrder();
+  }
+}
+
+// 96 bytes: each lane's four pixels packed to 12 bytes and stored 16 bytes at a time, each store's
+// last four bytes written over by the next one. The second register of a pair is packed to the
+// top 12 bytes under the last four of the first, so that the last store ends at the last pixel.
+inline void StoreRgb24(uint8_t* p, const Components& c) {
+  const Bgra32 px = Interleave(c);
+  const V toLow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                   0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const V toHigh = _mm256_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,  //
+                                    -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
+  for (int i = 0; i < 4; i += 2) {
+    uint8_t* const q = p + 48 * (i / 2);
+    const V first = _mm256_shuffle_epi8(px.p[i], toLow);
+    const V second = _mm256_or_si256(_mm256_srli_si256(first, 8), _mm256_shuffle_epi8(px.p[i + 1], toHigh));
+    StoreLow(q, first);
+    InOrder();
+    StoreLow(q + 8, second);
+    InOrder();
+    StoreHigh(q + 24, first);
+    InOrder();
+    StoreHigh(q + 32, second);
+    InOrder();
+  }
+}
+
+// ---- the loop ----------------------------------------------------------------------------------
+
+// For each step of 32 pixels of a row pair: terms(u, v) once, kept in registers, then
+// store(out, components(luma, terms)) for the first row and for the second. Each row is written in
+// increasing address order but for the last step of a width that is not a multiple of 32. Pictures
+// narrower than 32 pixels go to `narrow`, the SSE2 converter. Heights even.
+using NarrowConverter = decltype(&sse2::ConvertYuv420ToRgb32);
+template <typename Terms, typename ComponentsOf, typename Store>
+void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                     bool topDown, NarrowConverter narrow, int bytesPerPixel, Terms terms, ComponentsOf components,
+                     Store store) {
+  if (width < 32) return narrow(frame, width, height, border, dest, destStride, topDown);
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int steps = (width + 31) / 32;
+  for (int y = 0; y < height; y += 2) {
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
+    const uint8_t* const luma1 = luma0 + rows.lumaStride;
+    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
+    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int step = 0; step < steps; ++step) {
+      const int x = step + 1 < steps ? 32 * step : width - 32;
+      const auto t = terms(u + x / 2, v + x / 2);
+      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
+      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
+    }
+  }
+}
+
+}  // namespace
+
+// A function as a lambda, so that the loop's template inlines it rather than calling a pointer.
+#define ZBQ1_INLINE(f) [](const auto&... args) { return f(args...); }
+// The converter to `format`, with the SSE2 one for narrow pictures.
+#define ZBQ1_CONVERTER(format, bytesPerPixel, terms, components, store)                                          \
+  void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
+                               ptrdiff_t destStride, bool topDown) {                                            \
+    ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420To##format,     \
+                    bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
+  }
+
+ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms, PackedRgbComponents, StoreRgb32)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms, PackedRgbComponents, StoreRgb24)
+ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms, PackedRgbComponents, StoreRgb555)
+ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
+
+#undef ZBQ1_CONVERTER
+#undef ZBQ1_INLINE
+
+}  // namespace zbq1::avx2
