@@ -167,11 +167,16 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
   context.codedBits = 0;
   const FlagNeighbours neighbours = NeighboursOf(context);
   ArithEngine engine(context.arith);
+  // Cleared once and again after each block that filled it, so that a block without
+  // coefficients costs no clearing.
+  CoefficientBlock coefficients{};
   for (int i = 0; i < 16; ++i) {
     const BlockInMb block = kLumaBlockOrder[i];
     if (Intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
-    if (!(cbp & (1 << (i >> 2)))) continue;  // the quadrant's bit
-    CoefficientBlock coefficients{};
+    if (!(cbp & (1 << (i >> 2)))) {  // the quadrant's bit
+      if (!Intra) i |= 3;            // nothing to predict: on to the next quadrant
+      continue;
+    }
     const int last = DecodeBlock<kCategoryLuma>(context, engine, neighbours, kFlagPlaces.luma[i],
                                                 ZigZagStore{coefficients, context.lumaDequant});
     if (last < 0) continue;
@@ -179,6 +184,7 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
       context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
     kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
                                    last);
+    coefficients = {};
   }
   return kOk;
 }
@@ -209,10 +215,10 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
                              dc[plane][block]);
     }
   }
+  CoefficientBlock coefficients{};  // cleared again after each block that filled it
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
     for (int block = 0; block < 4; ++block) {
       std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
-      CoefficientBlock coefficients{};
       const int last = DecodeBlock<kCategoryChromaAc>(context, engine, neighbours, kFlagPlaces.chromaAc[plane][block],
                                                       ZigZagStore{coefficients, context.chromaDequant});
       if (last < 0) {
@@ -221,6 +227,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
       }
       coefficients.value[0] = dc[plane][block];
       kernels.inverseTransformAdd4x4(samples, context.chromaWidth, coefficients, last);
+      coefficients = {};
     }
   }
   context.leftCodedBits = context.codedBits;
