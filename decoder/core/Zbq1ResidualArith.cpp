@@ -71,15 +71,13 @@ constexpr FlagPlaces kFlagPlaces = MakeFlagPlaces();
 // Zig-zag scan position to coefficient index 4x + y.
 constexpr std::uint8_t kZigZagIndex[16] = {0, 4, 1, 2, 5, 8, 12, 9, 6, 3, 7, 10, 13, 14, 11, 15};
 
-// Where a block's levels stand: none greater than 1 yet and none, one, two or three or more of 1
-// (nodes 0 to 3), or one, two, three or four or more greater ones (nodes 4 to 7). Each node names the contexts of the
-// next level's first decision and of its further ones, and the node after a level of 1 or a greater one, so the level
-// loop follows one table instead of two counters and their branches.
-struct LevelNode {
-  std::uint8_t first, further, afterOne, afterGreater;
-};
-constexpr LevelNode kLevelNodes[8] = {{1, 0, 1, 4}, {2, 0, 2, 4}, {3, 0, 3, 4}, {4, 0, 3, 4},
-                                      {0, 1, 4, 5}, {0, 2, 5, 6}, {0, 3, 6, 7}, {0, 4, 7, 7}};
+// A block's levels are decoded in two phases. Until the first level greater than 1, the first
+// decision of a level reads context 1 + (the levels of 1 so far, at most 3) and a greater level's
+// further bins context 0 of their set; from then on the first decision reads context 0 and the
+// further bins context (the greater levels so far, at most 4). Two loops instead of one table of
+// states, so that neither carries a state through memory.
+constexpr int kMostOnesCounted = 3;
+constexpr int kMostGreaterCounted = 4;
 
 // The rare end of a level's unary run: 13 ones and an Exp-Golomb suffix. Out of line, on the
 // state the engine has written back, so that the engine of the block stays in registers.
@@ -125,18 +123,28 @@ template <int Category, typename Store>
   count += position == shape.last ? 1 : 0;
   PackedContext* first = &context.residualContexts[132 + 5 * Category];
   PackedContext* further = &context.residualContexts[147 + 5 * Category];
-  int node = 0;
-  for (int i = count - 1; i >= 0; --i) {
-    const LevelNode n = kLevelNodes[node];
-    int magnitude = 1;
-    if (engine.Decision(first[n.first]) == 1) {
-      magnitude = 2 + DecodeLevelRest(engine, further[n.further]);
-      node = n.afterGreater;
-    } else {
-      node = n.afterOne;
-    }
+  int i = count - 1;
+  PackedContext* firstOfOne = first + 1;
+  for (; i >= 0; --i) {
+    if (engine.Decision(*firstOfOne) == 1) break;
     const int negative = engine.Bypass();
-    store(positions[i], (magnitude ^ -negative) + negative);
+    store(positions[i], negative ? -1 : 1);
+    firstOfOne = firstOfOne < first + 1 + kMostOnesCounted ? firstOfOne + 1 : firstOfOne;
+  }
+  if (i >= 0) {
+    // The first greater level: its first decision is made.
+    int greater = 1;
+    int magnitude = 2 + DecodeLevelRest(engine, further[0]);
+    for (;;) {
+      const int negative = engine.Bypass();
+      store(positions[i], negative ? -magnitude : magnitude);
+      if (--i < 0) break;
+      magnitude = 1;
+      if (engine.Decision(first[0]) == 1) {
+        magnitude = 2 + DecodeLevelRest(engine, further[greater]);
+        greater = greater < kMostGreaterCounted ? greater + 1 : greater;
+      }
+    }
   }
   return positions[count - 1];
 }
@@ -159,11 +167,16 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
   context.codedBits = 0;
   const FlagNeighbours neighbours = NeighboursOf(context);
   ArithEngine engine(context.arith);
+  // Cleared once and again after each block that filled it, so that a block without
+  // coefficients costs no clearing.
+  CoefficientBlock coefficients{};
   for (int i = 0; i < 16; ++i) {
     const BlockInMb block = kLumaBlockOrder[i];
     if (Intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
-    if (!(cbp & (1 << (i >> 2)))) continue;  // the quadrant's bit
-    CoefficientBlock coefficients{};
+    if (!(cbp & (1 << (i >> 2)))) {  // the quadrant's bit
+      if (!Intra) i |= 3;            // nothing to predict: on to the next quadrant
+      continue;
+    }
     const int last = DecodeBlock<kCategoryLuma>(context, engine, neighbours, kFlagPlaces.luma[i],
                                                 ZigZagStore{coefficients, context.lumaDequant});
     if (last < 0) continue;
@@ -171,6 +184,7 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
       context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
     kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
                                    last);
+    coefficients = {};
   }
   return kOk;
 }
@@ -201,10 +215,10 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
                              dc[plane][block]);
     }
   }
+  CoefficientBlock coefficients{};  // cleared again after each block that filled it
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
     for (int block = 0; block < 4; ++block) {
       std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
-      CoefficientBlock coefficients{};
       const int last = DecodeBlock<kCategoryChromaAc>(context, engine, neighbours, kFlagPlaces.chromaAc[plane][block],
                                                       ZigZagStore{coefficients, context.chromaDequant});
       if (last < 0) {
@@ -213,6 +227,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
       }
       coefficients.value[0] = dc[plane][block];
       kernels.inverseTransformAdd4x4(samples, context.chromaWidth, coefficients, last);
+      coefficients = {};
     }
   }
   context.leftCodedBits = context.codedBits;

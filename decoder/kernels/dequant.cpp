@@ -11,6 +11,9 @@ int16_t ScaleAndShift(int32_t scale, int32_t level, int shift) {
       static_cast<uint32_t>(static_cast<int32_t>(Low16(scale)) * static_cast<int32_t>(Low16(level)));
   return Low16(static_cast<int32_t>(static_cast<uint16_t>(product) << shift));
 }
+
+// The row's factor: scale shifted left, wrapped to 16 bits as the product is.
+uint16_t Factor(int32_t scale, int shift) { return static_cast<uint16_t>(static_cast<uint32_t>(scale) << shift); }
 }  // namespace
 
 // Position classes: both frequencies even, both odd, mixed.
@@ -48,17 +51,12 @@ int16_t DequantiseChromaAc(const DequantTables& tables, int32_t level, int chrom
 }
 
 void BuildLumaDequantRow(const DequantTables& tables, int qp, DequantRow& row) {
-  for (int p = 0; p < 16; ++p) {
-    row.scale[p] = Low16(tables.dequantTable[qp % 6][p]);
-    row.shift[p] = static_cast<uint8_t>((qp + tables.dequantQpOffset[p]) / 6);
-  }
+  for (int p = 0; p < 16; ++p)
+    row.factor[p] = Factor(tables.dequantTable[qp % 6][p], (qp + tables.dequantQpOffset[p]) / 6);
 }
 
 void BuildChromaAcDequantRow(const DequantTables& tables, int chromaQp, DequantRow& row) {
-  for (int p = 0; p < 16; ++p) {
-    row.scale[p] = Low16(tables.dequantTable[chromaQp % 6][p]);
-    row.shift[p] = static_cast<uint8_t>(chromaQp / 6);
-  }
+  for (int p = 0; p < 16; ++p) row.factor[p] = Factor(tables.dequantTable[chromaQp % 6][p], chromaQp / 6);
 }
 
 int32_t ChromaDcScale(const DequantTables& tables, int chromaQp) {

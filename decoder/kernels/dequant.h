@@ -29,11 +29,11 @@ int16_t DequantiseLuma(const DequantTables& tables, int32_t level, int qp, int x
 // position enters the table row only, never the shift.
 int16_t DequantiseChromaAc(const DequantTables& tables, int32_t level, int chromaQp, int x, int y);
 
-// The scales and shifts of one QP by position, built when a macroblock's QP changes so that
-// dequantising a level is one multiply and one shift.
+// The factors of one QP by position, built when a macroblock's QP changes so that dequantising a
+// level is one multiply: the result wraps to 16 bits, so the scale shifted left by the QP's shift
+// (wrapped to 16 bits too) gives the same bits as the multiply followed by the shift.
 struct DequantRow {
-  int16_t scale[16];
-  uint8_t shift[16];
+  uint16_t factor[16];
 };
 // Luma at qp (0..51); chroma AC at chromaQp.
 void BuildLumaDequantRow(const DequantTables& tables, int qp, DequantRow& row);
@@ -41,8 +41,7 @@ void BuildChromaAcDequantRow(const DequantTables& tables, int chromaQp, DequantR
 
 // The same value as DequantiseLuma / DequantiseChromaAc at position p = 4x + y.
 inline int16_t Dequantise(const DequantRow& row, int p, int32_t level) {
-  const auto product = static_cast<uint32_t>(int32_t{row.scale[p]} * int32_t{static_cast<int16_t>(level)});
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(product) << row.shift[p]));
+  return static_cast<int16_t>(static_cast<uint16_t>(row.factor[p] * static_cast<uint32_t>(level)));
 }
 
 // Scale of the chroma DC levels: dequantTable[c mod 6][0] << (c / 6).
