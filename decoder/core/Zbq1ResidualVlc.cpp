@@ -1,5 +1,6 @@
 #include "core/Zbq1ResidualVlc.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/Zbq1MacroblockTables.h"
@@ -18,15 +19,48 @@ constexpr int kNoCoefficient = -1;
 
 using LevelRunMap = LevelRun (*)(int len, std::uint32_t info);
 
-// One residual code word through its map; false for a code word longer than allowed.
-template <LevelRunMap Map>
-bool ReadLevelRun(Zbq1DecoderContext& context, LevelRun& pair) {
-  std::uint32_t info = 0;
-  const int len = ReadUvlc(context.reader, info);
-  if (len > kMaxResidualCodeLength) return false;
-  pair = Map(len, info);
-  return true;
-}
+// The reader's window held in a register through one list of code words: a code word costs a
+// shift, a leading-zero count and an add on this chain, where a load from the picture per code
+// word would put a memory access on it. The window is loaded again once fewer bits remain than the
+// longest allowed code word needs; a longer prefix goes to ReadUvlc, as it would without the window.
+class CodeWordWindow {
+ public:
+  explicit CodeWordWindow(Zbq1BitReader& reader) : reader_(reader), window_(PeekBits(reader)) {}
+  CodeWordWindow(const CodeWordWindow&) = delete;
+  CodeWordWindow& operator=(const CodeWordWindow&) = delete;
+  ~CodeWordWindow() { reader_.position += static_cast<std::uint64_t>(consumed_); }
+
+  // One residual code word through its map; false for a code word longer than allowed.
+  template <LevelRunMap Map>
+  bool ReadLevelRun(LevelRun& pair) {
+    if (consumed_ > kValidWindowBits - kLongestCodeBits) {
+      reader_.position += static_cast<std::uint64_t>(consumed_);
+      window_ = PeekBits(reader_);
+      consumed_ = 0;
+    }
+    const std::uint64_t bits = window_ << consumed_;
+    const int len = std::countl_zero(bits | 1u);  // never 0, so no special case for it
+    if (len > kMaxResidualCodeLength) {
+      reader_.position += static_cast<std::uint64_t>(consumed_);
+      consumed_ = 0;
+      window_ = 0;
+      std::uint32_t info = 0;
+      ReadUvlc(reader_, info);  // moves the reader past the damage as every other reading does
+      return false;
+    }
+    const auto info = len == 0 ? 0u : static_cast<std::uint32_t>((bits << (len + 1)) >> (64 - len));
+    consumed_ += 2 * len + 1;
+    pair = Map(len, info);
+    return true;
+  }
+
+ private:
+  static constexpr int kValidWindowBits = 57;
+  static constexpr int kLongestCodeBits = 2 * kMaxResidualCodeLength + 1;
+  Zbq1BitReader& reader_;
+  std::uint64_t window_;
+  int consumed_ = 0;
+};
 
 // Reads (level, run) pairs until the end-of-block code: the first position is start + run + 1,
 // each later one advances by run + 1, none may pass lastPosition. Calls store(position, level)
@@ -34,11 +68,12 @@ bool ReadLevelRun(Zbq1DecoderContext& context, LevelRun& pair) {
 template <LevelRunMap Map, typename Store>
 bool ReadRunLevelList(Zbq1DecoderContext& context, int start, int lastPosition, int maxCodeWords, int& last,
                       Store store) {
+  CodeWordWindow window(context.reader);
   int position = start;
   last = kNoCoefficient;
   for (int read = 0; read < maxCodeWords; ++read) {
     LevelRun pair;
-    if (!ReadLevelRun<Map>(context, pair)) return false;
+    if (!window.ReadLevelRun<Map>(pair)) return false;
     if (pair.level == 0) return true;
     position += pair.run + 1;
     if (position > lastPosition) return false;
