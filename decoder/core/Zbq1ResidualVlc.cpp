@@ -1,5 +1,6 @@
 #include "core/Zbq1ResidualVlc.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -84,6 +85,25 @@ bool ReadRunLevelList(Zbq1DecoderContext& context, int start, int lastPosition, 
   return false;
 }
 
+// A scan as coefficient indices 4x + y, so that storing a level is one table look.
+template <std::size_t N>
+constexpr std::array<std::uint8_t, N> ScanIndices(const ScanPosition (&scan)[N]) {
+  std::array<std::uint8_t, N> indices{};
+  for (std::size_t i = 0; i < N; ++i) indices[i] = static_cast<std::uint8_t>(4 * scan[i].x + scan[i].y);
+  return indices;
+}
+constexpr auto kZigZagIndices = ScanIndices(ZigZagScan);
+constexpr auto kDoubleScanFirstIndices = ScanIndices(DoubleScanFirst);
+constexpr auto kDoubleScanSecondIndices = ScanIndices(DoubleScanSecond);
+
+// Stores dequantised levels of one block at the coefficient indices of a scan.
+auto StoreDequantised(CoefficientBlock& coefficients, const DequantRow& dequant, const std::uint8_t* scan) {
+  return [&coefficients, &dequant, scan](int position, int level) {
+    const int p = scan[position];
+    coefficients.value[p] = Dequantise(dequant, p, level);
+  };
+}
+
 // Transform mode of an intra block from the last positions of its two halves; -1: no transform.
 int IntraTransformMode(int first, int second) {
   if (second == kNoCoefficient) {
@@ -104,10 +124,8 @@ int DecodeLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
     CoefficientBlock coefficients{};
     int last = kNoCoefficient;
     // The first code word's run is its position, so the list starts one before position 0.
-    const bool ok = ReadRunLevelList<MapLevelRunLuma>(context, -1, 15, 17 + 1, last, [&](int position, int level) {
-      const ScanPosition p = ZigZagScan[position];
-      coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, level);
-    });
+    const bool ok = ReadRunLevelList<MapLevelRunLuma>(
+        context, -1, 15, 17 + 1, last, StoreDequantised(coefficients, context.lumaDequant, kZigZagIndices.data()));
     if (!ok) return kFailed;
     if (last == kNoCoefficient) continue;
     context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
@@ -126,15 +144,13 @@ int DecodeIntraLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
       continue;
     }
     CoefficientBlock coefficients{};
-    const auto halfStore = [&](const ScanPosition* scan) {
-      return [&context, &coefficients, scan](int position, int level) {
-        const ScanPosition p = scan[position];
-        coefficients.value[4 * p.x + p.y] = Dequantise(context.lumaDequant, 4 * p.x + p.y, level);
-      };
-    };
     int first = kNoCoefficient, second = kNoCoefficient;
-    if (!ReadRunLevelList<MapLevelRunIntra>(context, -1, 7, 9 + 1, first, halfStore(DoubleScanFirst)) ||
-        !ReadRunLevelList<MapLevelRunIntra>(context, -1, 7, 9, second, halfStore(DoubleScanSecond)))
+    if (!ReadRunLevelList<MapLevelRunIntra>(
+            context, -1, 7, 9 + 1, first,
+            StoreDequantised(coefficients, context.lumaDequant, kDoubleScanFirstIndices.data())) ||
+        !ReadRunLevelList<MapLevelRunIntra>(
+            context, -1, 7, 9, second,
+            StoreDequantised(coefficients, context.lumaDequant, kDoubleScanSecondIndices.data())))
       return kFailed;
     if (!PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
     const int mode = IntraTransformMode(first, second);
@@ -170,10 +186,8 @@ int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
       std::uint8_t* samples = ChromaBlockSamples(context, plane, block & 1, block >> 1);
       CoefficientBlock coefficients{};
       int last = kNoCoefficient;
-      if (!ReadRunLevelList<MapLevelRunLuma>(context, 0, 15, 16, last, [&](int position, int level) {
-            const ScanPosition p = ZigZagScan[position];
-            coefficients.value[4 * p.x + p.y] = Dequantise(context.chromaDequant, 4 * p.x + p.y, level);
-          }))
+      if (!ReadRunLevelList<MapLevelRunLuma>(
+              context, 0, 15, 16, last, StoreDequantised(coefficients, context.chromaDequant, kZigZagIndices.data())))
         return kFailed;
       if (last == kNoCoefficient) {
         kernels.addDcOnly4x4(samples, context.chromaWidth, dc[plane][block]);
