@@ -60,6 +60,14 @@ TEST(Zbq1MbFailure, EveryFailurePathNextToItsLimit) {
       {"difference prefix 18", 1, 0, [](BitWriter& w) { w.PutUvlc(0), w.PutUvlc(0), w.PutUvlcParts(18, 0); }, false},
       {"residual code length 14", 0, 0,
        [](BitWriter& w) { PutModes(w), w.PutUvlc(IntraCode(1)), w.PutUvlcParts(14, 0), PutEob(w, 2 + 6); }, true},
+      // Longer than one 64-bit look at the picture holds.
+      {"three residual code words of length 14 in one half", 0, 0,
+       [](BitWriter& w) {
+         PutModes(w), w.PutUvlc(IntraCode(1));
+         for (int i = 0; i < 3; ++i) w.PutUvlcParts(14, 0);
+         PutEob(w, 2 + 6);
+       },
+       true},
       {"residual code length 15", 0, 0,
        [](BitWriter& w) { PutModes(w), w.PutUvlc(IntraCode(1)), w.PutUvlcParts(15, 0); }, false},
       {"intra half of 8", 0, 0,
