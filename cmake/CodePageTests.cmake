@@ -34,5 +34,8 @@ function(tovex_code_page_test name target locale)
     list(APPEND environment "GTEST_FILTER=${T_FILTER}")
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  # Wine writes a process's locale into the prefix's registry when the process starts, and reads
+  # the user's settings (the decimal separator among them) from there: a test in another locale
+  # would change them under every test running beside it in the same prefix.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" RUN_SERIAL TRUE)
 endfunction()
