@@ -80,11 +80,16 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
                                     static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
   const std::uint8_t* from = context.refLuma + lumaOffset;
   std::uint8_t* to = context.curLuma + lumaOffset;
+  // The next line of both pictures, which the next skipped macroblocks of a run copy: a run of
+  // them streams through 64 rows at once, more than the hardware follows on its own. Asked for by
+  // every second macroblock of luma and every fourth of chroma: 32 bytes apart, each line is still
+  // asked for once, and a run spends half the requests.
+  const bool prefetchLuma = (context.mbX & 1) == 0, prefetchChroma = (context.mbX & 3) == 0;
   for (int row = 0; row < 16; ++row) {
-    // The next line of both pictures, which the next skipped macroblocks of a run copy: a run of
-    // them streams through 64 rows at once, more than the hardware follows on its own.
-    __builtin_prefetch(from + row * stride + 64);
-    __builtin_prefetch(to + row * stride + 64, 1);
+    if (prefetchLuma) {
+      __builtin_prefetch(from + row * stride + 64);
+      __builtin_prefetch(to + row * stride + 64, 1);
+    }
     std::memcpy(to + row * stride, from + row * stride, 16);
   }
   const std::ptrdiff_t chromaStride = context.chromaWidth;
@@ -92,25 +97,28 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
   const std::uint8_t *fromU = context.refU + chromaOffset, *fromV = context.refV + chromaOffset;
   std::uint8_t *toU = context.curU + chromaOffset, *toV = context.curV + chromaOffset;
   for (int row = 0; row < 8; ++row) {
-    __builtin_prefetch(fromU + row * chromaStride + 64);
-    __builtin_prefetch(fromV + row * chromaStride + 64);
+    if (prefetchChroma) {
+      __builtin_prefetch(fromU + row * chromaStride + 64);
+      __builtin_prefetch(fromV + row * chromaStride + 64);
+    }
     std::memcpy(toU + row * chromaStride, fromU + row * chromaStride, 8);
     std::memcpy(toV + row * chromaStride, fromV + row * chromaStride, 8);
   }
+  // Positions read once: the int32 stores below could otherwise alias them and reload them each time.
+  const int blockX = context.blockX, blockY = context.blockY;
   for (int column = 0; column < 4; ++column) {
-    std::memset(&context.mvX[context.blockX + 4 + column][context.blockY], 0, 4 * sizeof(std::int32_t));
-    std::memset(&context.mvY[context.blockX + 4 + column][context.blockY], 0, 4 * sizeof(std::int32_t));
+    std::memset(&context.mvX[blockX + 4 + column][blockY], 0, 4 * sizeof(std::int32_t));
+    std::memset(&context.mvY[blockX + 4 + column][blockY], 0, 4 * sizeof(std::int32_t));
   }
   // The twelve edge blocks only: the four inner ones keep what they had.
-  std::int32_t* firstModes = &context.intraModes[context.blockX + 1][context.blockY + 1];
-  std::int32_t* lastModes = &context.intraModes[context.blockX + 4][context.blockY + 1];
+  std::int32_t* firstModes = &context.intraModes[blockX + 1][blockY + 1];
+  std::int32_t* lastModes = &context.intraModes[blockX + 4][blockY + 1];
   for (int row = 0; row < 4; ++row) firstModes[row] = lastModes[row] = 0;
   for (int column = 1; column < 3; ++column)
-    context.intraModes[context.blockX + 1 + column][context.blockY + 1] =
-        context.intraModes[context.blockX + 1 + column][context.blockY + 4] = 0;
+    context.intraModes[blockX + 1 + column][blockY + 1] = context.intraModes[blockX + 1 + column][blockY + 4] = 0;
   BlockKindRow& kinds = *context.blockKindCurrent;
-  for (int column = 0; column < 4; ++column) kinds[0][context.blockX + column] = kinds[3][context.blockX + column] = 1;
-  kinds[1][context.blockX] = kinds[2][context.blockX] = kinds[1][context.blockX + 3] = kinds[2][context.blockX + 3] = 1;
+  for (int column = 0; column < 4; ++column) kinds[0][blockX + column] = kinds[3][blockX + column] = 1;
+  kinds[1][blockX] = kinds[2][blockX] = kinds[1][blockX + 3] = kinds[2][blockX + 3] = 1;
   context.mbQp = context.pictureQp;
 }
 
