@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "ComBase.h"
+
 namespace kve {
 
 class CKveDemuxFilter;
@@ -25,18 +27,10 @@ struct KveDemuxSeekingState {
   static KveDemuxSeekingState ForHeaderDuration(std::int64_t durationMs);
 };
 
-class CKveDemuxSeeking final : public IMediaSeeking {
+class CKveDemuxSeeking final : public dshow::CPartOf<IMediaSeeking> {
  public:
   // owner answers QueryInterface, AddRef and Release; it and the filter outlive this object.
-  CKveDemuxSeeking(IUnknown* owner, CKveDemuxFilter* filter) : owner_(owner), filter_(filter) {}
-  CKveDemuxSeeking(const CKveDemuxSeeking&) = delete;
-  CKveDemuxSeeking& operator=(const CKveDemuxSeeking&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return owner_->QueryInterface(riid, ppv);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return owner_->AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override { return owner_->Release(); }
+  CKveDemuxSeeking(IUnknown* owner, CKveDemuxFilter* filter) : CPartOf(owner), filter_(filter) {}
 
   HRESULT STDMETHODCALLTYPE GetCapabilities(DWORD* capabilities) override;
   HRESULT STDMETHODCALLTYPE CheckCapabilities(DWORD* capabilities) override;
@@ -59,7 +53,6 @@ class CKveDemuxSeeking final : public IMediaSeeking {
   HRESULT STDMETHODCALLTYPE GetPreroll(LONGLONG* preroll) override;
 
  private:
-  IUnknown* owner_;
   CKveDemuxFilter* filter_;
 };
 

@@ -62,4 +62,27 @@ bool ModuleCanUnload();
   ULONG STDMETHODCALLTYPE AddRef() override { return GetOwner()->AddRef(); }                \
   ULONG STDMETHODCALLTYPE Release() override { return GetOwner()->Release(); }
 
+// An interface implemented as a part of another object (a pin or a filter), with no identity of its
+// own: its IUnknown is the owner's, so the owner hands it out from its NonDelegatingQueryInterface.
+// The owner outlives the part.
+template <class Interface>
+class CPartOf : public Interface {
+ public:
+  explicit CPartOf(IUnknown* owner) : owner_(owner) {}
+  CPartOf(const CPartOf&) = delete;
+  CPartOf& operator=(const CPartOf&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    return owner_->QueryInterface(riid, ppv);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return owner_->AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return owner_->Release(); }
+
+ protected:
+  ~CPartOf() = default;
+
+ private:
+  IUnknown* owner_;
+};
+
 }  // namespace dshow

@@ -2,9 +2,6 @@
 // of the pin's peer (the upstream output pin), so that a graph can ask a transform filter's output
 // pin, or a renderer, for the duration and positions of the source. Without a peer, or a peer that
 // cannot seek, every call gives E_NOTIMPL, which a graph reads as "this branch has no seeking".
-//
-// The object lives inside its owner (a pin or a filter) and has no identity of its own: its
-// IUnknown is the owner's, so the owner hands it out from its NonDelegatingQueryInterface.
 #pragma once
 
 #include <windows.h>
@@ -12,24 +9,18 @@
 
 #include <functional>
 
+#include "ComBase.h"
+
 namespace dshow {
 
 class CBasePin;
 
-class CSeekingPassThru final : public IMediaSeeking {
+class CSeekingPassThru final : public CPartOf<IMediaSeeking> {
  public:
   // owner: the IUnknown that answers for this interface; it outlives this object. inputPin gives the
   // input pin whose peer is asked (null while there is none), looked up on every call because a
   // filter may make its pins after this object.
-  CSeekingPassThru(IUnknown* owner, std::function<CBasePin*()> inputPin) : owner_(owner), pin_(std::move(inputPin)) {}
-  CSeekingPassThru(const CSeekingPassThru&) = delete;
-  CSeekingPassThru& operator=(const CSeekingPassThru&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    return owner_->QueryInterface(riid, ppv);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return owner_->AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override { return owner_->Release(); }
+  CSeekingPassThru(IUnknown* owner, std::function<CBasePin*()> inputPin) : CPartOf(owner), pin_(std::move(inputPin)) {}
 
   HRESULT STDMETHODCALLTYPE GetCapabilities(DWORD* capabilities) override;
   HRESULT STDMETHODCALLTYPE CheckCapabilities(DWORD* capabilities) override;
@@ -56,7 +47,6 @@ class CSeekingPassThru final : public IMediaSeeking {
   template <class F>
   HRESULT Forward(F f);
 
-  IUnknown* owner_;
   std::function<CBasePin*()> pin_;
 };
 
