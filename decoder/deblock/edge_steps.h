@@ -14,6 +14,7 @@
 #include "simd_lanes.h"
 
 namespace zbq1::deblock_simd {
+using namespace simd_lanes;
 namespace {
 
 // ---- lanes and masks ----------------------------------------------------------------------------

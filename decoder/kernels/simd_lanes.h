@@ -1,7 +1,7 @@
 #pragma once
-// The register operations of the deblocking filter, overloaded for 128-bit registers and, in files
-// built with AVX2, for 256-bit ones (whose two 128-bit halves work apart, as each instruction does),
-// so that the filter steps in edge_steps.h are written once for both widths. Internal linkage on
+// The register operations of the SIMD code (deblocking filter, converters), overloaded for 128-bit
+// registers and, in files built with AVX2, for 256-bit ones (whose two 128-bit halves work apart, as
+// each instruction does), so that their steps are written once for both widths. Internal linkage on
 // purpose: the SSE2 and AVX2 files are built with different instruction-set flags and must not share
 // out-of-line copies.
 #include <emmintrin.h>
@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-namespace zbq1::deblock_simd {
+namespace zbq1::simd_lanes {
 namespace {
 
 // Every lane set to a value: bytes, 16-bit words or 32-bit ints.
@@ -79,12 +79,26 @@ inline __m128i ShiftWordsRight(__m128i v) {
 }
 inline __m128i PackWordsUnsigned(__m128i a, __m128i b) { return _mm_packus_epi16(a, b); }
 inline __m128i PackWordsSigned(__m128i a, __m128i b) { return _mm_packs_epi16(a, b); }
+inline __m128i SubWords(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+inline __m128i GreaterWords(__m128i a, __m128i b) { return _mm_cmpgt_epi16(a, b); }  // signed
+inline __m128i MulHighWords(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
+inline __m128i MulHighWordsUnsigned(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
+inline __m128i MulLowWords(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+inline __m128i MultiplyAddWords(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }  // into ints
 
 inline __m128i AddInts(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
 inline __m128i SubInts(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
 inline __m128i GreaterInts(__m128i a, __m128i b) { return _mm_cmpgt_epi32(a, b); }
 inline __m128i SignOfInts(__m128i v) { return _mm_srai_epi32(v, 31); }
 inline __m128i PackIntsSigned(__m128i a, __m128i b) { return _mm_packs_epi32(a, b); }
+template <int N>
+inline __m128i ShiftIntsLeft(__m128i v) {
+  return _mm_slli_epi32(v, N);
+}
+template <int N>
+inline __m128i ShiftIntsRightSigned(__m128i v) {
+  return _mm_srai_epi32(v, N);
+}
 
 #if defined(__AVX2__)
 
@@ -144,14 +158,28 @@ inline __m256i ShiftWordsRight(__m256i v) {
 }
 inline __m256i PackWordsUnsigned(__m256i a, __m256i b) { return _mm256_packus_epi16(a, b); }
 inline __m256i PackWordsSigned(__m256i a, __m256i b) { return _mm256_packs_epi16(a, b); }
+inline __m256i SubWords(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+inline __m256i GreaterWords(__m256i a, __m256i b) { return _mm256_cmpgt_epi16(a, b); }  // signed
+inline __m256i MulHighWords(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
+inline __m256i MulHighWordsUnsigned(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+inline __m256i MulLowWords(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+inline __m256i MultiplyAddWords(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }  // into ints
 
 inline __m256i AddInts(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
 inline __m256i SubInts(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
 inline __m256i GreaterInts(__m256i a, __m256i b) { return _mm256_cmpgt_epi32(a, b); }
 inline __m256i SignOfInts(__m256i v) { return _mm256_srai_epi32(v, 31); }
 inline __m256i PackIntsSigned(__m256i a, __m256i b) { return _mm256_packs_epi32(a, b); }
+template <int N>
+inline __m256i ShiftIntsLeft(__m256i v) {
+  return _mm256_slli_epi32(v, N);
+}
+template <int N>
+inline __m256i ShiftIntsRightSigned(__m256i v) {
+  return _mm256_srai_epi32(v, N);
+}
 
 #endif
 
 }  // namespace
-}  // namespace zbq1::deblock_simd
+}  // namespace zbq1::simd_lanes
