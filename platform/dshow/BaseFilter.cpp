@@ -69,7 +69,9 @@ HRESULT STDMETHODCALLTYPE CBaseFilter::Pause() {
       if (!pin || !pin->IsConnected()) continue;
       hr = pin->Active();
       if (FAILED(hr)) {
-        // Undone, so that the filter is stopped as it says.
+        // Undone, so that the filter is stopped as it says; a stop, so waits for room end first
+        // (a started reader may be waiting on an output that never started).
+        if (m_stopping) SetEvent(m_stopping.Get());
         DeactivatePins();
         OnCleanupStream();
         return hr;
