@@ -65,10 +65,10 @@ HRESULT STDMETHODCALLTYPE CKveMuxInputPin::BeginFlush() {
 HRESULT STDMETHODCALLTYPE CKveMuxInputPin::EndFlush() {
   dshow::CAutoLock lock(m_pLock);
   HRESULT hr = owner_->Output()->IsConnected() ? owner_->Output()->DeliverEndFlush() : S_OK;
-  if (FAILED(hr)) return hr;
+  // The flush ends here whatever downstream answered: left set, it would refuse every later sample.
   CBaseInputPin::EndFlush();
   owner_->EndInputFlush(index_);
-  return S_OK;
+  return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE CKveMuxInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
@@ -148,6 +148,7 @@ void CKveMuxFilter::DropQueuedPackets() {
   for (Stream& stream : streams_) {
     ReleasePending(stream);
     stream.ring.Drain();
+    ResetEvent(stream.flushing.Get());  // a stop during a flush ends it too
     stream.ended = false;
     stream.lastTime = 0;
   }
@@ -175,8 +176,11 @@ HRESULT CKveMuxFilter::ReceivePacket(int inputIndex, IMediaSample* sample) {
   if (!slot) return WaitForSingleObject(StoppingEvent(), 0) == WAIT_OBJECT_0 ? VFW_E_WRONG_STATE : S_FALSE;
   const std::uint32_t streamIndex = inputIndex == kVideo ? 0 : audioStreamIndex_;
   std::size_t size = 0;
-  format_.WriteDataPacket(streamIndex, data, static_cast<std::uint32_t>(length), start,
-                          std::span(slot->buffer.get(), stream.ring.Capacity()), size);
+  if (format_.WriteDataPacket(streamIndex, data, static_cast<std::uint32_t>(length), start,
+                              std::span(slot->buffer.get(), stream.ring.Capacity()), size) != kKveOk) {
+    stream.ring.AbandonPut();
+    return VFW_E_BUFFER_OVERFLOW;
+  }
   slot->length = static_cast<std::uint32_t>(size);
   slot->time = start;
   slot->notKey = inputIndex == kVideo && sample->IsSyncPoint() != S_OK ? 1 : 0;
