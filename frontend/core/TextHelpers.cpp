@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace tovex {
 
@@ -124,16 +125,43 @@ std::string SizeToMB(std::int64_t bytes) {
   return std::to_string(static_cast<long long>(std::floor(mb + 0.5L)));
 }
 
-bool SamePath(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto fold = [](char16_t c) -> char16_t {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c - u'A' + u'a');
-    return c == u'/' ? u'\\' : c;
-  };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
+namespace {
+
+// The path as Windows opens it, in one spelling: ASCII letters in lower case, '\' between names,
+// no empty or "." names, ".." taking off the name before it, and no dots or spaces at a name's
+// end (Windows drops them), so that "C:\v\.\Film.mp4." and "c:/v/film.mp4" come out the same.
+std::u16string ComparablePath(std::u16string_view path) {
+  const auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  std::u16string prefix;
+  std::size_t i = 0;
+  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+    prefix = u"\\\\";
+    i = 2;
+  }
+  std::vector<std::u16string> names;
+  while (i <= path.size()) {
+    std::size_t end = i;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    std::u16string name(path.substr(i, end - i));
+    i = end + 1;
+    if (name == u"..") {
+      if (names.size() > 1) names.pop_back();  // never above the drive or server
+      continue;
+    }
+    while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.pop_back();
+    if (name.empty()) continue;
+    for (char16_t& c : name)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    names.push_back(std::move(name));
+  }
+  std::u16string result = prefix;
+  for (std::size_t n = 0; n < names.size(); ++n) result += (n ? u"\\" : u"") + names[n];
+  return result;
 }
+
+}  // namespace
+
+bool SamePath(std::u16string_view a, std::u16string_view b) { return ComparablePath(a) == ComparablePath(b); }
 
 std::u16string FromAscii(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 

@@ -35,9 +35,9 @@ bool Is3GPInput(std::u16string_view fileName);
 // Megabytes of a byte count, rounded half up, as decimal digits; "0" for 0 or less.
 std::string SizeToMB(std::int64_t bytes);
 
-// Whether two paths name the same file as Windows reads them: letter case of ASCII letters and the
-// kind of separator ('\' or '/') do not matter. Used to refuse a task that would write its output
-// over its input.
+// Whether two paths name the same file as Windows reads them: letter case of ASCII letters, the
+// kind of separator ('\' or '/'), doubled separators, "." and ".." names and dots or spaces at the
+// end of a name do not matter. Used to refuse a task that would write its output over its input.
 bool SamePath(std::u16string_view a, std::u16string_view b);
 
 // ASCII text (digits, markers) as a wide text.

@@ -487,9 +487,12 @@ TEST(MuxerCmd, OutputIsMadeWholeBeforeTheRunOrRefused) {
     EXPECT_THAT(WideToUtf8(result.refusal), HasSubstr("not a whole path")) << WideToUtf8(typed);
   }
   // Made whole, the name of an input is still an input.
-  CreationSnapshot s = Example();
-  s.output = u"MOVIE.mp4";
-  EXPECT_THAT(WideToUtf8(MuxerCmd(s, Western, WesternDecode).refusal), HasSubstr("one of the input files"));
+  for (const std::u16string typed : {u"MOVIE.mp4", u".\\movie.mp4", u"..\\media\\movie.mp4", u"movie.mp4."}) {
+    CreationSnapshot s = Example();
+    s.output = typed;
+    EXPECT_THAT(WideToUtf8(MuxerCmd(s, Western, WesternDecode).refusal), HasSubstr("one of the input files"))
+        << WideToUtf8(typed);
+  }
 }
 
 TEST(MuxerCmd, EveryArgumentFitsMP4BoxsBufferAndALongTrackNameIsCut) {

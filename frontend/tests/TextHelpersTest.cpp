@@ -89,10 +89,16 @@ TEST(TextHelpers, SizeToMBRoundsHalfUp) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeToMB(bytes), text) << bytes;
 }
 
-TEST(TextHelpers, SamePathIgnoresLetterCaseAndSeparatorKind) {
+TEST(TextHelpers, SamePathReadsPathsAsWindowsOpensThem) {
   EXPECT_TRUE(SamePath(u"C:\\Media\\Movie.mp4", u"c:/media/MOVIE.MP4"));
-  EXPECT_FALSE(SamePath(u"C:\\Media\\Movie.mp4", u"C:\\Media\\Movie.mp4 "));
   EXPECT_FALSE(SamePath(u"C:\\Media\\Movie.mp4", u"C:\\Media\\Movie.m4v"));
+  // Spellings Windows opens as the same file.
+  for (const std::u16string_view same : {u"C:\\Media\\.\\Movie.mp4", u"C:\\Other\\..\\Media\\Movie.mp4",
+                                         u"C:\\Media\\\\Movie.mp4", u"C:\\Media\\Movie.mp4.", u"C:\\Media\\Movie.mp4 ",
+                                         u"C:\\..\\Media\\Movie.mp4"})
+    EXPECT_TRUE(SamePath(u"C:\\Media\\Movie.mp4", same)) << same.size();
+  EXPECT_FALSE(SamePath(u"C:\\Media\\Movie.mp4", u"C:\\Media\\..\\Movie.mp4"));
+  EXPECT_FALSE(SamePath(u"\\\\server\\share\\Movie.mp4", u"C:\\server\\share\\Movie.mp4"));
 }
 
 }  // namespace
