@@ -123,7 +123,7 @@ Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& s, const AnsiEncoder& toAn
     if (!s.replaceOutput) {
       return ReplaceQuestion(u"The converted file already exists:\r\n" + converted + u"\r\n\r\nReplace it?");
     }
-    // MP4Box adds the raw stream to an MP4 file that exists: it has to go before the task starts.
+    // MP4Box adds the raw stream to an MP4 file that exists: it has to go before the mux run.
     if (s.kind == ConversionKind::AviToMp4) run.fileToRemove = converted;
   }
   run.MP4BoxCommand = program + option + " " + input;

@@ -65,8 +65,8 @@ std::u16string ConvertedFileOf(std::u16string_view input, ConversionKind kind); 
 // The first run. Before anything starts: a conversion whose output is its own input, and an AVI
 // conversion whose frame rate is not a number (CommandNumber) above 0, are refused; so is an AVI
 // conversion whose raw stream exists (it is deleted at the end). An existing output is replaced
-// only after the replace question; an existing MP4 file is then named in fileToRemove, as MP4Box
-// would add to it.
+// only after the replace question; an existing MP4 file is then named in fileToRemove, to be removed
+// before the mux run (MP4Box would add to it), and kept if the extraction fails.
 Mp4BoxRunResult ConverterCmd(const ConverterSnapshot& snapshot, const AnsiEncoder& toAnsi,
                              const FileExistsTest& fileExists);
 

@@ -8,6 +8,8 @@
 #include "ui/UMain.h"
 #include "ui/UProperties.h"
 
+#include <utility>
+
 namespace tovex {
 
 void TMainForm::TntImage23Click() {
@@ -61,15 +63,20 @@ void TMainForm::ConverterPageNextButtonClick(bool& stop) {
     ShowRefusal(built->refusal);
     return;
   }
-  if (const std::wstring old = ToWide(built->run->fileToRemove); !old.empty() && !DeleteFileW(old.c_str())) {
-    ShowError(L"The existing file could not be replaced, so the conversion did not start:\r\n" + old);
-    return;
-  }
+  // The MP4 file being replaced stays until the extraction has succeeded, so a failed or aborted
+  // conversion leaves it as it was.
+  converterReplaces_ = built->run->fileToRemove;
   BeginTask(ConverterTaskStart(snapshot, Clock::now()));
   RunTaskCommand(*built->run);
 }
 
 bool TMainForm::StartAVIConverterRun() {
+  // MP4Box adds the raw stream to an MP4 file that exists: the one the user agreed to replace goes now.
+  const std::wstring old = ToWide(std::exchange(converterReplaces_, {}));
+  if (!old.empty() && GetFileAttributesW(old.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileW(old.c_str())) {
+    ReportTaskError(u"Error : The existing file could not be replaced: " + ToU16(old));
+    return false;
+  }
   return RunOrReport(AVIConverterCmd(ConverterSnapshotOfControls(), ExactAnsi), CommandLogged::AfterStart);
 }
 

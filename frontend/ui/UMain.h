@@ -328,6 +328,7 @@ class TMainForm : public vcl::Form {
   std::wstring splitOutPreviousText_;
   ExtractList extractList_;                              // the rows of ExtractListView with their chapter texts
   ConversionKind converterKind_ = ConversionKind::None;  // decided when the converter's input is chosen
+  std::u16string converterReplaces_;  // the MP4 file an AVI conversion replaces, removed before its mux
 };
 
 }  // namespace tovex

@@ -91,19 +91,29 @@ TEST_F(ConverterPageTest, AnAviConversionRunsTwiceAndRemovesTheRawStream) {
   EXPECT_EQ(log.back(), "Conversion complete.");
   EXPECT_THAT(messages, IsEmpty());
 
-  // The same conversion again after Back: the MP4 file of the first goes only after Yes, so
-  // that MP4Box makes it anew rather than adding a second video track to it.
+  // The same conversion again after Back: the MP4 file of the first goes only after Yes, and
+  // only once the extraction has succeeded, so that MP4Box makes it anew rather than adding a
+  // second video track to it, and a failed extraction leaves it as it was.
   ClickBack();
   EXPECT_EQ(form->Wizard.ActivePage(), &form->ConverterPage);
-  std::ofstream(scratch.Path() / "x264.mp4", std::ios::binary) << "first conversion";
+  const auto mp4 = scratch.Path() / "x264.mp4";
+  std::ofstream(mp4, std::ios::binary) << "first conversion";
+  Script("exit 1\n");
   answer = IDYES;
   ClickNext();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_THAT(Utf8(messages[0].text), HasSubstr("x264.mp4"));
-  EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "x264.mp4"));  // removed before MP4Box ran
+  ASSERT_TRUE(PumpUntilTaskEnds());
+  EXPECT_EQ(ReadRuns(runsFile).size(), 3u);  // the extraction failed; no mux
+  EXPECT_EQ(testing::ReadBytes(mp4), "first conversion");
+
+  ClickBack();
+  Script("");
+  ClickNext();
   ASSERT_TRUE(PumpUntilTaskEnds());
   EXPECT_EQ(Events().back(), "0 Conversion complete.");
-  EXPECT_EQ(ReadRuns(runsFile).size(), 4u);
+  EXPECT_EQ(ReadRuns(runsFile).size(), 5u);
+  EXPECT_FALSE(std::filesystem::exists(mp4) && testing::ReadBytes(mp4) == "first conversion");
 }
 
 TEST_F(ConverterPageTest, RefusedInputsAndOutputsStartNothing) {
