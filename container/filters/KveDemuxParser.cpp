@@ -4,11 +4,6 @@
 #include <new>
 
 namespace kve {
-namespace {
-
-bool IsStartCodeAt(const std::uint8_t* bytes) { return bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0x01; }
-
-}  // namespace
 
 CKveDemuxParser::CKveDemuxParser() : buffer_(new (std::nothrow) std::uint8_t[kKveParseBufferSize]) {}
 
@@ -110,7 +105,7 @@ CKveDemuxParser::Result CKveDemuxParser::Parse(std::span<const std::uint8_t> pie
     afterHeader_ = false;
     const bool endsTheData = atEnd && held == packet.payloadLength;
     const bool followedByStartCode = endsTheData || (held >= std::size_t{packet.payloadLength} + kKveStartCodeSize &&
-                                                     IsStartCodeAt(base + payloadEnd));
+                                                     IsKveStartCodeAt(base + payloadEnd));
     if (!followedByStartCode && !(rightAfterHeader && packet.streamIndex == 0)) {
       consumed = payloadStart;  // not a packet after all: scan its payload
       continue;

@@ -18,6 +18,11 @@ inline constexpr std::uint32_t kKveMaxDemuxPayload = 1'048'576;
 // Added to the last output time when a later file header restarts the packet times.
 inline constexpr std::int64_t kKveRebaseGap = 500'000;
 
+// Whether the three bytes there are a start code (00 00 01).
+inline bool IsKveStartCodeAt(const std::uint8_t* bytes) {
+  return bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0x01;
+}
+
 class KvePacketSink {
  public:
   enum class PutResult { kQueued, kNoRoom };

@@ -9,8 +9,6 @@
 namespace kve {
 namespace {
 
-bool IsStartCode(const std::uint8_t* bytes) { return bytes[0] == 0x00 && bytes[1] == 0x00 && bytes[2] == 0x01; }
-
 // A window on the source: the bytes from `start` on, read as the scan asks for them.
 class SourceWindow {
  public:
@@ -39,10 +37,10 @@ class SourceWindow {
   bool StartCodeAt(std::int64_t position, bool& failed) {
     if (position + static_cast<std::int64_t>(kKveStartCodeSize) > length_) return false;
     if (position >= start_ && position + static_cast<std::int64_t>(kKveStartCodeSize) <= End())
-      return IsStartCode(bytes_.data() + (position - start_));
+      return IsKveStartCodeAt(bytes_.data() + (position - start_));
     std::uint8_t code[kKveStartCodeSize];
     failed = !Read(position, code);
-    return !failed && IsStartCode(code);
+    return !failed && IsKveStartCodeAt(code);
   }
 
   std::span<const std::uint8_t> Bytes() const { return std::span(bytes_.data(), held_); }

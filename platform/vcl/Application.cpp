@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "codepage/CodePage.h"
 #include "vcl/Control.h"
 #include "vcl/Dialogs.h"
 
@@ -67,12 +68,7 @@ void Application::HandleException() noexcept {
     fixed = L"There is not enough memory to finish this operation, so it was stopped.";
   } catch (const std::exception& e) {
     try {
-      const std::string what = e.what();
-      const int size = MultiByteToWideChar(CP_ACP, 0, what.data(), static_cast<int>(what.size()), nullptr, 0);
-      if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        MultiByteToWideChar(CP_ACP, 0, what.data(), static_cast<int>(what.size()), text.data(), size);
-      }
+      text = codepage::WideOrReplaced(CP_ACP, e.what());
     } catch (...) {
       text.clear();  // the fixed text says it
     }
