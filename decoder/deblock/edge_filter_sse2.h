@@ -77,16 +77,17 @@ ZBQ1_DEBLOCK_OUT_OF_LINE void ApplyStrong(Samples& out, const Samples& s, __m128
   deblock_simd::ApplyStrong<Luma>(out, s, strong, ap, aq, Bytes(-1));
 }
 
-// Filters the 16 lines in s by the lanes' strengths; false when no line passes the thresholds (none changes).
-template <bool Luma>
+// Filters the 16 lines in s by the lanes' strengths; false when no line passes the thresholds (none
+// changes). MayBeStrong false: the setup's strengths are at most 3 (its strong lanes are not set).
+template <bool Luma, bool MayBeStrong = true>
 inline bool FilterLines(Samples& s, const EdgeSetup& e) {
-  return deblock_simd::FilterLines<Luma, true>(s, e, Bytes(-1), ApplyStrong<Luma>);
+  return deblock_simd::FilterLines<Luma, MayBeStrong>(s, e, Bytes(-1), ApplyStrong<Luma>);
 }
 
 // FilterLines on the lines held in lines[0..7] as p3..q3.
-template <bool Luma>
+template <bool Luma, bool MayBeStrong = true>
 inline bool FilterHeldLines(__m128i* lines, const EdgeSetup& e) {
-  return deblock_simd::FilterHeldLines<Luma, true, Samples>(lines, e, Bytes(-1), ApplyStrong<Luma>);
+  return deblock_simd::FilterHeldLines<Luma, MayBeStrong, Samples>(lines, e, Bytes(-1), ApplyStrong<Luma>);
 }
 
 // ---- moving lines in and out --------------------------------------------------------------------

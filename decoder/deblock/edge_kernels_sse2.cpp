@@ -133,21 +133,46 @@ void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::Boundary
     x[c] = LoadInts(mvX + c * mvStride);
     y[c] = LoadInts(mvY + c * mvStride);
   }
-  __m128i movedLeft[4], movedUp[4];
-  const __m128i leftX = hasLeft ? LoadInts(mvX - mvStride) : x[0];
-  const __m128i leftY = hasLeft ? LoadInts(mvY - mvStride) : y[0];
-  for (int c = 0; c < 4; ++c) {
-    const __m128i px = c == 0 ? leftX : x[c - 1], py = c == 0 ? leftY : y[c - 1];
-    movedLeft[c] = _mm_or_si128(FarApart(px, x[c]), FarApart(py, y[c]));
-    __m128i ux = _mm_slli_si128(x[c], 4), uy = _mm_slli_si128(y[c], 4);
-    if (hasAbove) {
-      ux = _mm_or_si128(ux, _mm_cvtsi32_si128(mvX[c * mvStride - 1]));
-      uy = _mm_or_si128(uy, _mm_cvtsi32_si128(mvY[c * mvStride - 1]));
+  __m128i movedV, movedH;
+  const __m128i x0 = _mm_shuffle_epi32(x[0], 0), y0 = _mm_shuffle_epi32(y[0], 0);
+  __m128i same = _mm_and_si128(_mm_cmpeq_epi32(x[0], x0), _mm_cmpeq_epi32(y[0], y0));
+  for (int c = 1; c < 4; ++c)
+    same = _mm_and_si128(same, _mm_and_si128(_mm_cmpeq_epi32(x[c], x0), _mm_cmpeq_epi32(y[c], y0)));
+  if (_mm_movemask_epi8(same) == 0xFFFF) {
+    // One vector for the whole macroblock, as most have: only the pieces of the macroblock edges
+    // can differ in motion. Lanes of an edge without its neighbour are left 0: their strengths are
+    // the block codes.
+    const __m128i zero = _mm_setzero_si128();
+    movedV = zero;
+    if (hasLeft) {
+      const __m128i rows = _mm_or_si128(FarApart(LoadInts(mvX - mvStride), x0), FarApart(LoadInts(mvY - mvStride), y0));
+      movedV = _mm_packs_epi16(_mm_packs_epi32(rows, zero), zero);  // column 0: bytes 0-3
     }
-    movedUp[c] = _mm_or_si128(FarApart(ux, x[c]), FarApart(uy, y[c]));
+    movedH = zero;
+    if (hasAbove) {
+      const auto aboveVectors = [&](const int32_t* v) {
+        return _mm_setr_epi32(v[-1], v[mvStride - 1], v[2 * mvStride - 1], v[3 * mvStride - 1]);
+      };
+      const __m128i columns = _mm_or_si128(FarApart(aboveVectors(mvX), x0), FarApart(aboveVectors(mvY), y0));
+      movedH = _mm_and_si128(columns, _mm_set1_epi32(0xFF));  // row 0: bytes 0, 4, 8, 12
+    }
+  } else {
+    __m128i movedLeft[4], movedUp[4];
+    const __m128i leftX = hasLeft ? LoadInts(mvX - mvStride) : x[0];
+    const __m128i leftY = hasLeft ? LoadInts(mvY - mvStride) : y[0];
+    for (int c = 0; c < 4; ++c) {
+      const __m128i px = c == 0 ? leftX : x[c - 1], py = c == 0 ? leftY : y[c - 1];
+      movedLeft[c] = _mm_or_si128(FarApart(px, x[c]), FarApart(py, y[c]));
+      __m128i ux = _mm_slli_si128(x[c], 4), uy = _mm_slli_si128(y[c], 4);
+      if (hasAbove) {
+        ux = _mm_or_si128(ux, _mm_cvtsi32_si128(mvX[c * mvStride - 1]));
+        uy = _mm_or_si128(uy, _mm_cvtsi32_si128(mvY[c * mvStride - 1]));
+      }
+      movedUp[c] = _mm_or_si128(FarApart(ux, x[c]), FarApart(uy, y[c]));
+    }
+    movedV = PackMasks(movedLeft[0], movedLeft[1], movedLeft[2], movedLeft[3]);
+    movedH = PackMasks(movedUp[0], movedUp[1], movedUp[2], movedUp[3]);
   }
-  const __m128i movedV = PackMasks(movedLeft[0], movedLeft[1], movedLeft[2], movedLeft[3]);
-  const __m128i movedH = PackMasks(movedUp[0], movedUp[1], movedUp[2], movedUp[3]);
 
   // Lanes of the macroblock edges: column 0 for vertical edges, row 0 for horizontal ones.
   const __m128i firstColumn = _mm_setr_epi32(-1, 0, 0, 0);

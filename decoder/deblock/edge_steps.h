@@ -174,8 +174,10 @@ inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V oute
 // ApplyStrongOf(out, s, strong, ap, aq) applies the strong filter, kept out of the edge loops.
 template <bool Luma, bool MayBeStrong, class Lines, class Setup, class V, class StrongFilter>
 inline bool FilterLines(Lines& s, const Setup& e, V lumaLanes, StrongFilter applyStrong) {
-  const V artefact = And(Below(AbsDiff(s.p0, s.q0), e.alpha1),
-                         And(Below(AbsDiff(s.p1, s.p0), e.beta1), Below(AbsDiff(s.q1, s.q0), e.beta1)));
+  // Each step is below its limit where it exceeds limit - 1 by nothing: one comparison for all three.
+  const V excess = Or(SubSaturated(AbsDiff(s.p0, s.q0), e.alpha1),
+                      Or(SubSaturated(AbsDiff(s.p1, s.p0), e.beta1), SubSaturated(AbsDiff(s.q1, s.q0), e.beta1)));
+  const V artefact = EqualBytes(excess, Zero<V>());
   const V normal = And(artefact, e.normal);
   if constexpr (MayBeStrong) {
     if (MoveMask(And(artefact, Or(e.normal, e.strong))) == 0) return false;

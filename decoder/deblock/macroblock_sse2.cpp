@@ -11,15 +11,19 @@ namespace {
 
 // ---- inner edges --------------------------------------------------------------------------------
 
+// MayBeStrong false: no inner strength is 4 (only unusual block codes give one), and the edges
+// leave out the strong filter's tests.
+template <bool MayBeStrong>
 void FilterLumaInner(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   __m128i rows[16];
   for (int i = 0; i < 16; ++i) rows[i] = Load16(luma + i * stride);
   if (deblock_simd::FilterLumaInnerRows(rows, vertical, horizontal, [](__m128i* l, auto edge, const EdgeSet& set) {
-        return FilterHeldLines<true>(l, SetupOfEdge<decltype(edge)::value, true>(set));
+        return FilterHeldLines<true, MayBeStrong>(l, SetupOfEdge<decltype(edge)::value, true, MayBeStrong>(set));
       }))
     for (int i = 0; i < 16; ++i) Store16(luma + i * stride, rows[i]);
 }
 
+template <bool MayBeStrong>
 void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   __m128i halves[16];
   for (int i = 0; i < 8; ++i) {
@@ -29,9 +33,11 @@ void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& 
   __m128i rows[8];
   const bool changed = deblock_simd::FilterChromaInnerRows<Samples>(
       halves, rows, vertical, horizontal,
-      [&](Samples& columns) { return FilterLines<false>(columns, SetupOfEdge<2, false>(vertical)); },
+      [&](Samples& columns) {
+        return FilterLines<false, MayBeStrong>(columns, SetupOfEdge<2, false, MayBeStrong>(vertical));
+      },
       [](__m128i* l, auto edge, const EdgeSet& set) {
-        return FilterHeldLines<false>(l, SetupOfEdge<decltype(edge)::value, false>(set));
+        return FilterHeldLines<false, MayBeStrong>(l, SetupOfEdge<decltype(edge)::value, false, MayBeStrong>(set));
       });
   if (changed)
     for (int i = 0; i < 8; ++i) {
@@ -69,11 +75,21 @@ inline void FilterMacroblockParts(const MacroblockSite& site, const uint8_t hori
   // Below QP 20 no inner edge changes anything.
   if (DeblockLimitsByQp.qp[qp].alpha != 0) {
     const DeblockLimitBytes& limits = DeblockLimitBytesByQp.qp[qp];
-    FilterLumaInner(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
     const int chromaQp = ChromaQpTable[qp];
-    if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
-      const DeblockLimitBytes& chromaLimits = DeblockLimitBytesByQp.qp[chromaQp];
-      FilterChromaInner(site.u, site.v, site.chromaStride, EdgeSetOf(v, chromaLimits), EdgeSetOf(h, chromaLimits));
+    const bool chromaFiltered = DeblockLimitsByQp.qp[chromaQp].alpha != 0;
+    const DeblockLimitBytes& chromaLimits = DeblockLimitBytesByQp.qp[chromaQp];
+    // The inner edges' bytes (past the first four) hold a 4 only with unusual block codes.
+    const __m128i innerStrong = _mm_cmpgt_epi8(_mm_max_epu8(v, h), Bytes(3));
+    if ((_mm_movemask_epi8(innerStrong) & 0xFFF0) == 0) {
+      FilterLumaInner<false>(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
+      if (chromaFiltered)
+        FilterChromaInner<false>(site.u, site.v, site.chromaStride, EdgeSetOf(v, chromaLimits),
+                                 EdgeSetOf(h, chromaLimits));
+    } else {
+      FilterLumaInner<true>(site.luma, site.lumaStride, EdgeSetOf(v, limits), EdgeSetOf(h, limits));
+      if (chromaFiltered)
+        FilterChromaInner<true>(site.u, site.v, site.chromaStride, EdgeSetOf(v, chromaLimits),
+                                EdgeSetOf(h, chromaLimits));
     }
   }
   if (site.hasLeft) FilterMacroblockEdge<true>(site, v, (qp + ClampQp(qpLeft)) >> 1);

@@ -91,11 +91,19 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualThePlain) {
     for (auto& code : p.edgeStrength) code = codes[random() % std::size(codes)];
     for (int mb = 0; mb < 9; ++mb)
       if (random() % 3 == 0) p.MakeIntra(mb % 3, mb / 3);
+    const bool extreme = round % 4 == 0;
+    const auto vector = [&] {
+      return extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 13) - 6;
+    };
     for (size_t i = 0; i < p.mvX.size(); ++i) {
-      const bool extreme = round % 4 == 0;
-      p.mvX[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 13) - 6;
-      p.mvY[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 13) - 6;
+      p.mvX[i] = vector();
+      p.mvY[i] = vector();
     }
+    // Some rounds give most macroblocks one vector each, as 16x16 partitions have, so that only
+    // their macroblock edges can differ in motion.
+    if (round % 3 != 0)
+      for (int mb = 0; mb < 9; ++mb)
+        if (random() % 4 != 0) p.SetMotion(mb % 3, mb / 3, vector(), vector());
     for (int mbY = 0; mbY < 3; ++mbY)
       for (int mbX = 0; mbX < 3; ++mbX) {
         const BoundaryStrengths expected = ComputeBoundaryStrengths(p.Inputs(), mbX, mbY, PlainDeblockKernels());
