@@ -9,11 +9,21 @@ namespace zbq1 {
 namespace deblock_sse2 {
 
 // ---- edges --------------------------------------------------------------------------------------
+// Most edges have no strength-4 piece: they run without the strong filter's tests.
+
+namespace {
+
+template <bool Luma>
+inline bool FilterEdgeLines(Samples& s, const EdgeSetup& e) {
+  return e.anyStrong ? FilterLines<Luma, true>(s, e) : FilterLines<Luma, false>(s, e);
+}
+
+}  // namespace
 
 void LumaVerticalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e) {
   uint8_t* second = q0 + 8 * stride;
   Samples s = LoadVertical(q0, second, stride);
-  if (!FilterLines<true>(s, e)) return;
+  if (!FilterEdgeLines<true>(s, e)) return;
   if (e.anyStrong)
     StoreVerticalAll(q0, second, stride, s);
   else
@@ -23,7 +33,7 @@ void LumaVerticalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e) {
 void LumaHorizontalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e) {
   Samples s{Load16(q0 - 4 * stride), Load16(q0 - 3 * stride), Load16(q0 - 2 * stride), Load16(q0 - stride), Load16(q0),
             Load16(q0 + stride),     Load16(q0 + 2 * stride), Load16(q0 + 3 * stride)};
-  if (!FilterLines<true>(s, e)) return;
+  if (!FilterEdgeLines<true>(s, e)) return;
   if (e.anyStrong) {
     Store16(q0 - 3 * stride, s.p2);
     Store16(q0 + 2 * stride, s.q2);
@@ -36,13 +46,13 @@ void LumaHorizontalEdge(uint8_t* q0, ptrdiff_t stride, const EdgeSetup& e) {
 
 void ChromaVerticalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e) {
   Samples s = LoadVertical(q0U, q0V, stride);
-  if (FilterLines<false>(s, e)) StoreVerticalInner(q0U, q0V, stride, s);
+  if (FilterEdgeLines<false>(s, e)) StoreVerticalInner(q0U, q0V, stride, s);
 }
 
 void ChromaHorizontalEdge(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const EdgeSetup& e) {
   const auto row = [&](int r) { return _mm_unpacklo_epi64(Load8(q0U + r * stride), Load8(q0V + r * stride)); };
   Samples s{row(-4), row(-3), row(-2), row(-1), row(0), row(1), row(2), row(3)};
-  if (!FilterLines<false>(s, e)) return;
+  if (!FilterEdgeLines<false>(s, e)) return;
   const auto store = [&](int r, __m128i v) {
     Store8(q0U + r * stride, v);
     Store8High(q0V + r * stride, v);
