@@ -274,21 +274,42 @@ void BoundaryStrengthsPair(const DeblockInputs& in, int mbX, int mbY, Strengths&
   const int32_t* leftX = hasLeft ? mvX - mvStride : mvX;
   const int32_t* leftY = hasLeft ? mvY - mvStride : mvY;
   const V px0 = LoadInts(leftX, mvX + 3 * mvStride), py0 = LoadInts(leftY, mvY + 3 * mvStride);
-  V movedLeft[4], movedUp[4];
-  for (int c = 0; c < 4; ++c) {
-    const V px = c == 0 ? px0 : x[c - 1], py = c == 0 ? py0 : y[c - 1];
-    movedLeft[c] = _mm256_or_si256(FarApart(px, x[c]), FarApart(py, y[c]));
-    V ux = _mm256_slli_si256(x[c], 4), uy = _mm256_slli_si256(y[c], 4);
+  V movedV, movedH;
+  const V x0 = _mm256_shuffle_epi32(x[0], 0), y0 = _mm256_shuffle_epi32(y[0], 0);
+  V same = _mm256_and_si256(_mm256_cmpeq_epi32(x[0], x0), _mm256_cmpeq_epi32(y[0], y0));
+  for (int c = 1; c < 4; ++c)
+    same = _mm256_and_si256(same, _mm256_and_si256(_mm256_cmpeq_epi32(x[c], x0), _mm256_cmpeq_epi32(y[c], y0)));
+  if (_mm256_movemask_epi8(same) == -1) {
+    // Each macroblock has one vector, as most have: only the pieces of the macroblock edges can
+    // differ in motion (as in the SSE2 code).
+    const V rows = _mm256_or_si256(FarApart(px0, x0), FarApart(py0, y0));
+    movedV = _mm256_packs_epi16(_mm256_packs_epi32(rows, Zero()), Zero());  // column 0: bytes 0-3
+    movedH = Zero();
     if (hasAbove) {
-      ux = _mm256_or_si256(
-          ux, Halves(_mm_cvtsi32_si128(mvX[c * mvStride - 1]), _mm_cvtsi32_si128(mvX[(c + 4) * mvStride - 1])));
-      uy = _mm256_or_si256(
-          uy, Halves(_mm_cvtsi32_si128(mvY[c * mvStride - 1]), _mm_cvtsi32_si128(mvY[(c + 4) * mvStride - 1])));
+      const auto aboveVectors = [&](const int32_t* v) {
+        return _mm256_setr_epi32(v[-1], v[mvStride - 1], v[2 * mvStride - 1], v[3 * mvStride - 1], v[4 * mvStride - 1],
+                                 v[5 * mvStride - 1], v[6 * mvStride - 1], v[7 * mvStride - 1]);
+      };
+      const V columns = _mm256_or_si256(FarApart(aboveVectors(mvX), x0), FarApart(aboveVectors(mvY), y0));
+      movedH = _mm256_and_si256(columns, _mm256_set1_epi32(0xFF));  // row 0: bytes 0, 4, 8, 12
     }
-    movedUp[c] = _mm256_or_si256(FarApart(ux, x[c]), FarApart(uy, y[c]));
+  } else {
+    V movedLeft[4], movedUp[4];
+    for (int c = 0; c < 4; ++c) {
+      const V px = c == 0 ? px0 : x[c - 1], py = c == 0 ? py0 : y[c - 1];
+      movedLeft[c] = _mm256_or_si256(FarApart(px, x[c]), FarApart(py, y[c]));
+      V ux = _mm256_slli_si256(x[c], 4), uy = _mm256_slli_si256(y[c], 4);
+      if (hasAbove) {
+        ux = _mm256_or_si256(
+            ux, Halves(_mm_cvtsi32_si128(mvX[c * mvStride - 1]), _mm_cvtsi32_si128(mvX[(c + 4) * mvStride - 1])));
+        uy = _mm256_or_si256(
+            uy, Halves(_mm_cvtsi32_si128(mvY[c * mvStride - 1]), _mm_cvtsi32_si128(mvY[(c + 4) * mvStride - 1])));
+      }
+      movedUp[c] = _mm256_or_si256(FarApart(ux, x[c]), FarApart(uy, y[c]));
+    }
+    movedV = PackMasks(movedLeft[0], movedLeft[1], movedLeft[2], movedLeft[3]);
+    movedH = PackMasks(movedUp[0], movedUp[1], movedUp[2], movedUp[3]);
   }
-  const V movedV = PackMasks(movedLeft[0], movedLeft[1], movedLeft[2], movedLeft[3]);
-  const V movedH = PackMasks(movedUp[0], movedUp[1], movedUp[2], movedUp[3]);
 
   // Lanes of the macroblock edges: column 0 for vertical edges, row 0 for horizontal ones. Without
   // the neighbour the macroblock edge is not filtered and keeps the block's own code.

@@ -119,7 +119,7 @@ TEST(DeblockEdgeKernels, Sse2BoundaryStrengthsEqualThePlain) {
 
 // Whole pictures through the SIMD tables' rows. Odd widths leave the AVX2 rows a macroblock
 // without a partner; code 4 on inner blocks makes some inner edges strong, which no pair takes;
-// some rounds have vectors whose differences need 33 bits.
+// some rounds have vectors whose differences need 33 bits, some one vector per macroblock.
 TEST(DeblockEdgeKernels, SimdPicturesEqualThePlain) {
   std::vector<const DeblockEdgeKernels*> tables = DeblockKernelLevels();
   tables.erase(tables.begin());  // the plain one
@@ -136,11 +136,19 @@ TEST(DeblockEdgeKernels, SimdPicturesEqualThePlain) {
       for (int mbX = 0; mbX < ref.mbColumns; ++mbX)
         if (random() % 4 == 0) ref.MakeIntra(mbX, mbY);
     const int32_t extremes[] = {INT32_MIN, INT32_MIN + 3, -4, 0, 3, INT32_MAX - 3, INT32_MAX};
+    const bool extreme = round % 5 == 0;
+    const auto vector = [&] {
+      return extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
+    };
     for (size_t i = 0; i < ref.mvX.size(); ++i) {
-      const bool extreme = round % 5 == 0;
-      ref.mvX[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
-      ref.mvY[i] = extreme ? extremes[random() % std::size(extremes)] : static_cast<int32_t>(random() % 11) - 5;
+      ref.mvX[i] = vector();
+      ref.mvY[i] = vector();
     }
+    // Some rounds give most macroblocks one vector each, as 16x16 partitions have.
+    if (round % 3 != 0)
+      for (int mbY = 0; mbY < ref.mbRows; ++mbY)
+        for (int mbX = 0; mbX < ref.mbColumns; ++mbX)
+          if (random() % 4 != 0) ref.SetMotion(mbX, mbY, vector(), vector());
     const TestPicture original = ref;
     const bool inter = round % 2 == 1;
     inter ? DeblockInterPicture(ref.Inputs(), PlainDeblockKernels())
