@@ -121,12 +121,15 @@ __attribute__((noinline)) void ApplyStrong(Lines& out, const Lines& s, V strong,
   deblock_simd::ApplyStrong<true>(out, s, strong, ap, aq, LumaLanes());
 }
 
-// Lines l[0..7] (p3..q3); false when none changes.
+// Lines l[0..7] (p3..q3); false when none changes. Most edges have no strength-4 piece and run
+// without the strong filter's tests.
 inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
-  return FilterLines<true, true>(l, e, e.luma, ApplyStrong);
+  return e.anyStrong ? FilterLines<true, true>(l, e, e.luma, ApplyStrong)
+                     : FilterLines<true, false>(l, e, e.luma, ApplyStrong);
 }
 inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
-  return FilterHeldLines<true, true, Lines>(l, e, e.luma, ApplyStrong);
+  return e.anyStrong ? FilterHeldLines<true, true, Lines>(l, e, e.luma, ApplyStrong)
+                     : FilterHeldLines<true, false, Lines>(l, e, e.luma, ApplyStrong);
 }
 
 // The setup of edge 0 of a direction's strengths at the edge's luma QP; false when nothing is
