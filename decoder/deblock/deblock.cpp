@@ -24,18 +24,7 @@ struct TableEdges {
 
 }  // namespace
 
-MacroblockSite SiteOf(const DeblockInputs& in, int mbX, int mbY) {
-  MacroblockSite site;
-  site.luma = in.luma + mbY * 16 * in.lumaStride + mbX * 16;
-  site.lumaStride = in.lumaStride;
-  const ptrdiff_t chromaOffset = mbY * 8 * in.chromaStride + mbX * 8;
-  site.u = in.u + chromaOffset;
-  site.v = in.v + chromaOffset;
-  site.chromaStride = in.chromaStride;
-  site.hasLeft = mbX > 0;
-  site.hasAbove = mbY > 0;
-  return site;
-}
+MacroblockSite SiteOf(const DeblockInputs& in, int mbX, int mbY) { return deblock_rows::SiteAt(in, mbX, mbY); }
 
 BoundaryStrengths ComputeBoundaryStrengths(const DeblockInputs& inputs, int mbX, int mbY,
                                            const DeblockEdgeKernels& kernels) {

@@ -36,6 +36,20 @@ struct FixedEdges {
                          int qpAbove, int qpLeft);
 };
 
+// SiteOf, inlined into the rows.
+static inline MacroblockSite SiteAt(const DeblockInputs& in, int mbX, int mbY) {
+  MacroblockSite site;
+  site.luma = in.luma + mbY * 16 * in.lumaStride + mbX * 16;
+  site.lumaStride = in.lumaStride;
+  const ptrdiff_t chromaOffset = mbY * 8 * in.chromaStride + mbX * 8;
+  site.u = in.u + chromaOffset;
+  site.v = in.v + chromaOffset;
+  site.chromaStride = in.chromaStride;
+  site.hasLeft = mbX > 0;
+  site.hasAbove = mbY > 0;
+  return site;
+}
+
 static inline int ClampedQp(int qp) { return qp < 0 ? 0 : qp >= kDeblockQpCount ? kDeblockQpCount - 1 : qp; }
 
 // Inner edges first, luma then chroma (the one inner chroma edge takes the strengths of the luma
@@ -98,7 +112,7 @@ static inline void FilterRow(const DeblockInputs& in, int mbY) {
     const int qpAbove = qpRowAbove ? qpRowAbove[mbX] : 0;
     const int qpLeft = mbX > 0 ? qpRow[mbX - 1] : 0;
     if (Inter && KnownUnfiltered(in, mbX, mbY)) continue;
-    const MacroblockSite site = SiteOf(in, mbX, mbY);
+    const MacroblockSite site = SiteAt(in, mbX, mbY);
     if (!Inter) {
       E::Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
       continue;

@@ -393,7 +393,8 @@ void Row(const DeblockInputs& in, int mbY) {
     const int count = in.mbColumns - mbX >= 2 ? 2 : 1;
     if (Inter && KnownUnfiltered(in, mbX, mbY) && (count == 1 || KnownUnfiltered(in, mbX + 1, mbY))) continue;
     // Built in place: copying a returned site would read what was just written in other pieces.
-    const MacroblockSite sites[2] = {SiteOf(in, mbX, mbY), count == 2 ? SiteOf(in, mbX + 1, mbY) : MacroblockSite{}};
+    const MacroblockSite sites[2] = {deblock_rows::SiteAt(in, mbX, mbY),
+                                     count == 2 ? deblock_rows::SiteAt(in, mbX + 1, mbY) : MacroblockSite{}};
     Member pair[2];
     if (Inter) {
       if (count == 2)
