@@ -179,10 +179,33 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
   }
   Lines columns = Transpose16x8<Lines>(rows);
   if (!FilterMacroblockEdgeLines(columns, e)) return;
+  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
+  if (!e.anyStrong) {
+    // Only p1..q1 change: 4 bytes of each row, rows 4k..4k+3 (U rows, then V rows, in the high
+    // half) in quads[k].
+    const V p10Low = _mm256_unpacklo_epi8(columns.p1, columns.p0), p10High = _mm256_unpackhi_epi8(columns.p1, columns.p0);
+    const V q01Low = _mm256_unpacklo_epi8(columns.q0, columns.q1), q01High = _mm256_unpackhi_epi8(columns.q0, columns.q1);
+    const V quads[4] = {_mm256_unpacklo_epi16(p10Low, q01Low), _mm256_unpackhi_epi16(p10Low, q01Low),
+                        _mm256_unpacklo_epi16(p10High, q01High), _mm256_unpackhi_epi16(p10High, q01High)};
+    const auto store4 = [](uint8_t* p, int v) { std::memcpy(p, &v, sizeof v); };
+    for (int k = 0; k < 4; ++k) {
+      const __m128i luma = Low(quads[k]), chroma = High(quads[k]);
+      uint8_t* l = site.luma + 4 * k * ls - 2;
+      uint8_t* c = (k < 2 ? site.u : site.v) + (k % 2) * 4 * cs - 2;
+      store4(l, _mm_cvtsi128_si32(luma));
+      store4(l + ls, _mm_extract_epi32(luma, 1));
+      store4(l + 2 * ls, _mm_extract_epi32(luma, 2));
+      store4(l + 3 * ls, _mm_extract_epi32(luma, 3));
+      store4(c, _mm_cvtsi128_si32(chroma));
+      store4(c + cs, _mm_extract_epi32(chroma, 1));
+      store4(c + 2 * cs, _mm_extract_epi32(chroma, 2));
+      store4(c + 3 * cs, _mm_extract_epi32(chroma, 3));
+    }
+    return;
+  }
   // Back to rows, all 8 samples of each (chroma's p2, q2 and outer samples are unchanged).
   V pairs[8];
   ColumnsToRowPairs(columns, pairs);
-  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
   for (int h = 0; h < 2; ++h)
     for (int i = 0; i < 4; ++i) {
       const V rowPair = pairs[4 * h + i];
