@@ -2,7 +2,6 @@
 // V) side by side as lanes, each the steps of its line filter (line_filters.cpp) with masks in place
 // of the early exits and branches. The lanes are 16-bit so that the compiler runs them as vectors
 // of the baseline instruction set (its 16-bit minimum and maximum, which 32-bit lanes lack).
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,73 +19,51 @@ struct EdgeLanes {
   uint8_t row[8][16];
 };
 
-// The bytes of a loaded word, first byte lowest, on either byte order.
-inline uint64_t LittleEndianBytes(uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
-  return word;
+// A vertical edge's lines are turned into lanes and back by rounds of interleaving: the units of
+// two arrays taken in turn, which the compiler runs as the unpack steps of a vector transpose.
+template <int Unit, int Size>
+inline void Interleave(const uint8_t* a, const uint8_t* b, uint8_t* out) {
+  for (int k = 0; k < Size / Unit; ++k)
+    for (int u = 0; u < Unit; ++u) {
+      out[2 * k * Unit + u] = a[k * Unit + u];
+      out[(2 * k + 1) * Unit + u] = b[k * Unit + u];
+    }
 }
 
-// Rows a and b of a block of bytes, one word each: the second half of a's units of `bits` bits
-// trade places with the first half of b's (the step of a transpose that swaps off-diagonal blocks).
-template <int Bits>
-inline void SwapBlocks(uint64_t& a, uint64_t& b) {
-  constexpr uint64_t kLow = Bits == 32 ? 0x00000000FFFFFFFFull : Bits == 16 ? 0x0000FFFF0000FFFFull : 0x00FF00FF00FF00FFull;
-  const uint64_t oldA = a;
-  a = (a & kLow) | ((b & kLow) << Bits);
-  b = ((oldA >> Bits) & kLow) | (b & ~kLow);
-}
+// The 16 lines of a vertical edge: eight from first[0] on and eight from first[1] on (luma rows
+// 0..7 and 8..15, or U and V), each from four samples before the edge to four after it.
+struct VerticalLines {
+  uint8_t* first[2];
+  ptrdiff_t stride;
 
-// Byte k of word y moves to byte y of word k.
-inline void Transpose8x8(uint64_t w[8]) {
-  for (int i = 0; i < 4; ++i) SwapBlocks<32>(w[i], w[i + 4]);
-  for (int i : {0, 1, 4, 5}) SwapBlocks<16>(w[i], w[i + 2]);
-  for (int i : {0, 2, 4, 6}) SwapBlocks<8>(w[i], w[i + 1]);
-}
+  uint8_t* Line(int y) const { return first[y >> 3] + (y & 7) * stride; }
 
-// Eight lines of a vertical edge (rows from q0 - 4) into lanes first..first + 7, and back.
-inline void LoadColumns(EdgeLanes& e, int first, const uint8_t* q0, ptrdiff_t stride) {
-  uint64_t w[8];
-  for (int y = 0; y < 8; ++y) {
-    std::memcpy(&w[y], q0 - 4 + y * stride, 8);
-    w[y] = LittleEndianBytes(w[y]);
+  // Sample k of line y to lane y of row k: interleaving pairs of lines, then pairs of the results
+  // in units of 2, 4 and 8 bytes.
+  void Load(EdgeLanes& e) const {
+    uint8_t line[16][8], pairs[8][16], quads[4][32], octets[2][64];
+    for (int y = 0; y < 16; ++y) std::memcpy(line[y], Line(y) - 4, 8);
+    for (int j = 0; j < 8; ++j) Interleave<1, 8>(line[2 * j], line[2 * j + 1], pairs[j]);
+    for (int j = 0; j < 4; ++j) Interleave<2, 16>(pairs[2 * j], pairs[2 * j + 1], quads[j]);
+    for (int j = 0; j < 2; ++j) Interleave<4, 32>(quads[2 * j], quads[2 * j + 1], octets[j]);
+    Interleave<8, 64>(octets[0], octets[1], &e.row[0][0]);
   }
-  Transpose8x8(w);
-  for (int k = 0; k < 8; ++k) {
-    const uint64_t bytes = LittleEndianBytes(w[k]);
-    std::memcpy(&e.row[k][first], &bytes, 8);
+  // Rows p1..q1 (First 2) or all eight back into the lines: interleaving pairs of rows, then
+  // pairs of the results, leaves each line's samples side by side.
+  template <int ChangedFirst>
+  void Store(const EdgeLanes& e) const {
+    constexpr int First = ChangedFirst == 2 ? 2 : 0, kRows = 8 - 2 * First;
+    uint8_t pairs[kRows / 2][32], quads[2][64], samples[16 * kRows];
+    for (int j = 0; j < kRows / 2; ++j) Interleave<1, 16>(e.row[First + 2 * j], e.row[First + 2 * j + 1], pairs[j]);
+    if constexpr (kRows == 8) {
+      for (int j = 0; j < 2; ++j) Interleave<2, 32>(pairs[2 * j], pairs[2 * j + 1], quads[j]);
+      Interleave<4, 64>(quads[0], quads[1], samples);
+    } else {
+      Interleave<2, 32>(pairs[0], pairs[1], samples);
+    }
+    for (int y = 0; y < 16; ++y) std::memcpy(Line(y) - 4 + First, samples + kRows * y, kRows);
   }
-}
-inline void StoreColumns(const EdgeLanes& e, int first, uint8_t* q0, ptrdiff_t stride) {
-  uint64_t w[8];
-  for (int k = 0; k < 8; ++k) {
-    std::memcpy(&w[k], &e.row[k][first], 8);
-    w[k] = LittleEndianBytes(w[k]);
-  }
-  Transpose8x8(w);
-  for (int y = 0; y < 8; ++y) {
-    const uint64_t bytes = LittleEndianBytes(w[y]);
-    std::memcpy(q0 - 4 + y * stride, &bytes, 8);
-  }
-}
-
-// Only p1..q1 (rows 2..5) of lanes first..first + 7 back: two 4x4 transposes side by side.
-inline void StoreMiddleColumns(const EdgeLanes& e, int first, uint8_t* q0, ptrdiff_t stride) {
-  uint64_t w[4];
-  for (int k = 0; k < 4; ++k) {
-    std::memcpy(&w[k], &e.row[2 + k][first], 8);
-    w[k] = LittleEndianBytes(w[k]);
-  }
-  for (int i : {0, 1}) SwapBlocks<16>(w[i], w[i + 2]);
-  for (int i : {0, 2}) SwapBlocks<8>(w[i], w[i + 1]);
-  // Word k holds line k in its first four bytes and line k + 4 in the others.
-  for (int k = 0; k < 4; ++k) {
-    uint8_t bytes[8];
-    const uint64_t word = LittleEndianBytes(w[k]);
-    std::memcpy(bytes, &word, 8);
-    std::memcpy(q0 - 2 + k * stride, bytes, 4);
-    std::memcpy(q0 - 2 + (k + 4) * stride, bytes + 4, 4);
-  }
-}
+};
 
 // Lines of a horizontal edge: `width` samples of each row from q0 into lanes first.., and back
 // (rows from..to only: those a filter can change).
@@ -200,24 +177,6 @@ const DeblockLimits* LimitsOf(int qp, const uint8_t strengths[4]) {
 
 // Where an edge's lines come from and go back to. Store<first> writes rows first..7 - first of
 // the lanes, those the filter can have changed.
-struct LumaVerticalLines {
-  uint8_t* q0;
-  ptrdiff_t stride;
-  void Load(EdgeLanes& e) const {
-    LoadColumns(e, 0, q0, stride);
-    LoadColumns(e, 8, q0 + 8 * stride, stride);
-  }
-  template <int First>
-  void Store(const EdgeLanes& e) const {
-    if constexpr (First == 2) {
-      StoreMiddleColumns(e, 0, q0, stride);
-      StoreMiddleColumns(e, 8, q0 + 8 * stride, stride);
-    } else {
-      StoreColumns(e, 0, q0, stride);
-      StoreColumns(e, 8, q0 + 8 * stride, stride);
-    }
-  }
-};
 struct LumaHorizontalLines {
   uint8_t* q0;
   ptrdiff_t stride;
@@ -225,19 +184,6 @@ struct LumaHorizontalLines {
   template <int First>
   void Store(const EdgeLanes& e) const {
     StoreRows(e, 0, 16, q0, stride, First, 7 - First);
-  }
-};
-struct ChromaVerticalLines {
-  uint8_t *u, *v;
-  ptrdiff_t stride;
-  void Load(EdgeLanes& e) const {
-    LoadColumns(e, 0, u, stride);
-    LoadColumns(e, 8, v, stride);
-  }
-  template <int First>
-  void Store(const EdgeLanes& e) const {
-    StoreMiddleColumns(e, 0, u, stride);
-    StoreMiddleColumns(e, 8, v, stride);
   }
 };
 struct ChromaHorizontalLines {
@@ -277,13 +223,13 @@ inline void FilterEdge(const Lines& lines, const uint8_t strengths[4], int qp) {
 }
 
 void LumaVertical(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
-  FilterEdge<true>(LumaVerticalLines{q0, stride}, strengths, qp);
+  FilterEdge<true>(VerticalLines{{q0, q0 + 8 * stride}, stride}, strengths, qp);
 }
 void LumaHorizontal(uint8_t* q0, ptrdiff_t stride, const uint8_t strengths[4], int qp) {
   FilterEdge<true>(LumaHorizontalLines{q0, stride}, strengths, qp);
 }
 void ChromaVertical(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
-  FilterEdge<false>(ChromaVerticalLines{q0U, q0V, stride}, strengths, chromaQp);
+  FilterEdge<false>(VerticalLines{{q0U, q0V}, stride}, strengths, chromaQp);
 }
 void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_t strengths[4], int chromaQp) {
   FilterEdge<false>(ChromaHorizontalLines{q0U, q0V, stride}, strengths, chromaQp);
