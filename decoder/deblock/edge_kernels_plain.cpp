@@ -1,7 +1,9 @@
 // The plain table's edge filters: the sixteen lines of an edge (luma, or eight of U beside eight of
 // V) side by side as lanes, each the steps of its line filter (line_filters.cpp) with masks in place
-// of the early exits and branches. The lanes are 16-bit so that the compiler runs them as vectors
-// of the baseline instruction set (its 16-bit minimum and maximum, which 32-bit lanes lack).
+// of the early exits and branches. The thresholds are tested on the bytes, the filters computed on
+// 16-bit lanes, so that the compiler runs both as vectors of the baseline instruction set (its byte
+// and 16-bit minimum and maximum, which 32-bit lanes lack).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -106,26 +108,29 @@ inline Lane Min(Lane a, Lane b) { return a < b ? a : b; }
 inline Lane Max(Lane a, Lane b) { return a > b ? a : b; }
 inline Lane Clip(Lane v, Lane bound) { return Min(Max(v, static_cast<Lane>(-bound)), bound); }
 inline Lane Pixel(Lane v) { return Min(Max(v, Lane{0}), Lane{255}); }
-// |a - b| < limit, as a mask.
-inline Lane Near(Lane a, Lane b, Lane limit) {
-  return static_cast<Lane>(MaskOf(static_cast<Lane>(a - b) < limit) & MaskOf(static_cast<Lane>(b - a) < limit));
-}
 
 enum class Pieces { kNormal, kStrong, kMixed };
 
 // Luma writes p2..q2, chroma p1..q1 (strong) or p0 and q0 (normal).
 template <bool Luma, Pieces Kind>
 inline void FilterLanes(EdgeLanes& e, const LaneStrengths& lanes, const DeblockLimits& limits) {
-  const Lane alpha = limits.alpha, beta = limits.beta;
   const Lane tc1 = limits.tc0[1], tc2 = limits.tc0[2], tc3 = limits.tc0[3];
   auto& r = e.row;
+  const uint8_t alpha = limits.alpha, beta = limits.beta;
+  // |a - b| < limit on the bytes themselves, as a mask of all ones.
+  const auto near = [](uint8_t a, uint8_t b, uint8_t limit) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(std::max(a, b) - std::min(a, b)) < limit ? 0xFF : 0);
+  };
 #pragma GCC unroll 1  // unrolled first, the lines would no longer be taken as lanes
   for (int x = 0; x < 16; ++x) {
-    const Lane p3 = r[0][x], p2 = r[1][x], p1 = r[2][x], p0 = r[3][x];
-    const Lane q0 = r[4][x], q1 = r[5][x], q2 = r[6][x], q3 = r[7][x];
+    const uint8_t P2 = r[1][x], P1 = r[2][x], P0 = r[3][x], Q0 = r[4][x], Q1 = r[5][x], Q2 = r[6][x];
+    const uint8_t passes = static_cast<uint8_t>((lanes.strength[x] != 0 ? 0xFF : 0) & near(Q0, P0, alpha) &
+                                                near(P1, P0, beta) & near(Q1, Q0, beta));
+    const Lane filter = static_cast<int8_t>(passes);
+    const Lane ap = static_cast<int8_t>(passes & near(P2, P0, beta)),
+               aq = static_cast<int8_t>(passes & near(Q2, Q0, beta));
+    const Lane p3 = r[0][x], p2 = P2, p1 = P1, p0 = P0, q0 = Q0, q1 = Q1, q2 = Q2, q3 = r[7][x];
     const Lane strength = lanes.strength[x];
-    const Lane filter = static_cast<Lane>(MaskOf(strength != 0) & Near(q0, p0, alpha) & Near(p1, p0, beta) & Near(q1, q0, beta));
-    const Lane ap = static_cast<Lane>(filter & Near(p2, p0, beta)), aq = static_cast<Lane>(filter & Near(q2, q0, beta));
     Lane np2 = p2, np1 = p1, np0 = p0, nq0 = q0, nq1 = q1, nq2 = q2;
     if constexpr (Kind != Pieces::kStrong) {
       const Lane t0 = static_cast<Lane>((MaskOf(strength == 1) & tc1) | (MaskOf(strength == 2) & tc2) |
@@ -138,19 +143,23 @@ inline void FilterLanes(EdgeLanes& e, const LaneStrengths& lanes, const DeblockL
         // q1 where its own filter leaves them.
         const Lane normal = Kind == Pieces::kMixed ? MaskOf(strength != 4) : Lane{-1};
         const Lane mean = static_cast<Lane>((p0 + q0) >> 1);
-        np1 = Choose(static_cast<Lane>(normal & ap), Pixel(static_cast<Lane>(p1 + Clip(static_cast<Lane>((mean + p2 - 2 * p1) >> 1), t0))), p1);
-        nq1 = Choose(static_cast<Lane>(normal & aq), Pixel(static_cast<Lane>(q1 + Clip(static_cast<Lane>((mean + q2 - 2 * q1) >> 1), t0))), q1);
+        np1 = Choose(static_cast<Lane>(normal & ap),
+                     Pixel(static_cast<Lane>(p1 + Clip(static_cast<Lane>((mean + p2 - 2 * p1) >> 1), t0))), p1);
+        nq1 = Choose(static_cast<Lane>(normal & aq),
+                     Pixel(static_cast<Lane>(q1 + Clip(static_cast<Lane>((mean + q2 - 2 * q1) >> 1), t0))), q1);
       }
     }
     if constexpr (Kind != Pieces::kNormal) {
       const Lane strong = Kind == Pieces::kMixed ? MaskOf(strength == 4) : Lane{-1};
       const Lane sp = static_cast<Lane>(strong & ap), sq = static_cast<Lane>(strong & aq);
       const Lane sf = static_cast<Lane>(strong & filter);
-      np0 = Choose(sf, Choose(ap, static_cast<Lane>((p2 + 2 * p1 + 2 * p0 + 2 * q0 + q1 + 4) >> 3),
-                              static_cast<Lane>((2 * p1 + p0 + q1 + 2) >> 2)),
+      np0 = Choose(sf,
+                   Choose(ap, static_cast<Lane>((p2 + 2 * p1 + 2 * p0 + 2 * q0 + q1 + 4) >> 3),
+                          static_cast<Lane>((2 * p1 + p0 + q1 + 2) >> 2)),
                    np0);
-      nq0 = Choose(sf, Choose(aq, static_cast<Lane>((p1 + 2 * p0 + 2 * q0 + 2 * q1 + q2 + 4) >> 3),
-                              static_cast<Lane>((2 * q1 + q0 + p1 + 2) >> 2)),
+      nq0 = Choose(sf,
+                   Choose(aq, static_cast<Lane>((p1 + 2 * p0 + 2 * q0 + 2 * q1 + q2 + 4) >> 3),
+                          static_cast<Lane>((2 * q1 + q0 + p1 + 2) >> 2)),
                    nq0);
       np1 = Choose(sp, static_cast<Lane>((p3 + 2 * p2 + 2 * p1 + 2 * p0 + q0 + 4) >> 3), np1);
       nq1 = Choose(sq, static_cast<Lane>((p0 + 2 * q0 + 2 * q1 + 2 * q2 + q3 + 4) >> 3), nq1);
@@ -235,12 +244,13 @@ void ChromaHorizontal(uint8_t* q0U, uint8_t* q0V, ptrdiff_t stride, const uint8_
   FilterEdge<false>(ChromaHorizontalLines{q0U, q0V, stride}, strengths, chromaQp);
 }
 
-using Edges = deblock_rows::FixedEdges<LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal,
-                                       PlainBoundaryStrengths>;
+using Edges =
+    deblock_rows::FixedEdges<LumaVertical, LumaHorizontal, ChromaVertical, ChromaHorizontal, PlainBoundaryStrengths>;
 
 }  // namespace
 
-const DeblockEdgeKernels kPlainDeblockKernels = {"plain", kCpuPlain,
+const DeblockEdgeKernels kPlainDeblockKernels = {"plain",
+                                                 kCpuPlain,
                                                  PlainBoundaryStrengths,
                                                  LumaVertical,
                                                  LumaHorizontal,
