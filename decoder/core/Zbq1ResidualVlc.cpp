@@ -118,19 +118,23 @@ int IntraTransformMode(int first, int second) {
 
 int DecodeLumaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
   const KernelTable& kernels = MbKernels(context);
-  for (const BlockInMb& block : kLumaBlockOrder) {
-    const int quadrant = (block.row >> 1) * 2 + (block.column >> 1);
+  // kLumaBlockOrder takes the quadrants one after the other, four blocks each: a quadrant without
+  // coefficients is passed over whole.
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
     if (!(cbp & (1 << quadrant))) continue;
-    CoefficientBlock coefficients{};
-    int last = kNoCoefficient;
-    // The first code word's run is its position, so the list starts one before position 0.
-    const bool ok = ReadRunLevelList<MapLevelRunLuma>(
-        context, -1, 15, 17 + 1, last, StoreDequantised(coefficients, context.lumaDequant, kZigZagIndices.data()));
-    if (!ok) return kFailed;
-    if (last == kNoCoefficient) continue;
-    context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
-    kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
-                                   last);
+    for (int k = 0; k < 4; ++k) {
+      const BlockInMb& block = kLumaBlockOrder[4 * quadrant + k];
+      CoefficientBlock coefficients{};
+      int last = kNoCoefficient;
+      // The first code word's run is its position, so the list starts one before position 0.
+      const bool ok = ReadRunLevelList<MapLevelRunLuma>(
+          context, -1, 15, 17 + 1, last, StoreDequantised(coefficients, context.lumaDequant, kZigZagIndices.data()));
+      if (!ok) return kFailed;
+      if (last == kNoCoefficient) continue;
+      context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
+      kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride,
+                                     coefficients, last);
+    }
   }
   return kOk;
 }

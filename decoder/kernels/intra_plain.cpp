@@ -1,84 +1,72 @@
-// Intra 4x4 prediction from the neighbouring samples of the block in the picture, in 32-bit sums.
+// Intra 4x4 prediction from the neighbouring samples of the block in the picture: each mode forms
+// the few distinct values its rows are made of and copies four of them a row.
 #include <cstring>
 
 #include "kernel_impl.h"
 
 namespace zbq1::plain {
 
-namespace {
-// Index table of the diagonal modes: pred[r][c] = V[kDiagonalIndex[r][c]].
-constexpr int kDiagonalIndex[4][4] = {{0, 2, 4, 5}, {1, 3, 5, 5}, {2, 4, 5, 5}, {3, 5, 5, 5}};
-
-void DiagonalValues(const int s[4], int out[6]) {
-  out[0] = (s[0] + s[1]) >> 1;
-  out[1] = s[1];
-  out[2] = (s[1] + s[2]) >> 1;
-  out[3] = s[2];
-  out[4] = (s[2] + s[3]) >> 1;
-  out[5] = s[3];
-}
-}  // namespace
-
 void PredictIntra4x4(int mode, uint8_t* block, ptrdiff_t stride, bool aboveAvailable, bool leftAvailable) {
-  // Neighbours as the mode fetches them: T and L (mode 0: only those available), Q for mode 3.
-  const bool fetchTop = mode == 0 ? aboveAvailable : mode <= 3;
-  const bool fetchLeft = mode == 0 ? leftAvailable : mode >= 3;
-  int T[4] = {}, L[4] = {};
-  if (fetchTop)
-    for (int c = 0; c < 4; ++c) T[c] = block[c - stride];
-  if (fetchLeft)
-    for (int r = 0; r < 4; ++r) L[r] = block[r * stride - 1];
-  int pred[4][4];
-  switch (mode) {
-    case 0: {
-      int value = 128;
+  const auto top = [&](int c) -> int { return block[c - stride]; };
+  const auto left = [&](int r) -> int { return block[r * stride - 1]; };
+  const auto mean = [](int a, int b) { return static_cast<uint8_t>((a + b) >> 1); };
+  const auto smooth = [](int a, int b, int c) { return static_cast<uint8_t>((a + 2 * b + c + 2) >> 2); };
+  if (mode == 0 || mode == 4) {
+    // DC (from the neighbours that exist) and horizontal fill whole rows.
+    int dc = 128;
+    if (mode == 0) {
+      const int t = aboveAvailable ? top(0) + top(1) + top(2) + top(3) : 0;
+      const int l = leftAvailable ? left(0) + left(1) + left(2) + left(3) : 0;
       if (aboveAvailable && leftAvailable)
-        value = (T[0] + T[1] + T[2] + T[3] + L[0] + L[1] + L[2] + L[3] + 4) >> 3;
-      else if (leftAvailable)
-        value = (L[0] + L[1] + L[2] + L[3] + 2) >> 2;
-      else if (aboveAvailable)
-        value = (T[0] + T[1] + T[2] + T[3] + 2) >> 2;
-      for (auto& row : pred)
-        for (auto& s : row) s = value;
-      break;
+        dc = (t + l + 4) >> 3;
+      else if (aboveAvailable || leftAvailable)
+        dc = (t + l + 2) >> 2;
     }
+    for (int r = 0; r < 4; ++r) std::memset(block + r * stride, mode == 0 ? dc : left(r), 4);
+    return;
+  }
+  // The other modes: row r is the four bytes of `line` from start[r].
+  uint8_t line[12];
+  int start[4];
+  switch (mode) {
     case 1: {
-      int V[6];
-      DiagonalValues(T, V);
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) pred[r][c] = V[kDiagonalIndex[r][c]];
+      // Diagonal down-left: rows 0 and 2 step through the means of the top samples and the last
+      // one, rows 1 and 3 through the samples themselves.
+      const int T0 = top(0), T1 = top(1), T2 = top(2), T3 = top(3);
+      const uint8_t even[6] = {mean(T0, T1), mean(T1, T2), mean(T2, T3), uint8_t(T3), uint8_t(T3), uint8_t(T3)};
+      const uint8_t odd[6] = {uint8_t(T1), uint8_t(T2), uint8_t(T3), uint8_t(T3), uint8_t(T3), uint8_t(T3)};
+      std::memcpy(line, even, 6);
+      std::memcpy(line + 6, odd, 6);
+      start[0] = 0, start[1] = 6, start[2] = 1, start[3] = 7;
       break;
     }
     case 2:
-      for (auto& row : pred)
-        for (int c = 0; c < 4; ++c) row[c] = T[c];
+      for (int c = 0; c < 4; ++c) line[c] = static_cast<uint8_t>(top(c));
+      start[0] = start[1] = start[2] = start[3] = 0;
       break;
     case 3: {
-      const int Q = block[-stride - 1];
-      const int D[7] = {(L[3] + 2 * L[2] + L[1] + 2) >> 2, (L[2] + 2 * L[1] + L[0] + 2) >> 2,
-                        (L[1] + 2 * L[0] + Q + 2) >> 2,    (L[0] + 2 * Q + T[0] + 2) >> 2,
-                        (Q + 2 * T[0] + T[1] + 2) >> 2,    (T[0] + 2 * T[1] + T[2] + 2) >> 2,
-                        (T[1] + 2 * T[2] + T[3] + 2) >> 2};
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) pred[r][c] = D[3 + c - r];
+      // Diagonal down-right: pred[r][c] = D[3 + c - r].
+      const int Q = block[-stride - 1], T0 = top(0), T1 = top(1), T2 = top(2), T3 = top(3);
+      const int L0 = left(0), L1 = left(1), L2 = left(2), L3 = left(3);
+      const uint8_t D[7] = {smooth(L3, L2, L1), smooth(L2, L1, L0), smooth(L1, L0, Q), smooth(L0, Q, T0),
+                            smooth(Q, T0, T1),  smooth(T0, T1, T2), smooth(T1, T2, T3)};
+      std::memcpy(line, D, 7);
+      start[0] = 3, start[1] = 2, start[2] = 1, start[3] = 0;
       break;
     }
-    case 4:
-      for (int r = 0; r < 4; ++r)
-        for (auto& s : pred[r]) s = L[r];
-      break;
     case 5: {
-      int W[6];
-      DiagonalValues(L, W);
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) pred[r][c] = W[kDiagonalIndex[c][r]];
+      // The transpose of mode 1 on the left samples: row r steps through W from 2r on.
+      const int L0 = left(0), L1 = left(1), L2 = left(2), L3 = left(3);
+      const uint8_t W[10] = {mean(L0, L1), uint8_t(L1),  mean(L1, L2), uint8_t(L2),  mean(L2, L3),
+                             uint8_t(L3),  uint8_t(L3), uint8_t(L3), uint8_t(L3), uint8_t(L3)};
+      std::memcpy(line, W, 10);
+      start[0] = 0, start[1] = 2, start[2] = 4, start[3] = 6;
       break;
     }
     default:
       return;
   }
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) block[r * stride + c] = static_cast<uint8_t>(pred[r][c]);
+  for (int r = 0; r < 4; ++r) std::memcpy(block + r * stride, line + start[r], 4);
 }
 
 void PredictChromaDc8x8(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,

@@ -3,6 +3,8 @@
 // there, as they are when used), then averaged into the picture. Loops of fixed length over a row,
 // so that a compiler may run them on vector registers. Reference samples are read through
 // MotionWindow, so positions outside the picture take the nearest picture sample.
+#include <cstring>
+
 #include "kernel_impl.h"
 
 namespace zbq1::plain {
@@ -60,8 +62,11 @@ void Vertical(Source g, Plane out) {
   }
 }
 
-// j: the vertical filter over the unrounded horizontal outputs m of rows -2 .. Height + 2. Six-tap
-// sums need 32 bits; the format saturates them to 16 bits, which the clip to 0..255 covers.
+// j: the vertical filter over the unrounded horizontal outputs m of rows -2 .. Height + 2. Its
+// six-tap sum S = A - 5B + 20C (A, B, C the sums of the outer, next and inner pairs of m) needs
+// 18 bits, but (S + 512) >> 10 equals ((floor(S / 16)) + 32) >> 6 with
+// floor(S / 16) = floor((floor((A - B) / 4) + C - B) / 4) + C, whose steps all stay in 16 bits
+// (m is -2550..10710), so the rows run as 16-bit lanes. The four-tap sum fits 16 bits as it is.
 template <int Width, int Height, bool SixTap>
 void Centre(Source g, Plane out) {
   int16_t m[Height + kBefore + kAfter][Width];
@@ -73,9 +78,19 @@ void Centre(Source g, Plane out) {
     // Rows r - 2 .. r + 3 of m.
     const int16_t *a = m[r], *b = m[r + 1], *c0 = m[r + 2], *d = m[r + 3], *e = m[r + 4], *f = m[r + 5];
     for (int c = 0; c < Width; ++c) {
-      const int v = SixTap ? ((a[c] + f[c]) - 5 * (b[c] + e[c]) + 20 * (c0[c] + d[c]) + 512) >> 10
-                           : (5 * (c0[c] + d[c]) - (b[c] + e[c]) + 32) >> 6;
-      out.p[r * out.stride + c] = Clip(v);
+      const int16_t outer = static_cast<int16_t>(a[c] + f[c]), next = static_cast<int16_t>(b[c] + e[c]),
+                    inner = static_cast<int16_t>(c0[c] + d[c]);
+      int16_t v;
+      if (SixTap) {
+        const int16_t quarter = static_cast<int16_t>(static_cast<int16_t>(outer - next) >> 2);
+        const int16_t rest = static_cast<int16_t>(inner - next);
+        // floor((quarter + rest) / 4) without forming the sum, which can leave 16 bits.
+        const int16_t sixteenth = static_cast<int16_t>((quarter >> 2) + (rest >> 2) + (((quarter & 3) + (rest & 3)) >> 2));
+        v = static_cast<int16_t>(static_cast<int16_t>(sixteenth + inner + 32) >> 6);
+      } else {
+        v = static_cast<int16_t>(static_cast<int16_t>(5 * inner - next + 32) >> 6);
+      }
+      out.p[r * out.stride + c] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
     }
   }
 }
@@ -189,16 +204,20 @@ void PredictChroma(const ReferencePicture& ref, int cx, int cy, int32_t mx, int3
     }
     // ((8 - fx)(8 - fy) A + fx (8 - fy) B + (8 - fx) fy C + fx fy D + 32) >> 6, as a horizontal step
     // h = (8 - fx) A + fx B on each row and then (8 - fy) h + fy h' between rows.
-    int h[9][Width];
+    // h is at most 8 * 255 and the sum at most 8 * h + 32: 16-bit lanes, and the second step over
+    // the whole block at once (its rows side by side), copied out after.
+    const uint16_t wx = static_cast<uint16_t>(fx), wy = static_cast<uint16_t>(fy);
+    const uint16_t wx0 = static_cast<uint16_t>(8 - fx), wy0 = static_cast<uint16_t>(8 - fy);
+    uint16_t h[(Height + 1) * Width];
     for (int j = 0; j < Height + (fy != 0 ? 1 : 0); ++j) {
       const uint8_t* row = R + j * s;
-      for (int i = 0; i < Width; ++i) h[j][i] = (8 - fx) * row[i] + fx * row[i + right];
+      for (int i = 0; i < Width; ++i) h[j * Width + i] = static_cast<uint16_t>(wx0 * row[i] + wx * row[i + right]);
     }
-    for (int j = 0; j < Height; ++j) {
-      const int* next = fy != 0 ? h[j + 1] : h[j];
-      for (int i = 0; i < Width; ++i)
-        dst[j * stride + i] = static_cast<uint8_t>(((8 - fy) * h[j][i] + fy * next[i] + 32) >> 6);
-    }
+    const uint16_t* next = fy != 0 ? h + Width : h;
+    uint8_t block[Height * Width];
+    for (int k = 0; k < Height * Width; ++k)
+      block[k] = static_cast<uint8_t>(static_cast<uint16_t>(wy0 * h[k] + wy * next[k] + 32) >> 6);
+    for (int j = 0; j < Height; ++j) std::memcpy(dst + j * stride, block + j * Width, Width);
   }
 }
 }  // namespace

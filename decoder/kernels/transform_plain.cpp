@@ -34,20 +34,32 @@ inline bool WithoutSaturation(const int16_t* C) {
   return outside < 4096;
 }
 
-// The full transform in plain arithmetic, for coefficients WithoutSaturation accepts.
+// The full transform for coefficients WithoutSaturation accepts: every step then fits 16 bits, so
+// the four positions of a pass run as 16-bit lanes.
 inline void TransformAdd(uint8_t* block, ptrdiff_t stride, const int16_t* C) {
-  int horizontal[4][4];  // [vertical frequency][horizontal position]
+  int16_t horizontal[4][4];  // [vertical frequency][horizontal position]
   for (int y = 0; y < 4; ++y) {
-    const int d0 = C[y], d1 = C[4 + y], d2 = C[8 + y], d3 = C[12 + y];
-    const int e0 = d0 + d2, e1 = d0 - d2, e2 = (d1 >> 1) - d3, e3 = d1 + (d3 >> 1);
-    horizontal[y][0] = e0 + e3, horizontal[y][1] = e1 + e2, horizontal[y][2] = e1 - e2, horizontal[y][3] = e0 - e3;
+    const int16_t d0 = C[y], d1 = C[4 + y], d2 = C[8 + y], d3 = C[12 + y];
+    const int16_t e0 = static_cast<int16_t>(d0 + d2), e1 = static_cast<int16_t>(d0 - d2),
+                  e2 = static_cast<int16_t>((d1 >> 1) - d3), e3 = static_cast<int16_t>(d1 + (d3 >> 1));
+    horizontal[y][0] = static_cast<int16_t>(e0 + e3), horizontal[y][1] = static_cast<int16_t>(e1 + e2);
+    horizontal[y][2] = static_cast<int16_t>(e1 - e2), horizontal[y][3] = static_cast<int16_t>(e0 - e3);
   }
+  int16_t rows[4][4];  // [row][column]
   for (int x = 0; x < 4; ++x) {
-    const int d0 = horizontal[0][x], d1 = horizontal[1][x], d2 = horizontal[2][x], d3 = horizontal[3][x];
-    const int e0 = d0 + d2 + 32, e1 = d0 - d2 + 32, e2 = (d1 >> 1) - d3, e3 = d1 + (d3 >> 1);
-    const int column[4] = {(e0 + e3) >> 6, (e1 + e2) >> 6, (e1 - e2) >> 6, (e0 - e3) >> 6};
-    for (int r = 0; r < 4; ++r) block[r * stride + x] = Clamp255(block[r * stride + x] + column[r]);
+    const int16_t d0 = horizontal[0][x], d1 = horizontal[1][x], d2 = horizontal[2][x], d3 = horizontal[3][x];
+    const int16_t e0 = static_cast<int16_t>(d0 + d2 + 32), e1 = static_cast<int16_t>(d0 - d2 + 32),
+                  e2 = static_cast<int16_t>((d1 >> 1) - d3), e3 = static_cast<int16_t>(d1 + (d3 >> 1));
+    rows[0][x] = static_cast<int16_t>(static_cast<int16_t>(e0 + e3) >> 6);
+    rows[1][x] = static_cast<int16_t>(static_cast<int16_t>(e1 + e2) >> 6);
+    rows[2][x] = static_cast<int16_t>(static_cast<int16_t>(e1 - e2) >> 6);
+    rows[3][x] = static_cast<int16_t>(static_cast<int16_t>(e0 - e3) >> 6);
   }
+  for (int r = 0; r < 4; ++r)
+    for (int x = 0; x < 4; ++x) {
+      const int16_t v = static_cast<int16_t>(block[r * stride + x] + rows[r][x]);
+      block[r * stride + x] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
 }
 }  // namespace
 

@@ -274,11 +274,16 @@ TEST(LumaMotionTest, TablesEqualTheFormulas) {
   test::Random random(17);
   Frame frame(48, 32);
   const int32_t far[] = {INT32_MIN, INT32_MIN + 3, -(1 << 20) - 1, 1 << 20, INT32_MAX - 2, INT32_MAX};
-  for (int picture = 0; picture < 6; ++picture) {
-    // Random samples, then extremes: alternating 0 and 255 drive the filters to their limits.
+  for (int picture = 0; picture < 7; ++picture) {
+    // Random samples, then extremes: alternating 0 and 255 drive the filters to their limits, and
+    // a 0 in every third column and row (the rows inverted) gives six-tap sums of samples of 10710
+    // and -2550 in the order that takes the centre half sample's sum over them to its extremes.
     if (picture < 3) {
       frame.FillLuma([&](int, int) { return random.Int(0, 255); });
       frame.FillChroma([&](int, int) { return random.Int(0, 255); });
+    } else if (picture == 6) {
+      frame.FillLuma([&](int x, int y) { return ((x % 3 == 2) != (y % 3 == 2)) ? 0 : 255; });
+      frame.FillChroma([&](int x, int y) { return ((x + y) % 3 == 0) ? 0 : 255; });
     } else {
       const int phase = picture;
       frame.FillLuma([&](int x, int y) { return ((x + y * phase) % 2) * 255; });
