@@ -101,8 +101,7 @@ class ArithEngine {
         waiting_(state.waiting),
         nextByte_(state.nextByte),
         cells_(state.cells->cell),
-        data_(state.reader->data),
-        length_(state.reader->length) {}
+        data_(state.reader->data) {}
   ~ArithEngine() { WriteBack(); }
   ArithEngine(const ArithEngine&) = delete;
   ArithEngine& operator=(const ArithEngine&) = delete;
@@ -198,12 +197,13 @@ class ArithEngine {
     window_ <<= 1;
     waiting_ -= 1;
     rangeLessOne_ = (half << 1) - 1;
-    damaged_ |= (window_ >> 32) > rangeLessOne_;
+    if (__builtin_expect((window_ >> 32) > rangeLessOne_, 0)) MarkDamaged();
     return static_cast<int>(one & 1u);
   }
 
-  // Impossible data met by a binarisation.
-  void MarkDamaged() { damaged_ = true; }
+  // Impossible data met by a binarisation. Rare, so noted in the reader at once rather than kept
+  // in a register.
+  void MarkDamaged() { state_.reader->corrupt = true; }
 
  private:
   // Range - 1 after an MPS whose range - 1 is mps, and its doublings (n): the MPS range is more
@@ -244,13 +244,14 @@ class ArithEngine {
     state_.window = window_;
     state_.waiting = waiting_;
     state_.nextByte = nextByte_;
-    if (damaged_) state_.reader->corrupt = true;
   }
 
   // Whole bytes into the free bits below the waiting ones, until more than 24 wait; bytes beyond
-  // the picture are 0.
+  // the picture are 0. The length is read from the reader: it only steers a predicted branch, so
+  // a register for it would be wasted.
   void Fetch() {
-    if (nextByte_ + 4 <= length_) {
+    const std::uint64_t length = state_.reader->length;
+    if (nextByte_ + 4 <= length) {
       std::uint32_t word;
       std::memcpy(&word, data_ + nextByte_, sizeof word);
       if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
@@ -262,7 +263,7 @@ class ArithEngine {
       return;
     }
     while (waiting_ <= 24) {
-      const std::uint64_t byte = nextByte_ < length_ ? data_[nextByte_] : 0u;
+      const std::uint64_t byte = nextByte_ < length ? data_[nextByte_] : 0u;
       ++nextByte_;
       window_ |= byte << (24 - waiting_);
       waiting_ += 8;
@@ -276,8 +277,6 @@ class ArithEngine {
   std::uint64_t nextByte_;
   const ArithCell (*cells_)[8];
   const std::uint8_t* data_;
-  std::uint64_t length_;
-  bool damaged_ = false;
 };
 
 // Single decisions outside a run.

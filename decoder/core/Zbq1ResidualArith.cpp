@@ -1,6 +1,7 @@
 #include "core/Zbq1ResidualArith.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/Zbq1MacroblockTables.h"
@@ -94,6 +95,8 @@ constexpr int kMostGreaterCounted = 4;
   return value;
 }
 
+inline int HighestBit(std::uint32_t bits) { return 31 - std::countl_zero(bits); }
+
 // Coded-block flag, significance map and levels of one block: calls store(position, level) for
 // each coefficient and returns the last scan position, or -1 for a block without coefficients.
 // Always inline: out of line, the engine it works on would live in memory instead of registers.
@@ -110,35 +113,45 @@ template <int Category, typename Store>
   constexpr CategoryShape shape = kShapes[Category];
   PackedContext* significant = &context.residualContexts[42 + 15 * Category];
   PackedContext* last = &context.residualContexts[87 + 15 * Category];
-  int positions[16];
-  int count = 0;
+  // The significant positions as bits, so that the map needs no array and no count.
+  std::uint32_t map = 0;
   int position = shape.first;
   for (; position < shape.last; ++position) {
     if (engine.Decision(significant[position]) == 0) continue;
-    positions[count++] = position;
+    map |= 1u << position;
     if (engine.EvenDecision(last[position]) == 1) break;  // near even: no branch inside
   }
   // A map that reaches the final position without a last decision of 1 ends there.
-  positions[count] = shape.last;
-  count += position == shape.last ? 1 : 0;
+  map |= (position == shape.last ? 1u : 0u) << shape.last;
+  const int lastPosition = HighestBit(map);
   PackedContext* first = &context.residualContexts[132 + 5 * Category];
   PackedContext* further = &context.residualContexts[147 + 5 * Category];
-  int i = count - 1;
+  // Levels from the last position back.
+  std::uint32_t rest = map;
+  int at = 0;
+  bool greaterMet = false;
   PackedContext* firstOfOne = first + 1;
-  for (; i >= 0; --i) {
-    if (engine.Decision(*firstOfOne) == 1) break;
+  while (rest != 0) {
+    at = HighestBit(rest);
+    rest ^= 1u << at;
+    if (engine.Decision(*firstOfOne) == 1) {
+      greaterMet = true;
+      break;
+    }
     const int negative = engine.Bypass();
-    store(positions[i], negative ? -1 : 1);
+    store(at, negative ? -1 : 1);
     firstOfOne = firstOfOne < first + 1 + kMostOnesCounted ? firstOfOne + 1 : firstOfOne;
   }
-  if (i >= 0) {
+  if (greaterMet) {
     // The first greater level: its first decision is made.
     int greater = 1;
     int magnitude = 2 + DecodeLevelRest(engine, further[0]);
     for (;;) {
       const int negative = engine.Bypass();
-      store(positions[i], negative ? -magnitude : magnitude);
-      if (--i < 0) break;
+      store(at, negative ? -magnitude : magnitude);
+      if (rest == 0) break;
+      at = HighestBit(rest);
+      rest ^= 1u << at;
       magnitude = 1;
       if (engine.Decision(first[0]) == 1) {
         magnitude = 2 + DecodeLevelRest(engine, further[greater]);
@@ -146,7 +159,7 @@ template <int Category, typename Store>
       }
     }
   }
-  return positions[count - 1];
+  return lastPosition;
 }
 
 // Stores dequantised levels at their zig-zag positions.

@@ -65,33 +65,40 @@ void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]) {
 
 namespace {
 
-// One component of a vector difference on an engine of the caller, recorded as DecodeMvds says.
-int DecodeMvdComponent(Zbq1DecoderContext& context, ArithEngine& engine, int x4, int y4, int width, int component) {
-  const int above = y4 > 0 || context.mbY > 0 ? std::abs(context.aboveMvd[context.blockX + x4][component]) : 0;
-  int left = 0;
-  if (x4 > 0)
-    left = std::abs(context.lastMvd[component]);
-  else if (context.mbX > 0)
-    left = std::abs(context.leftMvd[y4][component]);
-  const int sum = above + left;
+// One component of a vector difference on an engine of the caller; sum is the magnitudes of the
+// neighbours' differences of that component.
+int DecodeMvdComponent(Zbq1DecoderContext& context, ArithEngine& engine, int sum, int component) {
   const int first = sum < 3 ? 0 : sum > 32 ? 3 : 2;
-  int difference = 0;
-  if (engine.Decision(Header(context, 22 + 5 * component + first)) == 1) {
-    const bool negative = engine.Bypass() == 1;
-    const int magnitude = 1 + DecodeUnaryEg3(engine, &Header(context, 32 + 5 * component));
-    difference = negative ? -magnitude : magnitude;
-  }
-  for (int j = 0; j < width; ++j) context.aboveMvd[context.blockX + x4 + j][component] = difference;
-  context.lastMvd[component] = difference;
-  return difference;
+  if (engine.Decision(Header(context, 22 + 5 * component + first)) == 0) return 0;
+  const bool negative = engine.Bypass() == 1;
+  const int magnitude = 1 + DecodeUnaryEg3(engine, &Header(context, 32 + 5 * component));
+  return negative ? -magnitude : magnitude;
 }
+
+constexpr std::int32_t kNoMvd[2] = {0, 0};
 
 }  // namespace
 
 void DecodeMvds(Zbq1DecoderContext& context, int x4, int y4, int width, std::int32_t& dx, std::int32_t& dy) {
-  ArithEngine engine(context.arith);
-  dx = DecodeMvdComponent(context, engine, x4, y4, width, 0);
-  dy = DecodeMvdComponent(context, engine, x4, y4, width, 1);
+  // Both components' neighbours at once: above, then the partition to the left inside the
+  // macroblock or the macroblock to the left; one that does not exist counts as 0.
+  const std::int32_t* above = y4 > 0 || context.mbY > 0 ? context.aboveMvd[context.blockX + x4] : kNoMvd;
+  const std::int32_t* left = x4 > 0 ? context.lastMvd : context.mbX > 0 ? context.leftMvd[y4] : kNoMvd;
+  const int sumX = std::abs(above[0]) + std::abs(left[0]), sumY = std::abs(above[1]) + std::abs(left[1]);
+  int x, y;
+  {
+    ArithEngine engine(context.arith);
+    x = DecodeMvdComponent(context, engine, sumX, 0);
+    y = DecodeMvdComponent(context, engine, sumY, 1);
+  }
+  for (int j = 0; j < width; ++j) {
+    context.aboveMvd[context.blockX + x4 + j][0] = x;
+    context.aboveMvd[context.blockX + x4 + j][1] = y;
+  }
+  context.lastMvd[0] = x;
+  context.lastMvd[1] = y;
+  dx = x;
+  dy = y;
 }
 
 void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height) {
