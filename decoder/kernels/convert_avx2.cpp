@@ -65,8 +65,11 @@ inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t)
   return c;
 }
 
+// The 16 (U, V) pairs of a step as words in pixel order, [0] for pixels 0-15, [1] for 16-31.
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
+  const __m128i uu = Load16(u), vv = Load16(v);
+  const V pairs[2] = {_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(uu, vv)), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(uu, vv))};
+  return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
   return convert_lanes::Rgb565Components(LoadLuma(luma).half, t);

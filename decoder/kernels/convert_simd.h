@@ -37,8 +37,11 @@ inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t)
   return c;
 }
 
+// The 8 (U, V) pairs of a step as words, [0] for pixels 0-7, [1] for 8-15.
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
+  const __m128i uv = _mm_unpacklo_epi8(Load8(u), Load8(v)), zero = _mm_setzero_si128();
+  const __m128i pairs[2] = {_mm_unpacklo_epi8(uv, zero), _mm_unpackhi_epi8(uv, zero)};
+  return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
   const __m128i zero = _mm_setzero_si128(), y = Load16(luma);
