@@ -103,29 +103,29 @@ inline void StoreRgb565(uint8_t* p, const Components& c) {
 // Per pixel beyond the last step: writes the pixel x of a row from its luma and chroma samples.
 using TailPixel = void (*)(uint8_t* out, int x, int Y, int U, int V);
 
-// The widest picture, in steps of 16 pixels.
-inline constexpr int kMaxSteps = 1024 / 16;
-
-// For each step of 16 pixels of a row pair: terms(u, v) once, then emit(out, x, luma, terms) for
-// the first row and again for the second. The rows are written one after the other, each in
-// increasing address order, which keeps the writes streaming. Heights are even, widths at most 1024.
+// For each step of 16 pixels of a row pair: terms(u, v) once, kept in registers, then
+// emit(out, x, luma, terms) for the first row and for the second. Each row is written in
+// increasing address order. Heights are even.
 template <typename Terms, typename Emit>
 void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                      bool topDown, Terms terms, Emit emit, TailPixel tail) {
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int steps = (width & ~15) / 16, vectorWidth = 16 * steps;
-  decltype(terms(rows.u, rows.v)) cached[kMaxSteps];
+  const int vectorWidth = width & ~15;
   for (int y = 0; y < height; y += 2) {
     const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
     const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
-    for (int row = 0; row < 2; ++row) {
-      const uint8_t* const luma = rows.luma + (y + row) * rows.lumaStride;
-      uint8_t* const out = DestRow(dest, destStride, height, y + row, topDown);
-      for (int step = 0; step < steps; ++step) {
-        if (row == 0) cached[step] = terms(u + 8 * step, v + 8 * step);
-        emit(out, 16 * step, luma + 16 * step, cached[step]);
-      }
-      for (int x = vectorWidth; x < width; ++x) tail(out, x, luma[x], u[x / 2], v[x / 2]);
+    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
+    const uint8_t* const luma1 = luma0 + rows.lumaStride;
+    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
+    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int x = 0; x < vectorWidth; x += 16) {
+      const auto t = terms(u + x / 2, v + x / 2);
+      emit(out0, x, luma0 + x, t);
+      emit(out1, x, luma1 + x, t);
+    }
+    for (int x = vectorWidth; x < width; ++x) {
+      tail(out0, x, luma0[x], u[x / 2], v[x / 2]);
+      tail(out1, x, luma1[x], u[x / 2], v[x / 2]);
     }
   }
 }
