@@ -30,33 +30,50 @@ inline void StoreHigh(uint8_t* p, V v) { Store16(p, _mm256_extracti128_si256(v, 
 // convert_simd.h).
 inline void InOrder() { __asm__ volatile("" ::: "memory"); }
 
-// The 32 luma samples of a step as words: [0] pixels 0-15, [1] pixels 16-31.
+// The order of a step's pixels in its words. Rows: [0] pixels 0-7 | 8-15, [1] 16-23 | 24-31, so
+// that the bytes packed from both unpacked with each other give 16 contiguous pixels per register
+// (the 16-bit formats). Quads: [0] pixels 0-3, 8-11 | 4-7, 12-15, [1] 16-19, 24-27 | 20-23, 28-31,
+// so that interleaving the packed B, G, R and 0 gives 8 contiguous pixels per register (the 32-bit
+// format), with no lane crossing before the stores.
+enum class Order { Rows, Quads };
+
+// The 32 luma samples of a step as words.
 struct Luma {
   V half[2];
 };
+template <Order order>
 inline Luma LoadLuma(const uint8_t* luma) {
-  return {{_mm256_cvtepu8_epi16(Load16(luma)), _mm256_cvtepu8_epi16(Load16(luma + 16))}};
+  const V a = _mm256_cvtepu8_epi16(Load16(luma)), b = _mm256_cvtepu8_epi16(Load16(luma + 16));
+  if (order == Order::Rows) return {{a, b}};
+  return {{_mm256_permute4x64_epi64(a, 0xD8), _mm256_permute4x64_epi64(b, 0xD8)}};
 }
 
-// The 16 chroma samples of a step as words in the order 0-3, 8-11 | 4-7, 12-15: unpacking such a
-// register with itself (convert_lanes::Double) gives each lane's samples twice, for pixels 0-15
-// and 16-31.
-inline V LoadChroma(const uint8_t* c) { return _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(Load16(c)), 0xD8); }
+// The 16 chroma samples of a step as words, ordered so that unpacking the register with itself
+// (convert_lanes::Double) gives each lane's samples twice, for the pixels of each half: 0-3, 8-11
+// | 4-7, 12-15 for Rows, 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15 for Quads.
+template <Order order>
+inline V LoadChroma(const uint8_t* c) {
+  const V words = _mm256_cvtepu8_epi16(Load16(c));
+  if (order == Order::Rows) return _mm256_permute4x64_epi64(words, 0xD8);
+  return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
 
 // Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
 using Components = convert_lanes::Components<32>;
 using PackedTerms = convert_lanes::PackedTerms<32>;
 using Rgb565Terms = convert_lanes::Rgb565Terms<32>;
 
-// Clamped to 0..255 as bytes in the order 0-7, 16-23 | 8-15, 24-31, which unpacking two such
-// registers with each other turns back into the order of the pixels.
+// Clamped to 0..255 as bytes, both halves: for Rows in the order 0-7, 16-23 | 8-15, 24-31, which
+// unpacking two such registers with each other turns back into the order of the pixels.
 inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
 
+template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::PackedRgbTerms(LoadChroma(u), LoadChroma(v));
+  return convert_lanes::PackedRgbTerms(LoadChroma<order>(u), LoadChroma<order>(v));
 }
+template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
-  const Luma y = LoadLuma(luma);
+  const Luma y = LoadLuma<order>(luma);
   const V offset = Words(packed_rgb::kLumaOffset);
   const V above[2] = {_mm256_subs_epu16(y.half[0], offset), _mm256_subs_epu16(y.half[1], offset)};
   Components c;
@@ -71,7 +88,7 @@ inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
   return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  return convert_lanes::Rgb565Components(LoadLuma(luma).half, t);
+  return convert_lanes::Rgb565Components(LoadLuma<Order::Rows>(luma).half, t);
 }
 
 // ---- packing -----------------------------------------------------------------------------------
@@ -93,7 +110,8 @@ inline void StoreRgb565(uint8_t* p, const Components& c) {
   StoreWords(p, bytes.low, bytes.high);
 }
 
-// B, G, R, 0 pixels: [0] pixels 0-3 | 8-11, [1] 4-7 | 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31.
+// B, G, R, 0 pixels, from components in either order: for Rows [0] pixels 0-3 | 8-11, [1] 4-7 |
+// 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31; for Quads 8 contiguous pixels each.
 struct Bgra32 {
   V p[4];
 };
@@ -105,17 +123,16 @@ inline Bgra32 Interleave(const Components& c) {
            _mm256_unpacklo_epi16(bgHigh, r0High), _mm256_unpackhi_epi16(bgHigh, r0High)}};
 }
 
+// From components in the Quads order.
 inline void StoreRgb32(uint8_t* p, const Components& c) {
   const Bgra32 px = Interleave(c);
-  for (int i = 0; i < 4; i += 2) {
-    Store32(p + 64 * (i / 2), _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x20));
-    InOrder();
-    Store32(p + 64 * (i / 2) + 32, _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x31));
+  for (int i = 0; i < 4; ++i) {
+    Store32(p + 32 * i, px.p[i]);
     InOrder();
   }
 }
 
-// 96 bytes: each lane's four pixels packed to 12 bytes and stored 16 bytes at a time, each store's
+// From components in the Rows order, 96 bytes: each lane's four pixels packed to 12 bytes and stored 16 bytes at a time, each store's
 // last four bytes written over by the next one. The second register of a pair is packed to the
 // top 12 bytes under the last four of the first, so that the last store ends at the last pixel.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
@@ -181,9 +198,9 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
                     bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
   }
 
-ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms, PackedRgbComponents, StoreRgb32)
-ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms, PackedRgbComponents, StoreRgb24)
-ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms, PackedRgbComponents, StoreRgb555)
+ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb24)
+ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
 ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 #undef ZBQ1_CONVERTER
