@@ -169,7 +169,7 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
                      Store store) {
   if (width < 32) return narrow(frame, width, height, border, dest, destStride, topDown);
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int steps = (width + 31) / 32;
+  const int lastX = width - 32;
   for (int y = 0; y < height; y += 2) {
     const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
     const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
@@ -177,11 +177,12 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
     const uint8_t* const luma1 = luma0 + rows.lumaStride;
     uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
     uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
-    for (int step = 0; step < steps; ++step) {
-      const int x = step + 1 < steps ? 32 * step : width - 32;
+    for (int x = 0;; x += 32) {
+      if (x > lastX) x = lastX;
       const auto t = terms(u + x / 2, v + x / 2);
       store(out0 + bytesPerPixel * x, components(luma0 + x, t));
       store(out1 + bytesPerPixel * x, components(luma1 + x, t));
+      if (x == lastX) break;
     }
   }
 }
