@@ -69,18 +69,6 @@ inline Bgra16 Interleave(const Components& c) {
            _mm_unpackhi_epi16(bgHigh, r0High)}};
 }
 
-// The 48 bytes of 16 B, G, R pixels from four registers of four pixels, each packed to 12 bytes in
-// its low part by pack24.
-template <typename Pack24>
-inline void StoreRgb24(uint8_t* p, const Bgra16& px, Pack24 pack24) {
-  const __m128i a = pack24(px.p[0]), b = pack24(px.p[1]), c = pack24(px.p[2]), d = pack24(px.p[3]);
-  Store16(p, _mm_or_si128(a, _mm_slli_si128(b, 12)));
-  InOrder();
-  Store16(p + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
-  InOrder();
-  Store16(p + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
-}
-
 // The low and high bytes of 16 16-bit pixels to two stores.
 inline void StoreWords(uint8_t* p, __m128i low, __m128i high) {
   Store16(p, _mm_unpacklo_epi8(low, high));
