@@ -21,10 +21,7 @@ using V = __m256i;
 
 inline V Words(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store32(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline void StoreLow(uint8_t* p, V v) { Store16(p, _mm256_castsi256_si128(v)); }
-inline void StoreHigh(uint8_t* p, V v) { Store16(p, _mm256_extracti128_si256(v, 1)); }
 
 // Between two stores of a step, so that they reach memory in increasing address order (see
 // convert_simd.h).
@@ -34,28 +31,42 @@ inline void InOrder() { __asm__ volatile("" ::: "memory"); }
 // that the bytes packed from both unpacked with each other give 16 contiguous pixels per register
 // (the 16-bit formats). Quads: [0] pixels 0-3, 8-11 | 4-7, 12-15, [1] 16-19, 24-27 | 20-23, 28-31,
 // so that interleaving the packed B, G, R and 0 gives 8 contiguous pixels per register (the 32-bit
-// format), with no lane crossing before the stores.
-enum class Order { Rows, Quads };
+// format), with no lane crossing before the stores. Lanes: [0] pixels 0-7 | 16-23, [1] 8-15 |
+// 24-31, so that the packed bytes hold pixels 0-15 | 16-31 (the 24-bit format).
+enum class Order { Rows, Quads, Lanes };
 
-// The 32 luma samples of a step as words.
+// The 32 luma samples of a step as words, above 16 (those below counting as 16).
 struct Luma {
   V half[2];
 };
 template <Order order>
+inline Luma LoadLumaAbove16(const uint8_t* luma) {
+  if (order == Order::Lanes) {
+    const V y = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)),
+                                 _mm256_set1_epi8(packed_rgb::kLumaOffset));
+    return {{_mm256_unpacklo_epi8(y, _mm256_setzero_si256()), _mm256_unpackhi_epi8(y, _mm256_setzero_si256())}};
+  }
+  const V offset = Words(packed_rgb::kLumaOffset);
+  V a = _mm256_subs_epu16(_mm256_cvtepu8_epi16(Load16(luma)), offset);
+  V b = _mm256_subs_epu16(_mm256_cvtepu8_epi16(Load16(luma + 16)), offset);
+  if (order == Order::Quads) a = _mm256_permute4x64_epi64(a, 0xD8), b = _mm256_permute4x64_epi64(b, 0xD8);
+  return {{a, b}};
+}
+// The 32 luma samples of a step as words in the Rows order.
 inline Luma LoadLuma(const uint8_t* luma) {
-  const V a = _mm256_cvtepu8_epi16(Load16(luma)), b = _mm256_cvtepu8_epi16(Load16(luma + 16));
-  if (order == Order::Rows) return {{a, b}};
-  return {{_mm256_permute4x64_epi64(a, 0xD8), _mm256_permute4x64_epi64(b, 0xD8)}};
+  return {{_mm256_cvtepu8_epi16(Load16(luma)), _mm256_cvtepu8_epi16(Load16(luma + 16))}};
 }
 
 // The 16 chroma samples of a step as words, ordered so that unpacking the register with itself
 // (convert_lanes::Double) gives each lane's samples twice, for the pixels of each half: 0-3, 8-11
-// | 4-7, 12-15 for Rows, 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15 for Quads.
+// | 4-7, 12-15 for Rows, 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15 for Quads, 0-7 | 8-15 for
+// Lanes.
 template <Order order>
 inline V LoadChroma(const uint8_t* c) {
   const V words = _mm256_cvtepu8_epi16(Load16(c));
   if (order == Order::Rows) return _mm256_permute4x64_epi64(words, 0xD8);
-  return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  if (order == Order::Quads) return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  return words;
 }
 
 // Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
@@ -73,11 +84,9 @@ inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
 }
 template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
-  const Luma y = LoadLuma<order>(luma);
-  const V offset = Words(packed_rgb::kLumaOffset);
-  const V above[2] = {_mm256_subs_epu16(y.half[0], offset), _mm256_subs_epu16(y.half[1], offset)};
+  const Luma above = LoadLumaAbove16<order>(luma);
   Components c;
-  convert_lanes::AddPackedRgbLuma(above, t, c);
+  convert_lanes::AddPackedRgbLuma(above.half, t, c);
   return c;
 }
 
@@ -88,7 +97,7 @@ inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
   return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  return convert_lanes::Rgb565Components(LoadLuma<Order::Rows>(luma).half, t);
+  return convert_lanes::Rgb565Components(LoadLuma(luma).half, t);
 }
 
 // ---- packing -----------------------------------------------------------------------------------
@@ -110,8 +119,7 @@ inline void StoreRgb565(uint8_t* p, const Components& c) {
   StoreWords(p, bytes.low, bytes.high);
 }
 
-// B, G, R, 0 pixels, from components in either order: for Rows [0] pixels 0-3 | 8-11, [1] 4-7 |
-// 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31; for Quads 8 contiguous pixels each.
+// B, G, R, 0 pixels from components in the Quads order: 8 contiguous pixels per register.
 struct Bgra32 {
   V p[4];
 };
@@ -123,7 +131,6 @@ inline Bgra32 Interleave(const Components& c) {
            _mm256_unpacklo_epi16(bgHigh, r0High), _mm256_unpackhi_epi16(bgHigh, r0High)}};
 }
 
-// From components in the Quads order.
 inline void StoreRgb32(uint8_t* p, const Components& c) {
   const Bgra32 px = Interleave(c);
   for (int i = 0; i < 4; ++i) {
@@ -132,28 +139,41 @@ inline void StoreRgb32(uint8_t* p, const Components& c) {
   }
 }
 
-// From components in the Rows order, 96 bytes: each lane's four pixels packed to 12 bytes and stored 16 bytes at a time, each store's
-// last four bytes written over by the next one. The second register of a pair is packed to the
-// top 12 bytes under the last four of the first, so that the last store ends at the last pixel.
-inline void StoreRgb24(uint8_t* p, const Components& c) {
-  const Bgra32 px = Interleave(c);
-  const V toLow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                   0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const V toHigh = _mm256_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,  //
-                                    -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
-  for (int i = 0; i < 4; i += 2) {
-    uint8_t* const q = p + 48 * (i / 2);
-    const V first = _mm256_shuffle_epi8(px.p[i], toLow);
-    const V second = _mm256_or_si256(_mm256_srli_si256(first, 8), _mm256_shuffle_epi8(px.p[i + 1], toHigh));
-    StoreLow(q, first);
-    InOrder();
-    StoreLow(q + 8, second);
-    InOrder();
-    StoreHigh(q + 24, first);
-    InOrder();
-    StoreHigh(q + 32, second);
-    InOrder();
+// Byte n of the 48 of a lane's 16 B, G, R pixels is component n % 3 of pixel n / 3: the byte
+// shuffle that picks `component` from a lane's 16 bytes for bytes 16 part to 16 part + 15.
+struct Shuffle {
+  alignas(32) int8_t index[32];
+};
+constexpr Shuffle Pick24(int part, int component) {
+  Shuffle s{};
+  for (int j = 0; j < 16; ++j) {
+    const int n = 16 * part + j;
+    s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? n / 3 : -1);
   }
+  return s;
+}
+constexpr Shuffle kPick24[3][3] = {{Pick24(0, 0), Pick24(0, 1), Pick24(0, 2)},
+                                   {Pick24(1, 0), Pick24(1, 1), Pick24(1, 2)},
+                                   {Pick24(2, 0), Pick24(2, 1), Pick24(2, 2)}};
+
+// From components in the Lanes order, 96 bytes: each 16 bytes of a lane's 16 pixels gathered from
+// the packed B, G and R by one byte shuffle each, then the lanes put in the order of the pixels.
+inline void StoreRgb24(uint8_t* p, const Components& c) {
+  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r);
+  V part[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto pick = [i](int component) {
+      return _mm256_load_si256(reinterpret_cast<const V*>(kPick24[i][component].index));
+    };
+    part[i] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, pick(0)), _mm256_shuffle_epi8(g, pick(1))),
+                              _mm256_shuffle_epi8(r, pick(2)));
+  }
+  Store32(p, _mm256_permute2x128_si256(part[0], part[1], 0x20));
+  InOrder();
+  Store32(p + 32, _mm256_permute2x128_si256(part[2], part[0], 0x30));
+  InOrder();
+  Store32(p + 64, _mm256_permute2x128_si256(part[1], part[2], 0x31));
+  InOrder();
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
@@ -200,7 +220,7 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
   }
 
 ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
-ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb24)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::Lanes>, PackedRgbComponents<Order::Lanes>, StoreRgb24)
 ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
 ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
