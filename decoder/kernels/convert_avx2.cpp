@@ -139,23 +139,6 @@ inline void StoreRgb32(uint8_t* p, const Components& c) {
   }
 }
 
-// Byte n of the 48 of a lane's 16 B, G, R pixels is component n % 3 of pixel n / 3: the byte
-// shuffle that picks `component` from a lane's 16 bytes for bytes 16 part to 16 part + 15.
-struct Shuffle {
-  alignas(32) int8_t index[32];
-};
-constexpr Shuffle Pick24(int part, int component) {
-  Shuffle s{};
-  for (int j = 0; j < 16; ++j) {
-    const int n = 16 * part + j;
-    s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? n / 3 : -1);
-  }
-  return s;
-}
-constexpr Shuffle kPick24[3][3] = {{Pick24(0, 0), Pick24(0, 1), Pick24(0, 2)},
-                                   {Pick24(1, 0), Pick24(1, 1), Pick24(1, 2)},
-                                   {Pick24(2, 0), Pick24(2, 1), Pick24(2, 2)}};
-
 // From components in the Lanes order, 96 bytes: each 16 bytes of a lane's 16 pixels gathered from
 // the packed B, G and R by one byte shuffle each, then the lanes put in the order of the pixels.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
@@ -163,7 +146,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   V part[3];
   for (int i = 0; i < 3; ++i) {
     const auto pick = [i](int component) {
-      return _mm256_load_si256(reinterpret_cast<const V*>(kPick24[i][component].index));
+      return _mm256_load_si256(reinterpret_cast<const V*>(convert_lanes::kPick24[i][component].index));
     };
     part[i] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, pick(0)), _mm256_shuffle_epi8(g, pick(1))),
                               _mm256_shuffle_epi8(r, pick(2)));

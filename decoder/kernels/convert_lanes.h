@@ -138,6 +138,24 @@ inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms
   return c;
 }
 
+// 24 bits: byte n of the 48 of 16 B, G, R pixels is component n % 3 of pixel n / 3. The byte
+// shuffle (the same for each 128-bit lane) that picks `component` from the 16 packed bytes of that
+// component for output bytes 16 part to 16 part + 15.
+struct Shuffle24 {
+  alignas(32) int8_t index[32];
+};
+constexpr Shuffle24 Pick24(int part, int component) {
+  Shuffle24 s{};
+  for (int j = 0; j < 16; ++j) {
+    const int n = 16 * part + j;
+    s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? n / 3 : -1);
+  }
+  return s;
+}
+constexpr Shuffle24 kPick24[3][3] = {{Pick24(0, 0), Pick24(0, 1), Pick24(0, 2)},
+                                     {Pick24(1, 0), Pick24(1, 1), Pick24(1, 2)},
+                                     {Pick24(2, 0), Pick24(2, 1), Pick24(2, 2)}};
+
 // The low and high bytes of 16-bit pixels, from the components clamped to bytes (packing the two
 // halves).
 template <std::size_t Size>

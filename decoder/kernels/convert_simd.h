@@ -165,14 +165,14 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
-// store24(p, pixels) writes the 48 bytes of 16 pixels.
+// store24(p, components) writes the 48 bytes of 16 pixels.
 template <typename Store24>
 inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown, Store24 store24) {
   ConvertRowPairs(
       frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [store24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        store24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)));
+        store24(out + 3 * x, PackedRgbComponents(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
