@@ -73,8 +73,7 @@ inline PackedTerms<sizeof(V)> PackedRgbTerms(V u, V v) {
 template <class V>
 inline void AddPackedRgbLuma(const V (&above)[2], const PackedTerms<sizeof(V)>& t, Components<sizeof(V)>& c) {
   for (int h = 0; h < 2; ++h) {
-    // (8 y 9576) >> 16 as y + (11072 y) >> 16, which spares the shift.
-    const V yt = AddWords(above[h], MulHighWords(above[h], Words<V>(8 * packed_rgb::kLuma - 65536)));
+    const V yt = MulHighWords(ShiftWordsLeft<3>(above[h]), Words<V>(packed_rgb::kLuma));
     c.b[h] = AddWords(yt, t.b.half[h]);
     c.g[h] = AddWords(yt, t.g.half[h]);
     c.r[h] = AddWords(yt, t.r.half[h]);
