@@ -1,10 +1,10 @@
 // Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
-// worked out once for both rows as in the SSE2 code, with the colour arithmetic of convert_lanes.h. A width that is not a multiple of 32 ends with a
-// step at width - 32, which writes some pixels of the step before it again (the same bytes), so no
-// store leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2
-// (which needs no arithmetic) are the SSE2 code's.
+// worked out once for both rows as in the SSE2 code, with the colour arithmetic of convert_lanes.h.
+// A width that is not a multiple of 32 ends with a step at width - 32, which writes some pixels of
+// the step before it again (the same bytes), so no store leaves the row and no pixel goes one by
+// one; pictures narrower than 32 pixels and YUY2 (which needs no arithmetic) are the SSE2 code's.
 // Nothing here may be inline code shared with other files: they are built without AVX2, so only
-// colour.h's constants are used, and the helpers have internal linkage.
+// constants and internal-linkage helpers are shared.
 #include <immintrin.h>
 
 #include <cstdint>

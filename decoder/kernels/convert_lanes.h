@@ -97,7 +97,8 @@ struct Rgb565Terms {
 template <class V>
 inline Rgb565Terms<sizeof(V)> Rgb565TermsOf(const V (&uv)[2]) {
   const auto pair = [](int ku, int kv) {
-    return Ints<V>(static_cast<int32_t>(static_cast<uint16_t>(ku) | static_cast<uint32_t>(static_cast<uint16_t>(kv)) << 16));
+    const uint32_t high = static_cast<uint32_t>(static_cast<uint16_t>(kv)) << 16;
+    return Ints<V>(static_cast<int32_t>(static_cast<uint16_t>(ku) | high));
   };
   const V toB = pair(rgb565::kUToB, 0), toG = pair(rgb565::kUToG, rgb565::kVToG), toR = pair(0, rgb565::kVToR);
   Rgb565Terms<sizeof(V)> t;
@@ -129,7 +130,8 @@ template <class V>
 inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms<sizeof(V)>& t) {
   Components<sizeof(V)> c;
   for (int h = 0; h < 2; ++h) {
-    const V even = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma)), odd = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma << 16));
+    const V even = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma));
+    const V odd = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma << 16));
     c.b[h] = MergeSums<16>(AddInts(even, t.b[h]), AddInts(odd, t.b[h]));
     c.g[h] = MergeSums<15>(AddInts(even, t.g[h]), AddInts(odd, t.g[h]));
     c.r[h] = MergeSums<16>(AddInts(even, t.r[h]), AddInts(odd, t.r[h]));

@@ -44,7 +44,9 @@ void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int borde
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
   convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown,
-                      [](uint8_t* p, const convert_simd::Components& c) { StoreRgb24(p, convert_simd::Interleave(c)); });
+                      [](uint8_t* p, const convert_simd::Components& c) {
+                        StoreRgb24(p, convert_simd::Interleave(c));
+                      });
 }
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
