@@ -1,11 +1,10 @@
 // Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
-// worked out once for both rows (which costs less here than the SSE2 code's row of stored terms),
-// with the colour arithmetic of convert_lanes.h. A width that is not a multiple of 32 ends with a
-// step at width - 32, which writes some pixels of the step before it again (the same bytes), so no
-// store leaves the row and no pixel goes one by one; pictures narrower than 32 pixels and YUY2
-// (which needs no arithmetic) are the SSE2 code's.
+// worked out once for both rows as in the SSE2 code, with the colour arithmetic of convert_lanes.h.
+// A width that is not a multiple of 32 ends with a step at width - 32, which writes some pixels of
+// the step before it again (the same bytes), so no store leaves the row and no pixel goes one by
+// one; pictures narrower than 32 pixels and YUY2 (which needs no arithmetic) are the SSE2 code's.
 // Nothing here may be inline code shared with other files: they are built without AVX2, so only
-// colour.h's constants are used, and the helpers have internal linkage.
+// constants and internal-linkage helpers are shared.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -22,51 +21,80 @@ using V = __m256i;
 
 inline V Words(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store32(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline void StoreLow(uint8_t* p, V v) { Store16(p, _mm256_castsi256_si128(v)); }
-inline void StoreHigh(uint8_t* p, V v) { Store16(p, _mm256_extracti128_si256(v, 1)); }
 
 // Between two stores of a step, so that they reach memory in increasing address order (see
 // convert_simd.h).
 inline void InOrder() { __asm__ volatile("" ::: "memory"); }
 
-// The 32 luma samples of a step as words: [0] pixels 0-15, [1] pixels 16-31.
+// The order of a step's pixels in its words. Rows: [0] pixels 0-7 | 8-15, [1] 16-23 | 24-31, so
+// that the bytes packed from both unpacked with each other give 16 contiguous pixels per register
+// (the 16-bit formats). Quads: [0] pixels 0-3, 8-11 | 4-7, 12-15, [1] 16-19, 24-27 | 20-23, 28-31,
+// so that interleaving the packed B, G, R and 0 gives 8 contiguous pixels per register (the 32-bit
+// format), with no lane crossing before the stores. Lanes: [0] pixels 0-7 | 16-23, [1] 8-15 |
+// 24-31, so that the packed bytes hold pixels 0-15 | 16-31 (the 24-bit format).
+enum class Order { Rows, Quads, Lanes };
+
+// The 32 luma samples of a step as words, above 16 (those below counting as 16).
 struct Luma {
   V half[2];
 };
+template <Order order>
+inline Luma LoadLumaAbove16(const uint8_t* luma) {
+  if (order == Order::Lanes) {
+    const V y = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)),
+                                 _mm256_set1_epi8(packed_rgb::kLumaOffset));
+    return {{_mm256_unpacklo_epi8(y, _mm256_setzero_si256()), _mm256_unpackhi_epi8(y, _mm256_setzero_si256())}};
+  }
+  const V offset = Words(packed_rgb::kLumaOffset);
+  V a = _mm256_subs_epu16(_mm256_cvtepu8_epi16(Load16(luma)), offset);
+  V b = _mm256_subs_epu16(_mm256_cvtepu8_epi16(Load16(luma + 16)), offset);
+  if (order == Order::Quads) a = _mm256_permute4x64_epi64(a, 0xD8), b = _mm256_permute4x64_epi64(b, 0xD8);
+  return {{a, b}};
+}
+// The 32 luma samples of a step as words in the Rows order.
 inline Luma LoadLuma(const uint8_t* luma) {
   return {{_mm256_cvtepu8_epi16(Load16(luma)), _mm256_cvtepu8_epi16(Load16(luma + 16))}};
 }
 
-// The 16 chroma samples of a step as words in the order 0-3, 8-11 | 4-7, 12-15: unpacking such a
-// register with itself (convert_lanes::Double) gives each lane's samples twice, for pixels 0-15
-// and 16-31.
-inline V LoadChroma(const uint8_t* c) { return _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(Load16(c)), 0xD8); }
+// The 16 chroma samples of a step as words, ordered so that unpacking the register with itself
+// (convert_lanes::Double) gives each lane's samples twice, for the pixels of each half: 0-3, 8-11
+// | 4-7, 12-15 for Rows, 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15 for Quads, 0-7 | 8-15 for
+// Lanes.
+template <Order order>
+inline V LoadChroma(const uint8_t* c) {
+  const V words = _mm256_cvtepu8_epi16(Load16(c));
+  if (order == Order::Rows) return _mm256_permute4x64_epi64(words, 0xD8);
+  if (order == Order::Quads) return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+  return words;
+}
 
 // Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
 using Components = convert_lanes::Components<32>;
 using PackedTerms = convert_lanes::PackedTerms<32>;
 using Rgb565Terms = convert_lanes::Rgb565Terms<32>;
 
-// Clamped to 0..255 as bytes in the order 0-7, 16-23 | 8-15, 24-31, which unpacking two such
-// registers with each other turns back into the order of the pixels.
+// Clamped to 0..255 as bytes, both halves: for Rows in the order 0-7, 16-23 | 8-15, 24-31, which
+// unpacking two such registers with each other turns back into the order of the pixels.
 inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
 
+template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::PackedRgbTerms(LoadChroma(u), LoadChroma(v));
+  return convert_lanes::PackedRgbTerms(LoadChroma<order>(u), LoadChroma<order>(v));
 }
+template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
-  const Luma y = LoadLuma(luma);
-  const V offset = Words(packed_rgb::kLumaOffset);
-  const V above[2] = {_mm256_subs_epu16(y.half[0], offset), _mm256_subs_epu16(y.half[1], offset)};
+  const Luma above = LoadLumaAbove16<order>(luma);
   Components c;
-  convert_lanes::AddPackedRgbLuma(above, t, c);
+  convert_lanes::AddPackedRgbLuma(above.half, t, c);
   return c;
 }
 
+// The 16 (U, V) pairs of a step as words in pixel order, [0] for pixels 0-15, [1] for 16-31.
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
+  const __m128i uu = Load16(u), vv = Load16(v);
+  const V pairs[2] = {_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(uu, vv)), _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(uu, vv))};
+  return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
   return convert_lanes::Rgb565Components(LoadLuma(luma).half, t);
@@ -91,7 +119,7 @@ inline void StoreRgb565(uint8_t* p, const Components& c) {
   StoreWords(p, bytes.low, bytes.high);
 }
 
-// B, G, R, 0 pixels: [0] pixels 0-3 | 8-11, [1] 4-7 | 12-15, [2] 16-19 | 24-27, [3] 20-23 | 28-31.
+// B, G, R, 0 pixels from components in the Quads order: 8 contiguous pixels per register.
 struct Bgra32 {
   V p[4];
 };
@@ -105,36 +133,30 @@ inline Bgra32 Interleave(const Components& c) {
 
 inline void StoreRgb32(uint8_t* p, const Components& c) {
   const Bgra32 px = Interleave(c);
-  for (int i = 0; i < 4; i += 2) {
-    Store32(p + 64 * (i / 2), _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x20));
-    InOrder();
-    Store32(p + 64 * (i / 2) + 32, _mm256_permute2x128_si256(px.p[i], px.p[i + 1], 0x31));
+  for (int i = 0; i < 4; ++i) {
+    Store32(p + 32 * i, px.p[i]);
     InOrder();
   }
 }
 
-// 96 bytes: each lane's four pixels packed to 12 bytes and stored 16 bytes at a time, each store's
-// last four bytes written over by the next one. The second register of a pair is packed to the
-// top 12 bytes under the last four of the first, so that the last store ends at the last pixel.
+// From components in the Lanes order, 96 bytes: each 16 bytes of a lane's 16 pixels gathered from
+// the packed B, G and R by one byte shuffle each, then the lanes put in the order of the pixels.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
-  const Bgra32 px = Interleave(c);
-  const V toLow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                   0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const V toHigh = _mm256_setr_epi8(-1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,  //
-                                    -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14);
-  for (int i = 0; i < 4; i += 2) {
-    uint8_t* const q = p + 48 * (i / 2);
-    const V first = _mm256_shuffle_epi8(px.p[i], toLow);
-    const V second = _mm256_or_si256(_mm256_srli_si256(first, 8), _mm256_shuffle_epi8(px.p[i + 1], toHigh));
-    StoreLow(q, first);
-    InOrder();
-    StoreLow(q + 8, second);
-    InOrder();
-    StoreHigh(q + 24, first);
-    InOrder();
-    StoreHigh(q + 32, second);
-    InOrder();
+  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r);
+  V part[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto pick = [i](int component) {
+      return _mm256_load_si256(reinterpret_cast<const V*>(convert_lanes::kPick24[i][component].index));
+    };
+    part[i] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, pick(0)), _mm256_shuffle_epi8(g, pick(1))),
+                              _mm256_shuffle_epi8(r, pick(2)));
   }
+  Store32(p, _mm256_permute2x128_si256(part[0], part[1], 0x20));
+  InOrder();
+  Store32(p + 32, _mm256_permute2x128_si256(part[2], part[0], 0x30));
+  InOrder();
+  Store32(p + 64, _mm256_permute2x128_si256(part[1], part[2], 0x31));
+  InOrder();
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
@@ -150,7 +172,7 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
                      Store store) {
   if (width < 32) return narrow(frame, width, height, border, dest, destStride, topDown);
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int steps = (width + 31) / 32;
+  const int lastX = width - 32;
   for (int y = 0; y < height; y += 2) {
     const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
     const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
@@ -158,11 +180,12 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
     const uint8_t* const luma1 = luma0 + rows.lumaStride;
     uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
     uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
-    for (int step = 0; step < steps; ++step) {
-      const int x = step + 1 < steps ? 32 * step : width - 32;
+    for (int x = 0;; x += 32) {
+      if (x > lastX) x = lastX;
       const auto t = terms(u + x / 2, v + x / 2);
       store(out0 + bytesPerPixel * x, components(luma0 + x, t));
       store(out1 + bytesPerPixel * x, components(luma1 + x, t));
+      if (x == lastX) break;
     }
   }
 }
@@ -179,9 +202,9 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
                     bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
   }
 
-ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms, PackedRgbComponents, StoreRgb32)
-ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms, PackedRgbComponents, StoreRgb24)
-ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms, PackedRgbComponents, StoreRgb555)
+ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::Lanes>, PackedRgbComponents<Order::Lanes>, StoreRgb24)
+ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
 ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 #undef ZBQ1_CONVERTER

@@ -80,69 +80,82 @@ inline void AddPackedRgbLuma(const V (&above)[2], const PackedTerms<sizeof(V)>& 
   }
 }
 
-// 5-6-5: a 5-bit component is the clamped 8-bit one shifted right by 3, that is
-// clamp((9535 Y + chroma) >> 16, 0, 31); a 6-bit one clamp((19070 Y + 2 chroma) >> 16, 0, 63).
-// With the luma product 65536 H + L and the chroma part 65536 Hc + Lc (0 <= L, Lc < 65536), the
-// sum shifted is H + Hc + carry, the carry being L > 65535 - Lc: one signed comparison once both
-// sides have their top bit flipped.
+// 5-6-5: each component is the top bits of the 32-bit sum 9535 Y + chroma part: bits 16-20 for
+// blue and red, 15-20 for green (the clamped 8-bit value shifted right by 3 or 2). The sums are
+// exact in 32-bit lanes, each holding the two pixels of one chroma sample: multiplying the lane's
+// luma words (Y0, Y1) by (9535, 0) and by (0, 9535) gives the two products, the sample's chroma
+// part is added to each, and the top halves go back to words in pixel order. The products serve
+// the three components, and no carry between 16-bit halves has to be worked out.
 inline constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
 
-// Hc and 65535 - Lc with the top bit flipped, per pixel.
-template <std::size_t Size>
-struct Split {
-  Doubled<Size> high, notLow;
-};
-// ka * a + kb * b + constant in 32 bits, split as above.
-template <class V>
-inline Split<sizeof(V)> SplitSum(V a, V b, int ka, int kb, int32_t constant) {
-  const V k = Ints<V>(static_cast<int32_t>(static_cast<uint16_t>(ka) | static_cast<uint32_t>(kb) << 16));
-  const V c = Ints<V>(constant);
-  const V low = AddInts(MultiplyAddWords(UnpackLo16(a, b), k), c), high = AddInts(MultiplyAddWords(UnpackHi16(a, b), k), c);
-  // The low 16 bits sign-extended, so that packing keeps them.
-  const auto notLow = [](V s) { return ShiftIntsRightSigned<16>(ShiftIntsLeft<16>(Xor(s, Ints<V>(0x7FFF)))); };
-  return {Double(PackIntsSigned(ShiftIntsRightSigned<16>(low), ShiftIntsRightSigned<16>(high))), Double(PackIntsSigned(notLow(low), notLow(high)))};
-}
-// k * a + constant for samples a from 0 to 255, split as above in 16-bit lanes: the halves of the
-// product, then the constant's low half added to the low one, with its carry.
-template <class V>
-inline Split<sizeof(V)> SplitProduct(V a, int k, int32_t constant) {
-  const V factor = Words<V>(k);
-  const V productHigh = MulHighWords(a, factor), productLow = MulLowWords(a, factor);
-  const int constantLow = constant & 0xFFFF;
-  const V carry = GreaterWords(Xor(productLow, Words<V>(0x8000)), Words<V>((0xFFFF - constantLow) ^ 0x8000));
-  const V high = SubWords(AddWords(productHigh, Words<V>(constant >> 16)), carry);
-  const V low = AddWords(productLow, Words<V>(constantLow));
-  return {Double(high), Double(Xor(low, Words<V>(0x7FFF)))};
-}
+// 32-bit chroma parts per sample: [h] for the samples of the pixels of half h.
 template <std::size_t Size>
 struct Rgb565Terms {
-  Split<Size> b, g, r;
+  Reg<Size> b[2], g[2], r[2];
 };
-// From words of U and V samples.
+// From words of (U, V) pairs, [h] as above.
 template <class V>
-inline Rgb565Terms<sizeof(V)> Rgb565TermsOf(V u, V v) {
-  return {SplitProduct(u, rgb565::kUToB, rgb565::kBlueConstant),
-          SplitSum(u, v, 2 * rgb565::kUToG, 2 * rgb565::kVToG, 2 * kGreenChroma),
-          SplitProduct(v, rgb565::kVToR, rgb565::kRedConstant)};
+inline Rgb565Terms<sizeof(V)> Rgb565TermsOf(const V (&uv)[2]) {
+  const auto pair = [](int ku, int kv) {
+    const uint32_t high = static_cast<uint32_t>(static_cast<uint16_t>(kv)) << 16;
+    return Ints<V>(static_cast<int32_t>(static_cast<uint16_t>(ku) | high));
+  };
+  const V toB = pair(rgb565::kUToB, 0), toG = pair(rgb565::kUToG, rgb565::kVToG), toR = pair(0, rgb565::kVToR);
+  Rgb565Terms<sizeof(V)> t;
+  for (int h = 0; h < 2; ++h) {
+    t.b[h] = AddInts(MultiplyAddWords(uv[h], toB), Ints<V>(rgb565::kBlueConstant));
+    t.g[h] = AddInts(MultiplyAddWords(uv[h], toG), Ints<V>(kGreenChroma));
+    t.r[h] = AddInts(MultiplyAddWords(uv[h], toR), Ints<V>(rgb565::kRedConstant));
+  }
+  return t;
 }
+// Words of the bits Shift to Shift + 15 of the sums of even pixels (in their low halves) and of
+// odd ones (in their high halves), in pixel order.
+template <int Shift>
+inline __m128i MergeSums(__m128i even, __m128i odd) {
+  const __m128i high = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+  const __m128i e = _mm_srli_epi32(even, Shift);
+  const __m128i o = Shift == 16 ? odd : _mm_slli_epi32(odd, 16 - Shift);
+  return _mm_or_si128(Shift == 16 ? e : _mm_andnot_si128(high, e), _mm_and_si128(o, high));
+}
+#if defined(__AVX2__)
+template <int Shift>
+inline __m256i MergeSums(__m256i even, __m256i odd) {
+  const __m256i o = Shift == 16 ? odd : _mm256_slli_epi32(odd, 16 - Shift);
+  return _mm256_blend_epi16(_mm256_srli_epi32(even, Shift), o, 0xAA);
+}
+#endif
 // The 5-, 6- and 5-bit components as unclamped words, from words of luma samples.
 template <class V>
 inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms<sizeof(V)>& t) {
-  const V flip = Words<V>(0x8000);
   Components<sizeof(V)> c;
   for (int h = 0; h < 2; ++h) {
-    const auto component = [&](const Split<sizeof(V)>& s, int factor) {
-      const V high = MulHighWordsUnsigned(y[h], Words<V>(factor));
-      const V low = Xor(MulLowWords(y[h], Words<V>(factor)), flip);
-      const V carry = GreaterWords(low, s.notLow.half[h]);  // -1 where there is one
-      return SubWords(AddWords(high, s.high.half[h]), carry);
-    };
-    c.b[h] = component(t.b, rgb565::kLuma);
-    c.g[h] = component(t.g, 2 * rgb565::kLuma);
-    c.r[h] = component(t.r, rgb565::kLuma);
+    const V even = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma));
+    const V odd = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma << 16));
+    c.b[h] = MergeSums<16>(AddInts(even, t.b[h]), AddInts(odd, t.b[h]));
+    c.g[h] = MergeSums<15>(AddInts(even, t.g[h]), AddInts(odd, t.g[h]));
+    c.r[h] = MergeSums<16>(AddInts(even, t.r[h]), AddInts(odd, t.r[h]));
   }
   return c;
 }
+
+// 24 bits: byte n of the 48 of 16 B, G, R pixels is component n % 3 of pixel n / 3. The byte
+// shuffle (the same for each 128-bit lane) that picks `component` from the 16 packed bytes of that
+// component for output bytes 16 part to 16 part + 15.
+struct Shuffle24 {
+  alignas(32) int8_t index[32];
+};
+constexpr Shuffle24 Pick24(int part, int component) {
+  Shuffle24 s{};
+  for (int j = 0; j < 16; ++j) {
+    const int n = 16 * part + j;
+    s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? n / 3 : -1);
+  }
+  return s;
+}
+constexpr Shuffle24 kPick24[3][3] = {{Pick24(0, 0), Pick24(0, 1), Pick24(0, 2)},
+                                     {Pick24(1, 0), Pick24(1, 1), Pick24(1, 2)},
+                                     {Pick24(2, 0), Pick24(2, 1), Pick24(2, 2)}};
 
 // The low and high bytes of 16-bit pixels, from the components clamped to bytes (packing the two
 // halves).

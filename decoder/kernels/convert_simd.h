@@ -37,8 +37,11 @@ inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t)
   return c;
 }
 
+// The 8 (U, V) pairs of a step as words, [0] for pixels 0-7, [1] for 8-15.
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::Rgb565TermsOf(LoadChroma(u), LoadChroma(v));
+  const __m128i uv = _mm_unpacklo_epi8(Load8(u), Load8(v)), zero = _mm_setzero_si128();
+  const __m128i pairs[2] = {_mm_unpacklo_epi8(uv, zero), _mm_unpackhi_epi8(uv, zero)};
+  return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
   const __m128i zero = _mm_setzero_si128(), y = Load16(luma);
@@ -66,18 +69,6 @@ inline Bgra16 Interleave(const Components& c) {
            _mm_unpackhi_epi16(bgHigh, r0High)}};
 }
 
-// The 48 bytes of 16 B, G, R pixels from four registers of four pixels, each packed to 12 bytes in
-// its low part by pack24.
-template <typename Pack24>
-inline void StoreRgb24(uint8_t* p, const Bgra16& px, Pack24 pack24) {
-  const __m128i a = pack24(px.p[0]), b = pack24(px.p[1]), c = pack24(px.p[2]), d = pack24(px.p[3]);
-  Store16(p, _mm_or_si128(a, _mm_slli_si128(b, 12)));
-  InOrder();
-  Store16(p + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
-  InOrder();
-  Store16(p + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
-}
-
 // The low and high bytes of 16 16-bit pixels to two stores.
 inline void StoreWords(uint8_t* p, __m128i low, __m128i high) {
   Store16(p, _mm_unpacklo_epi8(low, high));
@@ -100,29 +91,29 @@ inline void StoreRgb565(uint8_t* p, const Components& c) {
 // Per pixel beyond the last step: writes the pixel x of a row from its luma and chroma samples.
 using TailPixel = void (*)(uint8_t* out, int x, int Y, int U, int V);
 
-// The widest picture, in steps of 16 pixels.
-inline constexpr int kMaxSteps = 1024 / 16;
-
-// For each step of 16 pixels of a row pair: terms(u, v) once, then emit(out, x, luma, terms) for
-// the first row and again for the second. The rows are written one after the other, each in
-// increasing address order, which keeps the writes streaming. Heights are even, widths at most 1024.
+// For each step of 16 pixels of a row pair: terms(u, v) once, kept in registers, then
+// emit(out, x, luma, terms) for the first row and for the second. Each row is written in
+// increasing address order. Heights are even.
 template <typename Terms, typename Emit>
 void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                      bool topDown, Terms terms, Emit emit, TailPixel tail) {
   const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int steps = (width & ~15) / 16, vectorWidth = 16 * steps;
-  decltype(terms(rows.u, rows.v)) cached[kMaxSteps];
+  const int vectorWidth = width & ~15;
   for (int y = 0; y < height; y += 2) {
     const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
     const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
-    for (int row = 0; row < 2; ++row) {
-      const uint8_t* const luma = rows.luma + (y + row) * rows.lumaStride;
-      uint8_t* const out = DestRow(dest, destStride, height, y + row, topDown);
-      for (int step = 0; step < steps; ++step) {
-        if (row == 0) cached[step] = terms(u + 8 * step, v + 8 * step);
-        emit(out, 16 * step, luma + 16 * step, cached[step]);
-      }
-      for (int x = vectorWidth; x < width; ++x) tail(out, x, luma[x], u[x / 2], v[x / 2]);
+    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
+    const uint8_t* const luma1 = luma0 + rows.lumaStride;
+    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
+    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int x = 0; x < vectorWidth; x += 16) {
+      const auto t = terms(u + x / 2, v + x / 2);
+      emit(out0, x, luma0 + x, t);
+      emit(out1, x, luma1 + x, t);
+    }
+    for (int x = vectorWidth; x < width; ++x) {
+      tail(out0, x, luma0[x], u[x / 2], v[x / 2]);
+      tail(out1, x, luma1[x], u[x / 2], v[x / 2]);
     }
   }
 }
@@ -174,14 +165,14 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
-// store24(p, pixels) writes the 48 bytes of 16 pixels.
+// store24(p, components) writes the 48 bytes of 16 pixels.
 template <typename Store24>
 inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown, Store24 store24) {
   ConvertRowPairs(
       frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [store24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        store24(out + 3 * x, Interleave(PackedRgbComponents(luma, t)));
+        store24(out + 3 * x, PackedRgbComponents(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }

@@ -1,18 +1,35 @@
-// Output converters with SSE2 (convert_simd.h); the 24-bit one packs four pixels to 12 bytes with
-// masks and shifts.
+// Output converters with SSE2 (convert_simd.h); the 24-bit one packs pairs of pixels to 6 bytes
+// with masks and shifts and stores them 8 bytes at a time.
 #include "convert_simd.h"
 #include "kernel_impl.h"
 
 namespace zbq1::sse2 {
 
 namespace {
-// Four B, G, R, 0 pixels to their 12 bytes in the low part of the register (the rest zero).
-inline __m128i Pack24(__m128i bgra) {
-  const __m128i low24 = _mm_set1_epi64x(0x00FFFFFF);
-  // Per 64-bit half: pixel 0 in bytes 0-2, pixel 1 in bytes 3-5.
-  const __m128i pairs = _mm_or_si128(_mm_and_si128(bgra, low24), _mm_srli_epi64(_mm_andnot_si128(low24, bgra), 8));
-  const __m128i first = _mm_and_si128(pairs, _mm_setr_epi32(-1, 0x0000FFFF, 0, 0));
-  return _mm_or_si128(first, _mm_slli_si128(_mm_srli_si128(pairs, 8), 6));
+// Four B, G, R, 0 pixels as two runs of 6 bytes, pixels 0-1 in the low 8 bytes and 2-3 in the high
+// ones (the last two bytes of each zero): the second pixel of a pair moves down one byte, over the
+// first one's 0.
+inline __m128i PairsOf24(__m128i bgra) {
+  const __m128i first = _mm_set1_epi64x(0xFFFFFFFF), second = _mm_set1_epi64x(0xFFFFFF000000);
+  return _mm_or_si128(_mm_and_si128(bgra, first), _mm_and_si128(_mm_srli_epi64(bgra, 8), second));
+}
+inline void StoreHigh8(uint8_t* p, __m128i v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(v)); }
+
+// The 48 bytes of 16 pixels, 8 at a time: each store's last two bytes are written over by the
+// next one, and the last store, which ends at the last pixel, starts with the last two bytes of the
+// run before it. Packing 12 bytes in a register first costs more than the stores it saves.
+inline void StoreRgb24(uint8_t* p, const convert_simd::Bgra16& px) {
+  for (int i = 0; i < 4; ++i) {
+    const __m128i pairs = PairsOf24(px.p[i]);
+    sse2::Store8(p + 12 * i, pairs);
+    convert_simd::InOrder();
+    if (i < 3) {
+      StoreHigh8(p + 12 * i + 6, pairs);
+      convert_simd::InOrder();
+    } else {
+      StoreHigh8(p + 40, _mm_or_si128(_mm_slli_epi64(pairs, 16), _mm_slli_si128(_mm_srli_epi64(pairs, 32), 8)));
+    }
+  }
 }
 }  // namespace
 
@@ -27,8 +44,8 @@ void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int borde
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
   convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown,
-                      [](uint8_t* p, const convert_simd::Bgra16& px) {
-                        convert_simd::StoreRgb24(p, px, [](__m128i bgra) { return Pack24(bgra); });
+                      [](uint8_t* p, const convert_simd::Components& c) {
+                        StoreRgb24(p, convert_simd::Interleave(c));
                       });
 }
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,

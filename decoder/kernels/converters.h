@@ -8,8 +8,7 @@
 
 namespace zbq1 {
 
-// The widest picture a converter takes: the decoder's widest (the SSE2 converters keep the chroma
-// terms of one row on the stack).
+// The widest picture a converter takes: the decoder's widest.
 inline constexpr int kMaxConvertWidth = 1024;
 
 // frame: the decoded frame (luma with `border` samples on every side, then U, then V); width and
