@@ -38,11 +38,7 @@ int DecodeSkipAndType(Zbq1DecoderContext& context) {
     return kMbCoded;
   }
   context.mbType = DecodeSkipAndMbType(context);
-  if (context.mbType == kMbTypeSkipped) {
-    RecordSkippedArith(context);
-    return kMbSkipped;
-  }
-  return kMbCoded;
+  return context.mbType == kMbTypeSkipped ? kMbSkipped : kMbCoded;
 }
 
 // The rank of an intra mode entry as a neighbour: its rank, or -1 outside the picture (where the

@@ -11,6 +11,32 @@ namespace {
 PackedContext& Header(Zbq1DecoderContext& context, int index) { return context.headerContexts[index]; }
 PackedContext& Residual(Zbq1DecoderContext& context, int index) { return context.residualContexts[index]; }
 
+void ClearAboveMvd(Zbq1DecoderContext& context) {
+  for (int column = 0; column < 4; ++column)
+    context.aboveMvd[context.blockX + column][0] = context.aboveMvd[context.blockX + column][1] = 0;
+}
+
+void ClearLeftMvd(Zbq1DecoderContext& context) {
+  for (auto& row : context.leftMvd) row[0] = row[1] = 0;
+  context.lastMvd[0] = context.lastMvd[1] = 0;
+}
+
+// The records a skipped macroblock leaves for its neighbours: all zero. Within a row the left ones
+// are zero already after a skipped macroblock (every coded one sets leftMbType first), so a run of
+// skips clears them once; a row's first macroblock clears them whatever the last picture left.
+void RecordSkipped(Zbq1DecoderContext& context) {
+  const int mbX = context.mbX;
+  context.aboveMbType[mbX] = 0;
+  context.aboveCbp[mbX] = 0;
+  context.aboveCodedBits[mbX] = 0;
+  ClearAboveMvd(context);
+  if (mbX > 0 && context.leftMbType == 0) return;
+  context.leftMbType = 0;
+  context.leftCbp = 0;
+  context.leftCodedBits = 0;
+  ClearLeftMvd(context);
+}
+
 }  // namespace
 
 namespace {
@@ -45,7 +71,10 @@ int DecodeSkipAndMbType(Zbq1DecoderContext& context) {
   int type;
   {
     ArithEngine engine(context.arith);
-    if (engine.Decision(Header(context, 11 + above + left)) == 0) return kMbTypeSkipped;
+    if (engine.Decision(Header(context, 11 + above + left)) == 0) {
+      RecordSkipped(context);
+      return kMbTypeSkipped;
+    }
     if (engine.Decision(Header(context, 15)) == 1)
       type = 1;
     else if (engine.Decision(Header(context, 16)) == 1)
@@ -109,20 +138,8 @@ void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height) {
 }
 
 void ClearMvdRecords(Zbq1DecoderContext& context) {
-  for (int column = 0; column < 4; ++column)
-    context.aboveMvd[context.blockX + column][0] = context.aboveMvd[context.blockX + column][1] = 0;
-  for (auto& row : context.leftMvd) row[0] = row[1] = 0;
-  context.lastMvd[0] = context.lastMvd[1] = 0;
-}
-
-void RecordSkippedArith(Zbq1DecoderContext& context) {
-  context.leftMbType = 0;
-  context.aboveMbType[context.mbX] = 0;
-  context.leftCbp = 0;
-  context.aboveCbp[context.mbX] = 0;
-  context.leftCodedBits = 0;
-  context.aboveCodedBits[context.mbX] = 0;
-  ClearMvdRecords(context);
+  ClearAboveMvd(context);
+  ClearLeftMvd(context);
 }
 
 int DecodeCbp(Zbq1DecoderContext& context) {

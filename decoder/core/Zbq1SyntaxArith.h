@@ -46,7 +46,7 @@ inline int DecodeUnaryEg3(ArithEngine& engine, PackedContext* bins) {
 }
 
 // P pictures: the skip flag and, unless it says skipped (0), the macroblock type 1 to 5, which
-// is recorded for the neighbours.
+// is recorded for the neighbours; a skipped macroblock's records are all made here.
 int DecodeSkipAndMbType(Zbq1DecoderContext& context);
 // The sixteen intra 4x4 mode codes of a macroblock in decoding order: -1 the predicted mode, else
 // rem 0 to 7.
@@ -55,8 +55,7 @@ void DecodeIntraPredModes(Zbq1DecoderContext& context, int (&rems)[16]);
 // width w; updates aboveMvd and lastMvd. RecordLeftMvd after each row of partitions of height h.
 void DecodeMvds(Zbq1DecoderContext& context, int x4, int y4, int width, std::int32_t& dx, std::int32_t& dy);
 void RecordLeftMvd(Zbq1DecoderContext& context, int y4, int height);
-// Arithmetic-mode records of a skipped macroblock, and the cleared difference records of an intra one.
-void RecordSkippedArith(Zbq1DecoderContext& context);
+// The cleared difference records of an intra macroblock.
 void ClearMvdRecords(Zbq1DecoderContext& context);
 // Coded block pattern, recorded for the neighbours.
 int DecodeCbp(Zbq1DecoderContext& context);
