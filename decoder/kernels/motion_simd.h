@@ -5,6 +5,7 @@
 //     half samples right of p[0] .. p[Width - 1], as Width / 8 registers of eight 16-bit lanes;
 //   Filters::RoundHalf<SixTap>(raw): a half sample from its unrounded filter;
 //   Filters::Vertical<Width, Height, SixTap>(g, s, out): h of the block's rows;
+//   optionally Filters::Centre<Width, Height, SixTap>(g, s, out): j of the block's rows;
 //   Bilinear::Rows<Width, Height>(U, su, V, sv, fx, fy, uDst, vDst, stride): chroma with a nonzero
 //     fraction, Width 4 or 8.
 // Blocks are 8 or 16 samples wide and high (chroma 4 or 8).
@@ -96,8 +97,13 @@ void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
 }
 
 // j: the vertical filter over the unrounded horizontal outputs m of the rows the filter reaches.
+// A file's Filters may supply its own Centre<Width, Height, SixTap>(g, s, out) for a wider path.
 template <int Width, int Height, bool SixTap, class Filters>
 void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
+  if constexpr (requires { Filters::template Centre<Width, Height, SixTap>(g, s, out); }) {
+    Filters::template Centre<Width, Height, SixTap>(g, s, out);
+    return;
+  }
   constexpr int lead = kLead<SixTap>, rows = lead + Height + kTrail<SixTap>;
   __m128i m[rows][Width / 8];
   for (int i = 0; i < rows; ++i) Filters::template HorizontalTaps<Width, SixTap>(g + (i - lead) * s, m[i]);
