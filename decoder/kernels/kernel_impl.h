@@ -47,8 +47,9 @@ void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int borde
                           bool topDown);
 }
 
-// The converters but YUY2; the rest of that table is the SSSE3 one's.
+// Motion compensation and the converters but YUY2; the rest of that table is the SSSE3 one's.
 namespace avx2 {
+ZBQ1_DECLARE_MOTION_KERNELS
 void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown);
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,

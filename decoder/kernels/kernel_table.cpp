@@ -21,7 +21,7 @@ const KernelTable kPlain = ZBQ1_TABLE(plain, plain, plain, plain, "plain", kCpuP
 #if ZBQ1_HAVE_SSE2
 const KernelTable kSse2 = ZBQ1_TABLE(sse2, sse2, sse2, sse2, "sse2", kCpuSse2);
 const KernelTable kSsse3 = ZBQ1_TABLE(sse2, ssse3, sse2, ssse3, "ssse3", kCpuSse2 | kCpuSsse3);
-const KernelTable kAvx2 = ZBQ1_TABLE(sse2, ssse3, avx2, avx2, "avx2", kCpuSse2 | kCpuSsse3 | kCpuAvx2);
+const KernelTable kAvx2 = ZBQ1_TABLE(sse2, avx2, avx2, avx2, "avx2", kCpuSse2 | kCpuSsse3 | kCpuAvx2);
 #endif
 #undef ZBQ1_TABLE
 

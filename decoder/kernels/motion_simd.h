@@ -5,6 +5,7 @@
 //     half samples right of p[0] .. p[Width - 1], as Width / 8 registers of eight 16-bit lanes;
 //   Filters::RoundHalf<SixTap>(raw): a half sample from its unrounded filter;
 //   Filters::Vertical<Width, Height, SixTap>(g, s, out): h of the block's rows;
+//   optionally Filters::Centre<Width, Height, SixTap>(g, s, out): j of the block's rows;
 //   Bilinear::Rows<Width, Height>(U, su, V, sv, fx, fy, uDst, vDst, stride): chroma with a nonzero
 //     fraction, Width 4 or 8.
 // Blocks are 8 or 16 samples wide and high (chroma 4 or 8).
@@ -96,8 +97,13 @@ void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
 }
 
 // j: the vertical filter over the unrounded horizontal outputs m of the rows the filter reaches.
+// A file's Filters may supply its own Centre<Width, Height, SixTap>(g, s, out) for a wider path.
 template <int Width, int Height, bool SixTap, class Filters>
 void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
+  if constexpr (requires { Filters::template Centre<Width, Height, SixTap>(g, s, out); }) {
+    Filters::template Centre<Width, Height, SixTap>(g, s, out);
+    return;
+  }
   constexpr int lead = kLead<SixTap>, rows = lead + Height + kTrail<SixTap>;
   __m128i m[rows][Width / 8];
   for (int i = 0; i < rows; ++i) Filters::template HorizontalTaps<Width, SixTap>(g + (i - lead) * s, m[i]);
@@ -113,20 +119,22 @@ void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
         j[c] = _mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(32)), 6);
         continue;
       }
-      // The six-tap sum needs 32 bits; each pair of rows goes through one multiply-add.
-      const __m128i k1 = _mm_setr_epi16(1, -5, 1, -5, 1, -5, 1, -5);
-      const __m128i k2 = _mm_set1_epi16(20);
-      const __m128i k3 = _mm_setr_epi16(-5, 1, -5, 1, -5, 1, -5, 1);
-      const __m128i rounding = _mm_set1_epi32(512);
+      // The six-tap sum needs 32 bits. Rows at the same distance share a weight, so their sums
+      // (within 16 bits) are paired: one multiply-add for the outer two weights, one for the
+      // centre weight with the rounding (16 * 32) beside it.
+      const __m128i kOuter = _mm_setr_epi16(1, -5, 1, -5, 1, -5, 1, -5);
+      const __m128i kCentre = _mm_setr_epi16(20, 16, 20, 16, 20, 16, 20, 16);
+      const __m128i bias = _mm_set1_epi16(32);
+      const __m128i outer = _mm_add_epi16(m[r][c], m[r + 5][c]), next = _mm_add_epi16(m[r + 1][c], m[r + 4][c]);
+      const __m128i centre = _mm_add_epi16(m[r + 2][c], m[r + 3][c]);
       __m128i half[2];
       for (int h = 0; h < 2; ++h) {
         const auto interleave = [h](__m128i a, __m128i b) {
           return h == 0 ? _mm_unpacklo_epi16(a, b) : _mm_unpackhi_epi16(a, b);
         };
-        __m128i sum = _mm_madd_epi16(interleave(m[r][c], m[r + 1][c]), k1);
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(interleave(m[r + 2][c], m[r + 3][c]), k2));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(interleave(m[r + 4][c], m[r + 5][c]), k3));
-        half[h] = _mm_srai_epi32(_mm_add_epi32(sum, rounding), 10);
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(interleave(outer, next), kOuter),
+                                          _mm_madd_epi16(interleave(centre, bias), kCentre));
+        half[h] = _mm_srai_epi32(sum, 10);
       }
       j[c] = _mm_packs_epi32(half[0], half[1]);  // saturates to 16 bits
     }

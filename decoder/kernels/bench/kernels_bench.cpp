@@ -147,8 +147,8 @@ void BM_Convert(benchmark::State& state) {
 }
 
 #define ZBQ1_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
-// Motion compensation is the only kernel with its own SSSE3 code.
-#define ZBQ1_MOTION_BENCH(fn) ZBQ1_BENCH(fn)->Arg(2)
+// Motion compensation is the only kernel with its own SSSE3 and AVX2 code.
+#define ZBQ1_MOTION_BENCH(fn) ZBQ1_BENCH(fn)->Arg(2)->Arg(3)
 ZBQ1_BENCH(BM_InverseTransformAdd4x4);
 ZBQ1_BENCH(BM_AddDcOnly4x4);
 ZBQ1_BENCH(BM_PredictIntra4x4);
