@@ -23,9 +23,7 @@ inline V Words(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store32(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// Between two stores of a step, so that they reach memory in increasing address order (see
-// convert_simd.h).
-inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+using convert_lanes::InOrder;
 
 // The order of a step's pixels in its words. Rows: [0] pixels 0-7 | 8-15, [1] 16-23 | 24-31, so
 // that the bytes packed from both unpacked with each other give 16 contiguous pixels per register
@@ -102,22 +100,8 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 
 // ---- packing -----------------------------------------------------------------------------------
 
-// The low and high bytes of 32 16-bit pixels (in PackBytes' order) to two stores.
-inline void StoreWords(uint8_t* p, V low, V high) {
-  Store32(p, _mm256_unpacklo_epi8(low, high));
-  InOrder();
-  Store32(p + 32, _mm256_unpackhi_epi8(low, high));
-  InOrder();
-}
-
-inline void StoreRgb555(uint8_t* p, const Components& c) {
-  const auto bytes = convert_lanes::Rgb555Bytes(c);
-  StoreWords(p, bytes.low, bytes.high);
-}
-inline void StoreRgb565(uint8_t* p, const Components& c) {
-  const auto bytes = convert_lanes::Rgb565Bytes(c);
-  StoreWords(p, bytes.low, bytes.high);
-}
+using convert_lanes::StoreRgb555;
+using convert_lanes::StoreRgb565;
 
 // B, G, R, 0 pixels from components in the Quads order: 8 contiguous pixels per register.
 struct Bgra32 {

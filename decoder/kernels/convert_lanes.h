@@ -180,5 +180,33 @@ inline WordBytes<Size> Rgb565Bytes(const Components<Size>& c) {
   return {Or(b, And(ShiftWordsLeft<5>(g), Bytes<V>(0xE0))), Or(ShiftWordsLeft<3>(r), And(ShiftWordsRight<3>(g), Bytes<V>(0x07)))};
 }
 
+// ---- stores ------------------------------------------------------------------------------------
+
+// Between two stores of a step, so that they reach memory in increasing address order: compilers
+// otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
+inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+
+inline void StoreRegister(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#if defined(__AVX2__)
+inline void StoreRegister(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+#endif
+
+// 16-bit pixels from their low and high bytes (in the order the packing left them), in two stores.
+template <std::size_t Size>
+inline void StoreWordPixels(std::uint8_t* p, const WordBytes<Size>& bytes) {
+  StoreRegister(p, UnpackLo8(bytes.low, bytes.high));
+  InOrder();
+  StoreRegister(p + Size, UnpackHi8(bytes.low, bytes.high));
+  InOrder();
+}
+template <std::size_t Size>
+inline void StoreRgb555(std::uint8_t* p, const Components<Size>& c) {
+  StoreWordPixels(p, Rgb555Bytes(c));
+}
+template <std::size_t Size>
+inline void StoreRgb565(std::uint8_t* p, const Components<Size>& c) {
+  StoreWordPixels(p, Rgb565Bytes(c));
+}
+
 }  // namespace
 }  // namespace zbq1::convert_lanes

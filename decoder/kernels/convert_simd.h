@@ -51,9 +51,7 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 
 // ---- packing ----------------------------------------------------------------------------------
 
-// Between two stores of a step, so that they reach memory in increasing address order: compilers
-// otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
-inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+using convert_lanes::InOrder;
 
 // Four registers of four B, G, R, 0 pixels each.
 struct Bgra16 {
@@ -69,22 +67,8 @@ inline Bgra16 Interleave(const Components& c) {
            _mm_unpackhi_epi16(bgHigh, r0High)}};
 }
 
-// The low and high bytes of 16 16-bit pixels to two stores.
-inline void StoreWords(uint8_t* p, __m128i low, __m128i high) {
-  Store16(p, _mm_unpacklo_epi8(low, high));
-  InOrder();
-  Store16(p + 16, _mm_unpackhi_epi8(low, high));
-  InOrder();
-}
-
-inline void StoreRgb555(uint8_t* p, const Components& c) {
-  const auto bytes = convert_lanes::Rgb555Bytes(c);
-  StoreWords(p, bytes.low, bytes.high);
-}
-inline void StoreRgb565(uint8_t* p, const Components& c) {
-  const auto bytes = convert_lanes::Rgb565Bytes(c);
-  StoreWords(p, bytes.low, bytes.high);
-}
+using convert_lanes::StoreRgb555;
+using convert_lanes::StoreRgb565;
 
 // ---- the loop ---------------------------------------------------------------------------------
 
