@@ -74,25 +74,7 @@ struct Filters : ssse3::Filters {
       m[i] = Taps<SixTap>(Pairs<0, high>(b), Pairs<2, high + 2>(b), Pairs<4, high + 4>(b));
     }
     for (int r = 0; r < Height; ++r) {
-      __m256i j;
-      if (!SixTap) {
-        const __m256i inner = _mm256_add_epi16(m[r + 1], m[r + 2]);
-        const __m256i sum = _mm256_sub_epi16(_mm256_add_epi16(_mm256_slli_epi16(inner, 2), inner),
-                                             _mm256_add_epi16(m[r], m[r + 3]));
-        j = _mm256_srai_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(32)), 6);
-      } else {
-        const __m256i kOuter = _mm256_set1_epi32(static_cast<int32_t>(0xFFFB0001u));  // (1, -5)
-        const __m256i kCentre = _mm256_set1_epi32(16 << 16 | 20);
-        const __m256i bias = _mm256_set1_epi16(32);
-        const __m256i outer = _mm256_add_epi16(m[r], m[r + 5]), next = _mm256_add_epi16(m[r + 1], m[r + 4]);
-        const __m256i centre = _mm256_add_epi16(m[r + 2], m[r + 3]);
-        const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(outer, next), kOuter),
-                                             _mm256_madd_epi16(_mm256_unpacklo_epi16(centre, bias), kCentre));
-        const __m256i upper = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(outer, next), kOuter),
-                                               _mm256_madd_epi16(_mm256_unpackhi_epi16(centre, bias), kCentre));
-        // Lane-wise, so each lane's eight columns come back in order; saturates to 16 bits.
-        j = _mm256_packs_epi32(_mm256_srai_epi32(low, 10), _mm256_srai_epi32(upper, 10));
-      }
+      const __m256i j = simd::CentreFromTaps<SixTap, __m256i>([&](int i) { return m[r + i]; });
       __m128i lanes[2];
       Split(j, lanes);
       simd::EmitRow<Width>(out, r, lanes);

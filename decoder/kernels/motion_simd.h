@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "kernel_impl.h"
+#include "simd_lanes.h"
 #include "sse2_memory.h"
 
 namespace zbq1::simd {
@@ -96,6 +97,32 @@ void Horizontal(const uint8_t* g, ptrdiff_t s, Out out) {
   }
 }
 
+// j of one register of columns from the unrounded horizontal outputs of the rows the filter
+// reaches, m(0) the topmost: written once for 128- and 256-bit registers.
+template <bool SixTap, class V, class Rows>
+inline V CentreFromTaps(Rows m) {
+  using namespace simd_lanes;
+  if constexpr (!SixTap) {
+    // -m(0) + 5 (m(1) + m(2)) - m(3) stays within 16 bits.
+    const V inner = AddWords(m(1), m(2));
+    const V sum = SubWords(AddWords(ShiftWordsLeft<2>(inner), inner), AddWords(m(0), m(3)));
+    return ShiftWordsRightSigned<6>(AddWords(sum, Words<V>(32)));
+  } else {
+    // The six-tap sum needs 32 bits. Rows at the same distance share a weight, so their sums
+    // (within 16 bits) are paired: one multiply-add for the outer two weights, one for the
+    // centre weight with the rounding (16 * 32) beside it.
+    const V kOuter = Ints<V>(static_cast<int32_t>(0xFFFB0001u));  // (1, -5)
+    const V kCentre = Ints<V>(16 << 16 | 20);
+    const V bias = Words<V>(32);
+    const V outer = AddWords(m(0), m(5)), next = AddWords(m(1), m(4)), centre = AddWords(m(2), m(3));
+    const V low = AddInts(MultiplyAddWords(UnpackLo16(outer, next), kOuter),
+                          MultiplyAddWords(UnpackLo16(centre, bias), kCentre));
+    const V high = AddInts(MultiplyAddWords(UnpackHi16(outer, next), kOuter),
+                           MultiplyAddWords(UnpackHi16(centre, bias), kCentre));
+    return PackIntsSigned(ShiftIntsRightSigned<10>(low), ShiftIntsRightSigned<10>(high));  // saturates to 16 bits
+  }
+}
+
 // j: the vertical filter over the unrounded horizontal outputs m of the rows the filter reaches.
 // A file's Filters may supply its own Centre<Width, Height, SixTap>(g, s, out) for a wider path.
 template <int Width, int Height, bool SixTap, class Filters>
@@ -109,35 +136,8 @@ void Centre(const uint8_t* g, ptrdiff_t s, Out out) {
   for (int i = 0; i < rows; ++i) Filters::template HorizontalTaps<Width, SixTap>(g + (i - lead) * s, m[i]);
   for (int r = 0; r < Height; ++r) {
     __m128i j[Width / 8];
-    for (int c = 0; c < Width / 8; ++c) {
-      // Rows r - lead .. of m are m[r] ..
-      if (!SixTap) {
-        // -m[-1] + 5 (m[0] + m[1]) - m[2] stays within 16 bits.
-        const __m128i inner = _mm_add_epi16(m[r + 1][c], m[r + 2][c]);
-        const __m128i sum =
-            _mm_sub_epi16(_mm_add_epi16(_mm_slli_epi16(inner, 2), inner), _mm_add_epi16(m[r][c], m[r + 3][c]));
-        j[c] = _mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(32)), 6);
-        continue;
-      }
-      // The six-tap sum needs 32 bits. Rows at the same distance share a weight, so their sums
-      // (within 16 bits) are paired: one multiply-add for the outer two weights, one for the
-      // centre weight with the rounding (16 * 32) beside it.
-      const __m128i kOuter = _mm_setr_epi16(1, -5, 1, -5, 1, -5, 1, -5);
-      const __m128i kCentre = _mm_setr_epi16(20, 16, 20, 16, 20, 16, 20, 16);
-      const __m128i bias = _mm_set1_epi16(32);
-      const __m128i outer = _mm_add_epi16(m[r][c], m[r + 5][c]), next = _mm_add_epi16(m[r + 1][c], m[r + 4][c]);
-      const __m128i centre = _mm_add_epi16(m[r + 2][c], m[r + 3][c]);
-      __m128i half[2];
-      for (int h = 0; h < 2; ++h) {
-        const auto interleave = [h](__m128i a, __m128i b) {
-          return h == 0 ? _mm_unpacklo_epi16(a, b) : _mm_unpackhi_epi16(a, b);
-        };
-        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(interleave(outer, next), kOuter),
-                                          _mm_madd_epi16(interleave(centre, bias), kCentre));
-        half[h] = _mm_srai_epi32(sum, 10);
-      }
-      j[c] = _mm_packs_epi32(half[0], half[1]);  // saturates to 16 bits
-    }
+    // Rows r - lead .. of m are m[r] ..
+    for (int c = 0; c < Width / 8; ++c) j[c] = CentreFromTaps<SixTap, __m128i>([&](int i) { return m[r + i][c]; });
     EmitRow<Width>(out, r, j);
   }
 }

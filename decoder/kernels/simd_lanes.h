@@ -74,6 +74,10 @@ inline __m128i ShiftWordsLeft(__m128i v) {
   return _mm_slli_epi16(v, N);
 }
 template <int N>
+inline __m128i ShiftWordsRightSigned(__m128i v) {
+  return _mm_srai_epi16(v, N);
+}
+template <int N>
 inline __m128i ShiftWordsRight(__m128i v) {
   return _mm_srli_epi16(v, N);
 }
@@ -151,6 +155,10 @@ inline __m256i AddWords(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
 template <int N>
 inline __m256i ShiftWordsLeft(__m256i v) {
   return _mm256_slli_epi16(v, N);
+}
+template <int N>
+inline __m256i ShiftWordsRightSigned(__m256i v) {
+  return _mm256_srai_epi16(v, N);
 }
 template <int N>
 inline __m256i ShiftWordsRight(__m256i v) {
