@@ -48,6 +48,13 @@ struct BlockInMb {
 };
 inline constexpr BlockInMb kLumaBlockOrder[16] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}, {3, 0}, {2, 1}, {3, 1},
                                                   {0, 2}, {1, 2}, {0, 3}, {1, 3}, {2, 2}, {3, 2}, {2, 3}, {3, 3}};
+// The residual decoders pass over a quadrant without coefficients as the four entries from 4 * q.
+constexpr bool QuadrantsTakeFourEntriesEach() {
+  for (int i = 0; i < 16; ++i)
+    if ((kLumaBlockOrder[i].row >> 1) * 2 + (kLumaBlockOrder[i].column >> 1) != i / 4) return false;
+  return true;
+}
+static_assert(QuadrantsTakeFourEntriesEach());
 
 // Deblocking codes the macroblock layer leaves in edgeStrength for every 4x4 luma block.
 inline constexpr std::uint8_t kEdgeInterNoCoefficients = 0;
