@@ -193,7 +193,7 @@ class ArithEngine {
     const std::uint64_t one = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled - 1 - window_) >> 63);
     window_ -= scaled & one;
     // The range halves and doubles again with the next code bit: an odd range loses its 1.
-    if (waiting_ < 1) Fetch();
+    if (__builtin_expect(waiting_ < 1, 0)) Fetch();
     window_ <<= 1;
     waiting_ -= 1;
     rangeLessOne_ = (half << 1) - 1;
@@ -232,9 +232,10 @@ class ArithEngine {
     return next;
   }
 
-  // Takes n code bits into the value.
+  // Takes n code bits into the value. Fetching is rare (about once in ten decisions): marked so,
+  // the compiler lays the decisions out straight and keeps their values in registers.
   void Shift(std::uint32_t n) {
-    if (waiting_ < static_cast<int>(n)) Fetch();
+    if (__builtin_expect(waiting_ < static_cast<int>(n), 0)) Fetch();
     window_ <<= n;
     waiting_ -= static_cast<int>(n);
   }
