@@ -185,6 +185,161 @@ class ArithEngine {
     return static_cast<int>((s ^ lpsMask) & 1u);
   }
 
+  // The significance map of a block: significance decisions on significant[first..last-1], each
+  // decision of 1 followed by a last decision on significant[position + kLastOffset]; returns the
+  // significant positions as bits (a map that reaches `last` without a last decision of 1 ends
+  // there). Which decision comes next depends on the value of the one before, and a branch on
+  // those values is mispredicted often; so on x86-64 the run forms the next context and its cells
+  // for either outcome while the decision is made, and the LPS flag picks one without a branch.
+  // Only the end of the map (or a fetch of more bits) leaves the run.
+  static constexpr unsigned kLastOffset = 45;
+  std::uint32_t SignificanceMap(PackedContext* significant, unsigned first, unsigned last) {
+#if ZBQ1_ARITH_CMOV && defined(__x86_64__)
+    PackedContext* const end = significant + last;
+    PackedContext* position = significant + first;  // the significance context of the position
+    PackedContext* current = position;               // the context decided next
+    std::uint64_t s = *current;
+    const ArithCell* row = cells_[s];
+    std::uint64_t bit = std::uint64_t{1} << first;   // the position's bit in the map
+    std::uint64_t map = 0;
+    // Whether this decision is a significance one (all ones) or a last one (0); the next context
+    // after an MPS and after an LPS; their cells after an MPS and after an LPS.
+    std::uint64_t scratch[5];
+    const std::uint64_t cellsBase = reinterpret_cast<std::uintptr_t>(cells_);
+    std::uint32_t r = rangeLessOne_;
+    std::uint64_t window = window_;
+    std::uint64_t waiting = static_cast<std::uint64_t>(waiting_);
+    for (;;) {
+      std::uint64_t t1, t2, t3, t4, n;
+      std::uint64_t done;  // 0: the final position reached, 1: a last decision of 1, 2: bits to fetch
+      __asm__(
+          "1:\n\t"
+          // Every decision takes at most 6 bits: with fewer waiting, back to the caller to fetch.
+          "movl $2, %k[done]\n\t"
+          "cmpq $6, %[waiting]\n\t"
+          "jl 9f\n\t"
+          // The two contexts that may come next: after a 0 the next significance context, after
+          // a 1 the last context of this position (of a significance decision only).
+          "xorl %k[t1], %k[t1]\n\t"
+          "cmpq %[position], %[current]\n\t"
+          "sete %b[t1]\n\t"
+          "negq %[t1]\n\t"
+          "movq %[t1], %[scratch]\n\t"
+          "leaq 1(%[position]), %[t2]\n\t"
+          "leaq %c[lastOffset](%[position]), %[t3]\n\t"
+          "testq %[t1], %[t1]\n\t"
+          "cmovzq %[t2], %[t3]\n\t"
+          "movzbl (%[t2]), %k[t4]\n\t"
+          "shlq $6, %[t4]\n\t"
+          "addq %[cells], %[t4]\n\t"
+          "movzbl (%[t3]), %k[n]\n\t"
+          "shlq $6, %[n]\n\t"
+          "addq %[cells], %[n]\n\t"
+          // By outcome: the MPS decides s & 1.
+          "testl $1, %k[s]\n\t"
+          "movq %[t2], %[t1]\n\t"
+          "cmovnzq %[t3], %[t1]\n\t"
+          "cmovnzq %[t2], %[t3]\n\t"
+          "movq %[t1], 8+%[scratch]\n\t"
+          "movq %[t3], 16+%[scratch]\n\t"
+          "movq %[t4], %[t1]\n\t"
+          "cmovnzq %[n], %[t1]\n\t"
+          "cmovnzq %[t4], %[n]\n\t"
+          "movq %[t1], 24+%[scratch]\n\t"
+          "movq %[n], 32+%[scratch]\n\t"
+          // The decision, as EvenDecision makes it.
+          "movl %[r], %k[t1]\n\t"
+          "shrl $12, %k[t1]\n\t"
+          "movl %[r], %k[t2]\n\t"
+          "movzwl (%[row],%[t1],8), %k[t3]\n\t"
+          "subl %k[t3], %k[t2]\n\t"  // t2: MPS range - 1
+          "leal 1(%q[t2],%q[t2]), %k[t3]\n\t"
+          "leal 3(,%q[t2],4), %k[t4]\n\t"
+          "xorl %k[n], %k[n]\n\t"
+          "movl %k[t2], %[r]\n\t"
+          "cmpl $0x2000, %k[t2]\n\t"
+          "cmovbl %k[t4], %k[t3]\n\t"
+          "adcl $0, %k[n]\n\t"
+          "cmpl $0x4000, %k[t2]\n\t"
+          "cmovbl %k[t3], %[r]\n\t"
+          "adcl $0, %k[n]\n\t"
+          "movzbl 5(%[row],%[t1],8), %k[t3]\n\t"  // the context after an MPS
+          "movq %[window], %[t4]\n\t"
+          "shrq $32, %[t4]\n\t"
+          "cmpl %k[t4], %k[t2]\n\t"  // below: the LPS
+          "movzwl 2(%[row],%[t1],8), %k[t4]\n\t"
+          "cmovbl %k[t4], %[r]\n\t"
+          "movzbl 4(%[row],%[t1],8), %k[t4]\n\t"
+          "cmovbl %k[t4], %k[n]\n\t"
+          "movzbl 6(%[row],%[t1],8), %k[t4]\n\t"
+          "cmovbl %k[t4], %k[t3]\n\t"
+          "movb %b[t3], (%[current])\n\t"
+          "movq 8+%[scratch], %[current]\n\t"
+          "cmovbq 16+%[scratch], %[current]\n\t"
+          "movq 24+%[scratch], %[row]\n\t"
+          "cmovbq 32+%[scratch], %[row]\n\t"
+          "sbbq %[t4], %[t4]\n\t"  // all ones for the LPS
+          "leaq 1(%[t2]), %[t3]\n\t"
+          "shlq $32, %[t3]\n\t"
+          "andq %[t4], %[t3]\n\t"
+          "subq %[t3], %[window]\n\t"
+          "shlq %%cl, %[window]\n\t"
+          "subq %[n], %[waiting]\n\t"
+          // The value decided, and what follows from it.
+          "xorq %[s], %[t4]\n\t"
+          "andl $1, %k[t4]\n\t"  // t4: the value
+          "movzbl (%[current]), %k[s]\n\t"
+          "movq %[scratch], %[t1]\n\t"
+          "movq %[t1], %[t2]\n\t"
+          "andq %[t4], %[t2]\n\t"  // a significant coefficient
+          "negq %[t2]\n\t"
+          "andq %[bit], %[t2]\n\t"
+          "orq %[t2], %[map]\n\t"
+          "notq %[t1]\n\t"
+          "andq %[t4], %[t1]\n\t"  // a last decision of 1: the end
+          "xorl $1, %k[t4]\n\t"    // a decision of 1 stays at its position
+          "addq %[t4], %[position]\n\t"
+          "movl %k[t4], %%ecx\n\t"
+          "shlq %%cl, %[bit]\n\t"
+          "movl $1, %k[done]\n\t"
+          "testq %[t1], %[t1]\n\t"
+          "jnz 9f\n\t"
+          "cmpq %[end], %[position]\n\t"
+          "jne 1b\n\t"
+          "movl $0, %k[done]\n\t"
+          "9:"
+          : [r] "+&r"(r), [window] "+&r"(window), [waiting] "+&r"(waiting), [position] "+&r"(position),
+            [current] "+&r"(current), [row] "+&r"(row), [s] "+&r"(s), [t1] "=&r"(t1), [t2] "=&r"(t2),
+            [t3] "=&r"(t3), [t4] "=&r"(t4), [n] "=&c"(n), [done] "=&r"(done), [bit] "+m"(bit), [map] "+m"(map),
+            [scratch] "=m"(scratch)
+          : [cells] "m"(cellsBase), [end] "m"(end), [lastOffset] "i"(kLastOffset)
+          : "cc", "memory");
+      if (done == 2) {
+        rangeLessOne_ = r;
+        window_ = window;
+        waiting_ = static_cast<int>(waiting);
+        Fetch();
+        window = window_;
+        waiting = static_cast<std::uint64_t>(waiting_);
+        continue;
+      }
+      rangeLessOne_ = r;
+      window_ = window;
+      waiting_ = static_cast<int>(waiting);
+      return static_cast<std::uint32_t>(map) | (done == 0 ? 1u : 0u) << last;
+    }
+#else
+    std::uint32_t map = 0;
+    unsigned position = first;
+    for (; position < last; ++position) {
+      if (Decision(significant[position]) == 0) continue;
+      map |= 1u << position;
+      if (EvenDecision(significant[position + kLastOffset]) == 1) break;  // near even: no branch inside
+    }
+    return map | (position == last ? 1u : 0u) << last;
+#endif
+  }
+
   // One bypass decision. A value left at or above the range (only damaged data does that) marks
   // the reader corrupt.
   int Bypass() {

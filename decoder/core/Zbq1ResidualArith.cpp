@@ -112,17 +112,9 @@ template <int Category, typename Store>
   if (!coded) return -1;
   constexpr CategoryShape shape = kShapes[Category];
   PackedContext* significant = &context.residualContexts[42 + 15 * Category];
-  PackedContext* last = &context.residualContexts[87 + 15 * Category];
+  static_assert(87 - 42 == ArithEngine::kLastOffset);
   // The significant positions as bits, so that the map needs no array and no count.
-  std::uint32_t map = 0;
-  int position = shape.first;
-  for (; position < shape.last; ++position) {
-    if (engine.Decision(significant[position]) == 0) continue;
-    map |= 1u << position;
-    if (engine.EvenDecision(last[position]) == 1) break;  // near even: no branch inside
-  }
-  // A map that reaches the final position without a last decision of 1 ends there.
-  map |= (position == shape.last ? 1u : 0u) << shape.last;
+  const std::uint32_t map = engine.SignificanceMap(significant, shape.first, shape.last);
   const int lastPosition = HighestBit(map);
   PackedContext* first = &context.residualContexts[132 + 5 * Category];
   PackedContext* further = &context.residualContexts[147 + 5 * Category];
