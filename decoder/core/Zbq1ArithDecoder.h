@@ -189,9 +189,9 @@ class ArithEngine {
   // decision of 1 followed by a last decision on significant[position + kLastOffset]; returns the
   // significant positions as bits (a map that reaches `last` without a last decision of 1 ends
   // there). Which decision comes next depends on the value of the one before, and a branch on
-  // those values is mispredicted often; so on x86-64 the run forms the next context and its cells
-  // for either outcome while the decision is made, and the LPS flag picks one without a branch.
-  // Only the end of the map (or a fetch of more bits) leaves the run.
+  // those values is mispredicted often; so on x86-64 the run forms the cells of both contexts that
+  // may come next while the decision is made, and its value picks one without a branch. Only the
+  // end of the map (or a fetch of more bits) leaves the run.
   static constexpr unsigned kLastOffset = 45;
   std::uint32_t SignificanceMap(PackedContext* significant, unsigned first, unsigned last) {
 #if ZBQ1_ARITH_CMOV && defined(__x86_64__)
@@ -202,9 +202,8 @@ class ArithEngine {
     const ArithCell* row = cells_[s];
     std::uint64_t bit = std::uint64_t{1} << first;   // the position's bit in the map
     std::uint64_t map = 0;
-    // Whether this decision is a significance one (all ones) or a last one (0); the next context
-    // after an MPS and after an LPS; their cells after an MPS and after an LPS.
-    std::uint64_t scratch[5];
+    // The cells of the next context after a 0 and after a 1.
+    std::uint64_t scratch[2];
     const std::uint64_t cellsBase = reinterpret_cast<std::uintptr_t>(cells_);
     std::uint32_t r = rangeLessOne_;
     std::uint64_t window = window_;
@@ -218,35 +217,17 @@ class ArithEngine {
           "movl $2, %k[done]\n\t"
           "cmpq $6, %[waiting]\n\t"
           "jl 9f\n\t"
-          // The two contexts that may come next: after a 0 the next significance context, after
-          // a 1 the last context of this position (of a significance decision only).
-          "xorl %k[t1], %k[t1]\n\t"
-          "cmpq %[position], %[current]\n\t"
-          "sete %b[t1]\n\t"
-          "negq %[t1]\n\t"
-          "movq %[t1], %[scratch]\n\t"
-          "leaq 1(%[position]), %[t2]\n\t"
-          "leaq %c[lastOffset](%[position]), %[t3]\n\t"
-          "testq %[t1], %[t1]\n\t"
-          "cmovzq %[t2], %[t3]\n\t"
-          "movzbl (%[t2]), %k[t4]\n\t"
+          // The cells of the contexts that may come next: after a 0 the significance context of
+          // the next position, after a 1 the last context of this one (unless this decision is on
+          // it: then a 1 ends the map).
+          "movzbl 1(%[position]), %k[t4]\n\t"
           "shlq $6, %[t4]\n\t"
           "addq %[cells], %[t4]\n\t"
-          "movzbl (%[t3]), %k[n]\n\t"
-          "shlq $6, %[n]\n\t"
-          "addq %[cells], %[n]\n\t"
-          // By outcome: the MPS decides s & 1.
-          "testl $1, %k[s]\n\t"
-          "movq %[t2], %[t1]\n\t"
-          "cmovnzq %[t3], %[t1]\n\t"
-          "cmovnzq %[t2], %[t3]\n\t"
-          "movq %[t1], 8+%[scratch]\n\t"
-          "movq %[t3], 16+%[scratch]\n\t"
-          "movq %[t4], %[t1]\n\t"
-          "cmovnzq %[n], %[t1]\n\t"
-          "cmovnzq %[t4], %[n]\n\t"
-          "movq %[t1], 24+%[scratch]\n\t"
-          "movq %[n], 32+%[scratch]\n\t"
+          "movq %[t4], %[scratch]\n\t"
+          "movzbl %c[lastOffset](%[position]), %k[t4]\n\t"
+          "shlq $6, %[t4]\n\t"
+          "addq %[cells], %[t4]\n\t"
+          "movq %[t4], 8+%[scratch]\n\t"
           // The decision, as EvenDecision makes it.
           "movl %[r], %k[t1]\n\t"
           "shrl $12, %k[t1]\n\t"
@@ -273,36 +254,41 @@ class ArithEngine {
           "cmovbl %k[t4], %k[n]\n\t"
           "movzbl 6(%[row],%[t1],8), %k[t4]\n\t"
           "cmovbl %k[t4], %k[t3]\n\t"
-          "movb %b[t3], (%[current])\n\t"
-          "movq 8+%[scratch], %[current]\n\t"
-          "cmovbq 16+%[scratch], %[current]\n\t"
-          "movq 24+%[scratch], %[row]\n\t"
-          "cmovbq 32+%[scratch], %[row]\n\t"
           "sbbq %[t4], %[t4]\n\t"  // all ones for the LPS
+          "movb %b[t3], (%[current])\n\t"
           "leaq 1(%[t2]), %[t3]\n\t"
           "shlq $32, %[t3]\n\t"
           "andq %[t4], %[t3]\n\t"
           "subq %[t3], %[window]\n\t"
           "shlq %%cl, %[window]\n\t"
           "subq %[n], %[waiting]\n\t"
-          // The value decided, and what follows from it.
+          // The value (bit 0 of t4) picks the next context and its cells.
+          "xorl %k[t1], %k[t1]\n\t"
+          "cmpq %[position], %[current]\n\t"
+          "sete %b[t1]\n\t"  // t1: this was a significance decision
+          "leaq 1(%[position]), %[current]\n\t"
+          "leaq %c[lastOffset](%[position]), %[t2]\n\t"
           "xorq %[s], %[t4]\n\t"
-          "andl $1, %k[t4]\n\t"  // t4: the value
+          "testl $1, %k[t4]\n\t"
+          "cmovnzq %[t2], %[current]\n\t"
+          "movq %[scratch], %[row]\n\t"
+          "cmovnzq 8+%[scratch], %[row]\n\t"
           "movzbl (%[current]), %k[s]\n\t"
-          "movq %[scratch], %[t1]\n\t"
-          "movq %[t1], %[t2]\n\t"
-          "andq %[t4], %[t2]\n\t"  // a significant coefficient
+          "andl $1, %k[t4]\n\t"  // t4: the value
+          // A significant coefficient goes into the map; a last decision of 1 ends it.
+          "movl %k[t4], %k[t2]\n\t"
+          "andl %k[t1], %k[t2]\n\t"
           "negq %[t2]\n\t"
           "andq %[bit], %[t2]\n\t"
           "orq %[t2], %[map]\n\t"
-          "notq %[t1]\n\t"
-          "andq %[t4], %[t1]\n\t"  // a last decision of 1: the end
-          "xorl $1, %k[t4]\n\t"    // a decision of 1 stays at its position
+          "xorl $1, %k[t1]\n\t"
+          "andl %k[t4], %k[t1]\n\t"
+          "xorl $1, %k[t4]\n\t"  // a decision of 1 stays at its position
           "addq %[t4], %[position]\n\t"
           "movl %k[t4], %%ecx\n\t"
           "shlq %%cl, %[bit]\n\t"
           "movl $1, %k[done]\n\t"
-          "testq %[t1], %[t1]\n\t"
+          "testl %k[t1], %k[t1]\n\t"
           "jnz 9f\n\t"
           "cmpq %[end], %[position]\n\t"
           "jne 1b\n\t"
