@@ -16,6 +16,8 @@ TEST(Zbq1ArithDecoder, DecodesWhatTheWriterEncodedWithTheExactBitCount) {
   ExpectTheEngineDecodesWhatTheWriterEncoded();
 }
 
+TEST(Zbq1ArithDecoder, SignificanceMapsDecodeAsWritten) { ExpectSignificanceMapsDecodeAsWritten(); }
+
 TEST(Zbq1ArithDecoder, DecisionAfterABypassAtTheSmallestRangeUsesTheFirstCell) {
   const std::vector<std::uint8_t> zeros(8, 0);
   Zbq1BitReader reader;

@@ -10,5 +10,7 @@ TEST(Zbq1ArithPortableEngine, DecodesWhatTheWriterEncodedWithTheExactBitCount) {
   ExpectTheEngineDecodesWhatTheWriterEncoded();
 }
 
+TEST(Zbq1ArithPortableEngine, SignificanceMapsDecodeAsWritten) { ExpectSignificanceMapsDecodeAsWritten(); }
+
 }  // namespace
 }  // namespace zbq1

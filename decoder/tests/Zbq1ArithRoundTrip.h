@@ -99,5 +99,75 @@ inline void ExpectTheEngineDecodesWhatTheWriterEncoded() {
   }
 }
 
+// Significance maps of random blocks of the three shapes, each block between a bypass decision (so
+// that odd ranges and the smallest one occur) and a decision on a context of its own (which must
+// find the value whole after the map), written decision by decision as the format lays them out
+// and read back as whole maps: the run that picks its next context by the decided value must give
+// the map, the contexts and the bits of the decisions one by one.
+inline void ExpectSignificanceMapsDecodeAsWritten() {
+  struct Shape {
+    unsigned first, last;
+  };
+  constexpr Shape kShapes[] = {{0, 15}, {0, 3}, {1, 15}};
+  constexpr unsigned kOffset = ArithEngine::kLastOffset;
+  std::mt19937 random(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 36; ++round) {
+    const Shape shape = kShapes[round % 3];
+    const int pictureType = round % 2;
+    constexpr std::size_t kAfterMap = kOffset + 15;  // no map reads it
+    std::vector<ArithContext> initial(kAfterMap + 1);
+    for (auto& context : initial) {
+      context.state = static_cast<std::uint16_t>(random() % 64);
+      context.mps = static_cast<std::uint8_t>(random() % 2);
+    }
+    const double density = 0.1 + 0.8 * unit(random);
+    testing::BitWriter writer;
+    auto encoderContexts = initial;
+    testing::ArithEncoder encoder(writer, pictureType);
+    std::vector<std::uint32_t> maps;
+    std::vector<int> afterMaps;
+    for (int block = 0; block < 200; ++block) {
+      encoder.EncodeBypass(static_cast<int>(random() % 2));
+      const unsigned lastPosition = shape.first + static_cast<unsigned>(random() % (shape.last - shape.first + 1));
+      std::uint32_t map = lastPosition == shape.last ? 1u << shape.last : 0u;
+      for (unsigned position = shape.first; position < shape.last; ++position) {
+        const int significant = position == lastPosition || (position < lastPosition && unit(random) < density);
+        encoder.EncodeDecision(encoderContexts[position], significant);
+        if (!significant) continue;
+        map |= 1u << position;
+        encoder.EncodeDecision(encoderContexts[position + kOffset], position == lastPosition ? 1 : 0);
+        if (position == lastPosition) break;
+      }
+      maps.push_back(map);
+      afterMaps.push_back(static_cast<int>(random() % 2));
+      encoder.EncodeDecision(encoderContexts[kAfterMap], afterMaps.back());
+    }
+    encoder.Finish();
+
+    const std::vector<std::uint8_t> bytes = writer.Bytes();  // exact size: the look-ahead reads zeros
+    Zbq1BitReader reader;
+    ResetBitReader(reader, bytes.data(), bytes.size());
+    ArithDecoderState state;
+    StartArithDecoder(state, reader, pictureType);
+    std::vector<PackedContext> decoderContexts;
+    for (const ArithContext& context : initial) decoderContexts.push_back(PackContext(context));
+    for (std::size_t block = 0; block < maps.size(); ++block) {
+      ArithEngine engine(state);
+      engine.Bypass();
+      ASSERT_EQ(engine.SignificanceMap(decoderContexts.data(), shape.first, shape.last), maps[block])
+          << "round " << round << " block " << block;
+      ASSERT_EQ(engine.Decision(decoderContexts[kAfterMap]), afterMaps[block]) << "round " << round << " block " << block;
+    }
+    EXPECT_EQ(ArithBitsConsumed(state), encoder.BitsConsumed()) << "round " << round;
+    EXPECT_FALSE(reader.corrupt);
+    for (std::size_t c = 0; c < initial.size(); ++c) {
+      const ArithContext decoded = UnpackContext(decoderContexts[c]);
+      EXPECT_EQ(decoded.state, encoderContexts[c].state) << "context " << c;
+      EXPECT_EQ(decoded.mps, encoderContexts[c].mps) << "context " << c;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zbq1
