@@ -88,8 +88,10 @@ void DecodeIntraModes(Zbq1DecoderContext& context) {
     const int lower = above < left ? above : left;
     const int predicted = lower < 0 ? IntraModeRank[0] : lower;
     const int rem = rems[i];
-    const int other = rem + (rem >= predicted ? 1 : 0);
-    rank[block.row + 1][block.column + 1] = rem < 0 ? predicted : other;
+    // Sign masks instead of selects, which the compiler turns into branches that mispredict
+    // about every other block: other is rem + 1 when rem >= predicted, and rem < 0 takes predicted.
+    const int other = rem + static_cast<int>(static_cast<unsigned>(predicted - 1 - rem) >> 31);
+    rank[block.row + 1][block.column + 1] = other + ((predicted - other) & (rem >> 31));
   }
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row)
