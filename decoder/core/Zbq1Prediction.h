@@ -29,15 +29,19 @@ inline std::uint8_t* ChromaBlockSamples(const Zbq1DecoderContext& context, int p
 // prediction: the block would keep whatever an earlier picture left there, so such a picture is
 // treated as damaged. A neighbour is there unless it lies outside the picture (the entries there
 // are -1).
-inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
+// samples: LumaBlockSamples(context, column, row), which a caller may have at hand.
+inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row, std::uint8_t* samples) {
   const int mode = static_cast<std::uint8_t>(context.intraModes[context.blockX + 1 + column][context.blockY + 1 + row]);
   if (mode > 5) {
     context.element = Zbq1SyntaxElement::kIntraModes;  // a mode without a prediction rule
     return false;
   }
-  MbKernels(context).predictIntra4x4(mode, LumaBlockSamples(context, column, row), context.lumaStride,
-                                     row > 0 || context.mbY > 0, column > 0 || context.mbX > 0);
+  MbKernels(context).predictIntra4x4(mode, samples, context.lumaStride, row > 0 || context.mbY > 0,
+                                     column > 0 || context.mbX > 0);
   return true;
+}
+inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, int column, int row) {
+  return PredictIntraLumaBlock(context, column, row, LumaBlockSamples(context, column, row));
 }
 
 // The DC prediction of U and V of an intra macroblock, from the reconstructed neighbours that exist.
