@@ -113,8 +113,11 @@ bool ReadCbp(Zbq1DecoderContext& context, const std::uint8_t (&map)[kCbpCodeCoun
 }
 
 void MarkMacroblockBlocks(Zbq1DecoderContext& context, int kind) {
+  // The column and the rows read once: as far as the compiler knows, each store could change them.
+  const int blockX = context.blockX;
+  BlockKindRow& rows = *context.blockKindCurrent;
   for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) (*context.blockKindCurrent)[row][context.blockX + column] = kind;
+    for (int column = 0; column < 4; ++column) rows[row][blockX + column] = kind;
 }
 
 // Intra modes, coded block pattern, block records and the chroma DC prediction.
