@@ -185,10 +185,11 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
   CoefficientBlock coefficients{};
   std::uint8_t* const mbSamples = LumaBlockSamples(context, 0, 0);
   const std::ptrdiff_t stride = context.lumaStride;
+  const IntraLumaPredictor predictor(context);
   for (int i = 0; i < 16; ++i) {
     const BlockInMb block = kLumaBlockOrder[i];
     std::uint8_t* const samples = mbSamples + 4 * (block.row * stride + block.column);
-    if (Intra && !PredictIntraLumaBlock(context, block.column, block.row, samples)) return kFailed;
+    if (Intra && !PredictIntraLumaBlock(context, predictor, block.column, block.row, samples)) return kFailed;
     if (!(cbp & (1 << (i >> 2)))) {  // the quadrant's bit
       if (!Intra) i |= 3;            // nothing to predict: on to the next quadrant
       continue;
