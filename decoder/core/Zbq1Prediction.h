@@ -56,8 +56,8 @@ class IntraLumaPredictor {
 };
 
 // One block, noting the failure's element in the context.
-inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, const IntraLumaPredictor& predictor, int column,
-                                  int row, std::uint8_t* samples) {
+inline bool PredictIntraLumaBlock(Zbq1DecoderContext& context, const IntraLumaPredictor& predictor, int column, int row,
+                                  std::uint8_t* samples) {
   if (predictor.Predict(column, row, samples)) return true;
   context.element = Zbq1SyntaxElement::kIntraModes;  // a mode without a prediction rule
   return false;
