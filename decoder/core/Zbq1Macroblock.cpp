@@ -47,6 +47,28 @@ int NeighbourRank(std::int32_t mode) {
   return static_cast<std::uint32_t>(mode) < static_cast<std::uint32_t>(kIntraModeCount) ? IntraModeRank[mode] : -1;
 }
 
+// The rank of an intra 4x4 block by [above + 1][left + 1][rem + 1]: the ranks of its neighbours
+// (-1 outside the picture) and its rem (-1 for the predicted mode). The predicted mode is the
+// neighbour of lower rank, mode 0 when either lies outside; rem names one of the other eight.
+// One lookup per block: the selects it replaces took more instructions, or branches that mispredict.
+struct BlockRankTable {
+  std::int8_t rank[kIntraModeCount + 1][kIntraModeCount + 1][kIntraModeCount];
+};
+constexpr BlockRankTable MakeBlockRankTable() {
+  BlockRankTable table{};
+  for (int above = -1; above < kIntraModeCount; ++above) {
+    for (int left = -1; left < kIntraModeCount; ++left) {
+      const int lower = above < left ? above : left;
+      const int predicted = lower < 0 ? IntraModeRank[0] : lower;
+      for (int rem = -1; rem < kIntraModeCount - 1; ++rem)
+        table.rank[above + 1][left + 1][rem + 1] =
+            static_cast<std::int8_t>(rem < 0 ? predicted : rem + (rem >= predicted ? 1 : 0));
+    }
+  }
+  return table;
+}
+constexpr BlockRankTable kBlockRank = MakeBlockRankTable();
+
 // Variable-length mode: each block's code is a 1 bit (the predicted mode) or a 0 bit and 3 bits of
 // rem. Eight codes take at most 32 bits, so each half of the macroblock's codes comes from one
 // look at the picture.
@@ -67,9 +89,8 @@ void ReadIntraModeCodes(Zbq1BitReader& reader, int (&rems)[16]) {
 
 // The sixteen intra 4x4 modes: the predicted mode, or one of the other eight named by rank (rem).
 // Variable-length mode: a 1 bit, or a 0 bit and 3 bits of rem; arithmetic mode: a truncated unary
-// value, 0 or rem + 1. The predicted mode of a block is its neighbour above or to the left of lower
-// rank (mode 0 when either lies outside the picture), so the modes are worked out as ranks, the
-// macroblock's own in a local table.
+// value, 0 or rem + 1. The modes are worked out as ranks (kBlockRank), the macroblock's own in a
+// local table.
 void DecodeIntraModes(Zbq1DecoderContext& context) {
   int rems[16];
   if (context.arithmeticMode)
@@ -85,11 +106,7 @@ void DecodeIntraModes(Zbq1DecoderContext& context) {
   for (int i = 0; i < 16; ++i) {
     const BlockInMb block = kLumaBlockOrder[i];
     const int above = rank[block.row][block.column + 1], left = rank[block.row + 1][block.column];
-    const int lower = above < left ? above : left;
-    const int predicted = lower < 0 ? IntraModeRank[0] : lower;
-    const int rem = rems[i];
-    const int other = rem + (rem >= predicted ? 1 : 0);
-    rank[block.row + 1][block.column + 1] = rem < 0 ? predicted : other;
+    rank[block.row + 1][block.column + 1] = kBlockRank.rank[above + 1][left + 1][rems[i] + 1];
   }
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row)
@@ -111,8 +128,11 @@ bool ReadCbp(Zbq1DecoderContext& context, const std::uint8_t (&map)[kCbpCodeCoun
 }
 
 void MarkMacroblockBlocks(Zbq1DecoderContext& context, int kind) {
+  // The column and the rows read once: as far as the compiler knows, each store could change them.
+  const int blockX = context.blockX;
+  BlockKindRow& rows = *context.blockKindCurrent;
   for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) (*context.blockKindCurrent)[row][context.blockX + column] = kind;
+    for (int column = 0; column < 4; ++column) rows[row][blockX + column] = kind;
 }
 
 // Intra modes, coded block pattern, block records and the chroma DC prediction.

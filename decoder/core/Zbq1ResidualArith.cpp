@@ -175,9 +175,13 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
   // Cleared once and again after each block that filled it, so that a block without
   // coefficients costs no clearing.
   CoefficientBlock coefficients{};
+  std::uint8_t* const mbSamples = LumaBlockSamples(context, 0, 0);
+  const std::ptrdiff_t stride = context.lumaStride;
+  const IntraLumaPredictor predictor(context);
   for (int i = 0; i < 16; ++i) {
     const BlockInMb block = kLumaBlockOrder[i];
-    if (Intra && !PredictIntraLumaBlock(context, block.column, block.row)) return kFailed;
+    std::uint8_t* const samples = mbSamples + 4 * (block.row * stride + block.column);
+    if (Intra && !PredictIntraLumaBlock(context, predictor, block.column, block.row, samples)) return kFailed;
     if (!(cbp & (1 << (i >> 2)))) {  // the quadrant's bit
       if (!Intra) i |= 3;            // nothing to predict: on to the next quadrant
       continue;
@@ -187,8 +191,7 @@ int DecodeLuma(Zbq1DecoderContext& context, int cbp) {
     if (last < 0) continue;
     if (!Intra)
       context.edgeStrength[context.blockX + block.column][context.blockY + block.row] = kEdgeInterCoefficients;
-    kernels.inverseTransformAdd4x4(LumaBlockSamples(context, block.column, block.row), context.lumaStride, coefficients,
-                                   last);
+    kernels.inverseTransformAdd4x4(samples, stride, coefficients, last);
     coefficients = {};
   }
   return kOk;

@@ -43,8 +43,11 @@ namespace {
 
 int DecodeTruncatedUnary(ArithEngine& engine, PackedContext& first, PackedContext& rest, int cMax) {
   if (engine.Decision(first) == 0) return 0;
+  // The run's context in a register: through memory, each decision would wait for the last one's store.
+  PackedContext bins = rest;
   int value = 1;
-  while (value < cMax && engine.Decision(rest) == 1) ++value;
+  while (value < cMax && engine.Decision(bins) == 1) ++value;
+  rest = bins;
   return value;
 }
 
