@@ -170,16 +170,21 @@ inline __m128i High(V v) { return _mm256_extracti128_si256(v, 1); }
 inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 inline void Store8High(uint8_t* p, __m128i v) { Store8(p, _mm_unpackhi_epi64(v, v)); }
 
+// The edges take the site's pointers and strides as locals: the stores of samples could otherwise
+// change the site, as far as the compiler knows, and each would reload them.
 void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  uint8_t* const luma = site.luma;
+  uint8_t* const u = site.u;
+  uint8_t* const v = site.v;
+  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
   const auto load = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p - 4)); };
   V rows[16];
   for (int i = 0; i < 16; ++i) {
-    const uint8_t* chroma = i < 8 ? site.u + i * site.chromaStride : site.v + (i - 8) * site.chromaStride;
-    rows[i] = Halves(load(site.luma + i * site.lumaStride), load(chroma));
+    const uint8_t* chroma = i < 8 ? u + i * cs : v + (i - 8) * cs;
+    rows[i] = Halves(load(luma + i * ls), load(chroma));
   }
   Lines columns = Transpose16x8<Lines>(rows);
   if (!FilterMacroblockEdgeLines(columns, e)) return;
-  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
   if (!e.anyStrong) {
     // Only p1..q1 change: 4 bytes of each row, rows 4k..4k+3 (U rows, then V rows, in the high
     // half) in quads[k].
@@ -187,19 +192,19 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
     const V q01Low = _mm256_unpacklo_epi8(columns.q0, columns.q1), q01High = _mm256_unpackhi_epi8(columns.q0, columns.q1);
     const V quads[4] = {_mm256_unpacklo_epi16(p10Low, q01Low), _mm256_unpackhi_epi16(p10Low, q01Low),
                         _mm256_unpacklo_epi16(p10High, q01High), _mm256_unpackhi_epi16(p10High, q01High)};
-    const auto store4 = [](uint8_t* p, int v) { std::memcpy(p, &v, sizeof v); };
+    const auto store4 = [](uint8_t* p, int bytes) { std::memcpy(p, &bytes, sizeof bytes); };
     for (int k = 0; k < 4; ++k) {
-      const __m128i luma = Low(quads[k]), chroma = High(quads[k]);
-      uint8_t* l = site.luma + 4 * k * ls - 2;
-      uint8_t* c = (k < 2 ? site.u : site.v) + (k % 2) * 4 * cs - 2;
-      store4(l, _mm_cvtsi128_si32(luma));
-      store4(l + ls, _mm_extract_epi32(luma, 1));
-      store4(l + 2 * ls, _mm_extract_epi32(luma, 2));
-      store4(l + 3 * ls, _mm_extract_epi32(luma, 3));
-      store4(c, _mm_cvtsi128_si32(chroma));
-      store4(c + cs, _mm_extract_epi32(chroma, 1));
-      store4(c + 2 * cs, _mm_extract_epi32(chroma, 2));
-      store4(c + 3 * cs, _mm_extract_epi32(chroma, 3));
+      const __m128i lumaQuad = Low(quads[k]), chromaQuad = High(quads[k]);
+      uint8_t* l = luma + 4 * k * ls - 2;
+      uint8_t* c = (k < 2 ? u : v) + (k % 2) * 4 * cs - 2;
+      store4(l, _mm_cvtsi128_si32(lumaQuad));
+      store4(l + ls, _mm_extract_epi32(lumaQuad, 1));
+      store4(l + 2 * ls, _mm_extract_epi32(lumaQuad, 2));
+      store4(l + 3 * ls, _mm_extract_epi32(lumaQuad, 3));
+      store4(c, _mm_cvtsi128_si32(chromaQuad));
+      store4(c + cs, _mm_extract_epi32(chromaQuad, 1));
+      store4(c + 2 * cs, _mm_extract_epi32(chromaQuad, 2));
+      store4(c + 3 * cs, _mm_extract_epi32(chromaQuad, 3));
     }
     return;
   }
@@ -209,29 +214,36 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
   for (int h = 0; h < 2; ++h)
     for (int i = 0; i < 4; ++i) {
       const V rowPair = pairs[4 * h + i];
-      uint8_t* l = site.luma + (8 * h + 2 * i) * ls - 4;
+      uint8_t* l = luma + (8 * h + 2 * i) * ls - 4;
       Store8(l, Low(rowPair));
       Store8High(l + ls, Low(rowPair));
-      uint8_t* c = (h == 0 ? site.u : site.v) + 2 * i * cs - 4;
+      uint8_t* c = (h == 0 ? u : v) + 2 * i * cs - 4;
       Store8(c, High(rowPair));
       Store8High(c + cs, High(rowPair));
     }
 }
 
 void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  uint8_t* const luma = site.luma;
+  uint8_t* const u = site.u;
+  uint8_t* const v = site.v;
   const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
   V rows[8];
   for (int r = -4; r < 4; ++r) {
-    const __m128i chroma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(site.u + r * cs)),
-                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(site.v + r * cs)));
-    rows[r + 4] = Halves(Load16(site.luma + r * ls), chroma);
+    const __m128i chroma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + r * cs)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + r * cs)));
+    rows[r + 4] = Halves(Load16(luma + r * ls), chroma);
   }
   if (!FilterMacroblockEdgeLines(rows, e)) return;
-  for (int r = e.anyStrong ? -3 : -2; r < (e.anyStrong ? 3 : 2); ++r)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(site.luma + r * ls), Low(rows[r + 4]));
+  const auto storeLuma = [&](int r) { _mm_storeu_si128(reinterpret_cast<__m128i*>(luma + r * ls), Low(rows[r + 4])); };
+  if (e.anyStrong) {
+    storeLuma(-3);
+    storeLuma(2);
+  }
+  for (int r = -2; r < 2; ++r) storeLuma(r);
   for (int r = -2; r < 2; ++r) {
-    Store8(site.u + r * cs, High(rows[r + 4]));
-    Store8High(site.v + r * cs, High(rows[r + 4]));
+    Store8(u + r * cs, High(rows[r + 4]));
+    Store8High(v + r * cs, High(rows[r + 4]));
   }
 }
 
