@@ -169,15 +169,21 @@ inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V oute
   }
 }
 
+// All ones in the lines that pass the three threshold tests. Each step is below its limit where it
+// exceeds limit - 1 by nothing: one comparison for all three.
+template <class Lines, class Setup, class V = decltype(Lines{}.p0)>
+inline V Artefacts(const Lines& s, const Setup& e) {
+  const V excess = Or(SubSaturated(AbsDiff(s.p0, s.q0), e.alpha1),
+                      Or(SubSaturated(AbsDiff(s.p1, s.p0), e.beta1), SubSaturated(AbsDiff(s.q1, s.q0), e.beta1)));
+  return EqualBytes(excess, Zero<V>());
+}
+
 // Filters the lines in s by the lanes' strengths; false when no line passes the thresholds (none
 // changes). Luma's steps on p1, q1 (and the strong filter's on p2, q2) apply in lumaLanes only.
 // ApplyStrongOf(out, s, strong, ap, aq) applies the strong filter, kept out of the edge loops.
 template <bool Luma, bool MayBeStrong, class Lines, class Setup, class V, class StrongFilter>
 inline bool FilterLines(Lines& s, const Setup& e, V lumaLanes, StrongFilter applyStrong) {
-  // Each step is below its limit where it exceeds limit - 1 by nothing: one comparison for all three.
-  const V excess = Or(SubSaturated(AbsDiff(s.p0, s.q0), e.alpha1),
-                      Or(SubSaturated(AbsDiff(s.p1, s.p0), e.beta1), SubSaturated(AbsDiff(s.q1, s.q0), e.beta1)));
-  const V artefact = EqualBytes(excess, Zero<V>());
+  const V artefact = Artefacts(s, e);
   const V normal = And(artefact, e.normal);
   if constexpr (MayBeStrong) {
     if (MoveMask(And(artefact, Or(e.normal, e.strong))) == 0) return false;
@@ -196,6 +202,20 @@ inline bool FilterLines(Lines& s, const Setup& e, V lumaLanes, StrongFilter appl
   }
   if constexpr (MayBeStrong)
     if (e.anyStrong) applyStrong(out, s, And(artefact, e.strong), ap, aq);
+  s = out;
+  return true;
+}
+
+// FilterLines where no lane has strength 1..3, as on the macroblock edges of intra macroblocks: only
+// the strong filter, in line.
+template <bool Luma, class Lines, class Setup, class V>
+inline bool FilterStrongLines(Lines& s, const Setup& e, V lumaLanes) {
+  const V strong = And(Artefacts(s, e), e.strong);
+  if (MoveMask(strong) == 0) return false;
+  const V ap = Below(AbsDiff(s.p2, s.p0), e.beta1);
+  const V aq = Below(AbsDiff(s.q2, s.q0), e.beta1);
+  Lines out = s;
+  ApplyStrong<Luma>(out, s, strong, ap, aq, lumaLanes);
   s = out;
   return true;
 }

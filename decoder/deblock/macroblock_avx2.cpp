@@ -107,11 +107,16 @@ void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeS
 // the filters are the same but for luma's p1/q1 step of the normal filter and p2/q2 of the strong
 // one, which the chroma half leaves out.
 
+// Which filters an edge's pieces take: most edges only the normal one, those of intra macroblocks
+// only the strong one.
+enum class Filters { kNormal, kBoth, kStrong };
+
 struct MacroblockEdgeSetup {
   V alpha1, beta1, tc0;
   V normal, strong;
   V luma;  // all ones in the low half
   bool anyStrong;
+  Filters filters;
 };
 
 inline V LumaLanes() { return Halves(_mm_set1_epi8(-1), _mm_setzero_si128()); }
@@ -121,15 +126,13 @@ __attribute__((noinline)) void ApplyStrong(Lines& out, const Lines& s, V strong,
   deblock_simd::ApplyStrong<true>(out, s, strong, ap, aq, LumaLanes());
 }
 
-// Lines l[0..7] (p3..q3); false when none changes. Most edges have no strength-4 piece and run
-// without the strong filter's tests.
+// Lines l (p3..q3) with the filters F that the setup's pieces take; false when none changes.
+template <Filters F>
 inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
-  return e.anyStrong ? FilterLines<true, true>(l, e, e.luma, ApplyStrong)
-                     : FilterLines<true, false>(l, e, e.luma, ApplyStrong);
-}
-inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
-  return e.anyStrong ? FilterHeldLines<true, true, Lines>(l, e, e.luma, ApplyStrong)
-                     : FilterHeldLines<true, false, Lines>(l, e, e.luma, ApplyStrong);
+  if constexpr (F == Filters::kStrong)
+    return FilterStrongLines<true>(l, e, e.luma);
+  else
+    return FilterLines<true, F == Filters::kBoth>(l, e, e.luma, ApplyStrong);
 }
 
 // The setup of edge 0 of a direction's strengths at the edge's luma QP; false when nothing is
@@ -162,6 +165,9 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   e.normal = _mm256_andnot_si256(e.strong, _mm256_cmpgt_epi8(lanes, Zero()));
   e.luma = LumaLanes();
   e.anyStrong = _mm256_movemask_epi8(e.strong) != 0;
+  e.filters = !e.anyStrong                              ? Filters::kNormal
+              : _mm256_movemask_epi8(e.normal) == 0 ? Filters::kStrong
+                                                    : Filters::kBoth;
   return true;
 }
 
@@ -172,7 +178,9 @@ inline void Store8High(uint8_t* p, __m128i v) { Store8(p, _mm_unpackhi_epi64(v, 
 
 // The edges take the site's pointers and strides as locals: the stores of samples could otherwise
 // change the site, as far as the compiler knows, and each would reload them.
-void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+// One function for each choice of filters keeps each small enough to hold its lines in registers.
+template <Filters F>
+[[gnu::noinline]] void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
   uint8_t* const luma = site.luma;
   uint8_t* const u = site.u;
   uint8_t* const v = site.v;
@@ -184,8 +192,8 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
     rows[i] = Halves(load(luma + i * ls), load(chroma));
   }
   Lines columns = Transpose16x8<Lines>(rows);
-  if (!FilterMacroblockEdgeLines(columns, e)) return;
-  if (!e.anyStrong) {
+  if (!FilterMacroblockEdgeLines<F>(columns, e)) return;
+  if constexpr (F == Filters::kNormal) {
     // Only p1..q1 change: 4 bytes of each row, rows 4k..4k+3 (U rows, then V rows, in the high
     // half) in quads[k].
     const V p10Low = _mm256_unpacklo_epi8(columns.p1, columns.p0), p10High = _mm256_unpackhi_epi8(columns.p1, columns.p0);
@@ -223,27 +231,43 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
     }
 }
 
-void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+template <Filters F>
+[[gnu::noinline]] void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
   uint8_t* const luma = site.luma;
   uint8_t* const u = site.u;
   uint8_t* const v = site.v;
   const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
-  V rows[8];
-  for (int r = -4; r < 4; ++r) {
+  const auto row = [&](int r) {
     const __m128i chroma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + r * cs)),
                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + r * cs)));
-    rows[r + 4] = Halves(Load16(luma + r * ls), chroma);
+    return Halves(Load16(luma + r * ls), chroma);
+  };
+  Lines s{row(-4), row(-3), row(-2), row(-1), row(0), row(1), row(2), row(3)};
+  if (!FilterMacroblockEdgeLines<F>(s, e)) return;
+  const auto store = [&](int r, V lines) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(luma + r * ls), Low(lines));
+    if (r >= -2 && r < 2) {
+      Store8(u + r * cs, High(lines));
+      Store8High(v + r * cs, High(lines));
+    }
+  };
+  if constexpr (F != Filters::kNormal) {
+    store(-3, s.p2);
+    store(2, s.q2);
   }
-  if (!FilterMacroblockEdgeLines(rows, e)) return;
-  const auto storeLuma = [&](int r) { _mm_storeu_si128(reinterpret_cast<__m128i*>(luma + r * ls), Low(rows[r + 4])); };
-  if (e.anyStrong) {
-    storeLuma(-3);
-    storeLuma(2);
-  }
-  for (int r = -2; r < 2; ++r) storeLuma(r);
-  for (int r = -2; r < 2; ++r) {
-    Store8(u + r * cs, High(rows[r + 4]));
-    Store8High(v + r * cs, High(rows[r + 4]));
+  store(-2, s.p1);
+  store(-1, s.p0);
+  store(0, s.q0);
+  store(1, s.q1);
+}
+
+// The edge's function for the filters its setup takes.
+template <auto Normal, auto Both, auto Strong>
+inline void FilterEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  switch (e.filters) {
+    case Filters::kNormal: return Normal(site, e);
+    case Filters::kBoth: return Both(site, e);
+    case Filters::kStrong: return Strong(site, e);
   }
 }
 
@@ -253,9 +277,9 @@ void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[
   qp = deblock_rows::ClampedQp(qp);
   MacroblockEdgeSetup e;
   if (site.hasLeft && MacroblockEdgeSetupOf(Load16(vertical), (qp + deblock_rows::ClampedQp(qpLeft)) >> 1, e))
-    FilterLeftEdge(site, e);
+    FilterEdge<FilterLeftEdge<Filters::kNormal>, FilterLeftEdge<Filters::kBoth>, FilterLeftEdge<Filters::kStrong>>(site, e);
   if (site.hasAbove && MacroblockEdgeSetupOf(Load16(horizontal), (qp + deblock_rows::ClampedQp(qpAbove)) >> 1, e))
-    FilterTopEdge(site, e);
+    FilterEdge<FilterTopEdge<Filters::kNormal>, FilterTopEdge<Filters::kBoth>, FilterTopEdge<Filters::kStrong>>(site, e);
 }
 
 // ---- boundary strengths of two macroblocks -----------------------------------------------------
