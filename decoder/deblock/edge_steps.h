@@ -280,6 +280,33 @@ inline Lines Transpose16x8(const V r[16]) {
           UnpackLo64(c[2], c[6]), UnpackHi64(c[2], c[6]), UnpackLo64(c[3], c[7]), UnpackHi64(c[3], c[7])};
 }
 
+// The 8 x 8 blocks of bytes in each 64-bit half of the registers transposed: byte 8m + c of in[r]
+// goes to byte 8m + r of out[c]. Its own inverse.
+template <class V>
+inline void TransposeBlocks8x8(const V in[8], V out[8]) {
+  V a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[i] = UnpackLo8(in[2 * i], in[2 * i + 1]);      // rows 2i, 2i+1 of the first blocks
+    a[4 + i] = UnpackHi8(in[2 * i], in[2 * i + 1]);  // of the second blocks
+  }
+  for (int m = 0; m < 2; ++m) {
+    b[4 * m] = UnpackLo16(a[4 * m], a[4 * m + 1]);          // rows 0-3, columns 0-3
+    b[4 * m + 1] = UnpackHi16(a[4 * m], a[4 * m + 1]);      // rows 0-3, columns 4-7
+    b[4 * m + 2] = UnpackLo16(a[4 * m + 2], a[4 * m + 3]);  // rows 4-7, columns 0-3
+    b[4 * m + 3] = UnpackHi16(a[4 * m + 2], a[4 * m + 3]);  // rows 4-7, columns 4-7
+  }
+  for (int m = 0; m < 2; ++m) {
+    a[4 * m] = UnpackLo32(b[4 * m], b[4 * m + 2]);          // columns 0, 1
+    a[4 * m + 1] = UnpackHi32(b[4 * m], b[4 * m + 2]);      // columns 2, 3
+    a[4 * m + 2] = UnpackLo32(b[4 * m + 1], b[4 * m + 3]);  // columns 4, 5
+    a[4 * m + 3] = UnpackHi32(b[4 * m + 1], b[4 * m + 3]);  // columns 6, 7
+  }
+  for (int i = 0; i < 4; ++i) {
+    out[2 * i] = UnpackLo64(a[i], a[4 + i]);
+    out[2 * i + 1] = UnpackHi64(a[i], a[4 + i]);
+  }
+}
+
 // The 8 chroma columns (lanes 0-7 U rows, 8-15 V rows) to 8 rows holding U in the low half and V
 // in the high half.
 template <class Lines, class V>

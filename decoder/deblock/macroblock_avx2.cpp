@@ -75,30 +75,45 @@ void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertica
 }
 
 // The inner chroma edges (at 4 samples, strengths of luma edge 2) of the macroblock at u and v
-// and of the one right of it.
+// and of the one right of it. Each row of U (low halves) and of V (high halves) is one load of
+// both macroblocks' samples: lanes 0-7 are the first macroblock's, 8-15 the second's, across both
+// edges (rows for the vertical edge, columns for the horizontal one).
+inline Setup ChromaInnerSetup(const EdgeSet& set) {
+  constexpr int kFirstQuadwords = 0x88;  // quadwords 0 and 2 of the halves, in each half
+  const auto lanes = [](V bytes) {
+    bytes = _mm256_srli_si256(bytes, 8);
+    return _mm256_permute4x64_epi64(_mm256_unpacklo_epi8(bytes, bytes), kFirstQuadwords);
+  };
+  Setup e;
+  e.alpha1 = _mm256_permute4x64_epi64(set.alpha1, kFirstQuadwords);
+  e.beta1 = _mm256_permute4x64_epi64(set.beta1, kFirstQuadwords);
+  e.tc0 = lanes(set.tc0);
+  e.normal = _mm256_cmpgt_epi8(lanes(set.strengths), Zero());
+  return e;
+}
+
 void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical,
                            const EdgeSet& horizontal) {
-  const auto pairRow = [](const uint8_t* p) {
-    return Halves(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
-  };
-  V halves[16];
-  for (int i = 0; i < 8; ++i) {
-    halves[i] = pairRow(u + i * stride);
-    halves[8 + i] = pairRow(v + i * stride);
-  }
+  if (!vertical.EdgeFiltered(2) && !horizontal.EdgeFiltered(2)) return;
   V rows[8];
-  const bool changed = FilterChromaInnerRows<Lines>(
-      halves, rows, vertical, horizontal,
-      [&](Lines& columns) {
-        return FilterLines<false, false>(columns, SetupOfEdge<2, false, false>(vertical), Bytes(-1), NoStrongFilter);
-      },
-      [](V* l, auto edge, const EdgeSet& set) { return FilterNormal<decltype(edge)::value, false>(l, set); });
+  for (int i = 0; i < 8; ++i) rows[i] = Halves(Load16(u + i * stride), Load16(v + i * stride));
+  const auto filter = [](V* l, const EdgeSet& set) {
+    return FilterHeldLines<false, false, Lines>(l, ChromaInnerSetup(set), Bytes(-1), NoStrongFilter);
+  };
+  bool changed = false;
+  if (vertical.EdgeFiltered(2)) {
+    V columns[8];
+    TransposeBlocks8x8(rows, columns);
+    if (filter(columns, vertical)) {
+      TransposeBlocks8x8(columns, rows);
+      changed = true;
+    }
+  }
+  if (horizontal.EdgeFiltered(2)) changed |= filter(rows, horizontal);
   if (!changed) return;
   for (int i = 0; i < 8; ++i) {
-    const __m128i first = _mm256_castsi256_si128(rows[i]), second = _mm256_extracti128_si256(rows[i], 1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * stride), _mm_unpacklo_epi64(first, second));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * stride), _mm_unpackhi_epi64(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * stride), _mm256_castsi256_si128(rows[i]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * stride), _mm256_extracti128_si256(rows[i], 1));
   }
 }
 
