@@ -47,6 +47,7 @@ struct EdgeSet {
   V strengths, tc0, alpha1, beta1;
   int zeroPieces;  // bit i set where strength byte i (of either half) is 0
   bool EdgeFiltered(int edge) const { return ((zeroPieces >> (4 * edge)) & 0x000F000F) != 0x000F000F; }
+  bool AnyInnerFiltered() const { return (zeroPieces & 0xFFF0FFF0) != 0xFFF0FFF0; }
 };
 
 // Strengths clamped to 3 or less; limits of each half's QP (any QP where its strengths are 0).
@@ -66,6 +67,7 @@ inline bool FilterNormal(V* l, const EdgeSet& set) {
 
 // The inner luma edges of the macroblock at luma and of the one right of it.
 void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
+  if (!vertical.AnyInnerFiltered() && !horizontal.AnyInnerFiltered()) return;
   V rows[16];
   for (int i = 0; i < 16; ++i) rows[i] = _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride));
   if (FilterLumaInnerRows(rows, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
