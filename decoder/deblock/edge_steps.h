@@ -112,12 +112,16 @@ inline void ApplyNormalDelta(Lines& out, const Lines& s, V tc) {
 
 // Luma's step on p1 and q1 within bounds tcP and tcQ (0 where the side is not filtered):
 // p1 + clip((((p0 + q0) >> 1) + p2 - 2 p1) >> 1, -tc0, tc0) is the mean of ((p0 + q0) >> 1) and p2,
-// rounded down, held within tc0 of p1.
+// rounded down, held within tc0 of p1. A mean rounded down is the complement of the rounded-up
+// average of the complements, so the inner mean stays complemented between the two.
 template <class Lines, class V>
 inline void ApplyLumaSides(Lines& out, const Lines& s, V tcP, V tcQ) {
-  const V mean = AverageDown(s.p0, s.q0);
-  out.p1 = Min(Max(AverageDown(mean, s.p2), SubSaturated(s.p1, tcP)), AddSaturated(s.p1, tcP));
-  out.q1 = Min(Max(AverageDown(mean, s.q2), SubSaturated(s.q1, tcQ)), AddSaturated(s.q1, tcQ));
+  const V ones = Bytes<V>(-1);
+  const V meanComplement = Average(Xor(s.p0, ones), Xor(s.q0, ones));
+  const V p = Xor(Average(meanComplement, Xor(s.p2, ones)), ones);
+  const V q = Xor(Average(meanComplement, Xor(s.q2, ones)), ones);
+  out.p1 = Min(Max(p, SubSaturated(s.p1, tcP)), AddSaturated(s.p1, tcP));
+  out.q1 = Min(Max(q, SubSaturated(s.q1, tcQ)), AddSaturated(s.q1, tcQ));
 }
 
 // The strong filter's sums in 16-bit lanes of w, the lines widened: r.p2..r.q2 with the side's sum
@@ -170,11 +174,12 @@ inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V oute
 }
 
 // All ones in the lines that pass the three threshold tests. Each step is below its limit where it
-// exceeds limit - 1 by nothing: one comparison for all three.
+// exceeds limit - 1 by nothing: one comparison for all three (the two steps beside the edge share
+// their limit, and the larger one decides).
 template <class Lines, class Setup, class V = decltype(Lines{}.p0)>
 inline V Artefacts(const Lines& s, const Setup& e) {
   const V excess = Or(SubSaturated(AbsDiff(s.p0, s.q0), e.alpha1),
-                      Or(SubSaturated(AbsDiff(s.p1, s.p0), e.beta1), SubSaturated(AbsDiff(s.q1, s.q0), e.beta1)));
+                      SubSaturated(Max(AbsDiff(s.p1, s.p0), AbsDiff(s.q1, s.q0)), e.beta1));
   return EqualBytes(excess, Zero<V>());
 }
 
