@@ -507,7 +507,74 @@ void Row(const DeblockInputs& in, int mbY) {
   }
 }
 
-void IntraRow(const DeblockInputs& in, int mbY) { Row<false>(in, mbY); }
+// ---- I pictures ---------------------------------------------------------------------------------
+// Every macroblock is intra: inner edges of strength 3 and macroblock edges of strength 4, known
+// without strengths. The inner edges of a pair take one set of each direction and plane; the
+// macroblock edges only the strong filter's thresholds.
+
+// The inner strengths of an intra macroblock where its QP filters anything, else 0.
+inline __m128i IntraInnerStrengths(int qp) {
+  return DeblockLimitsByQp.qp[qp].alpha != 0 ? _mm_setr_epi32(0, 0x03030303, 0x03030303, 0x03030303)
+                                             : _mm_setzero_si128();
+}
+
+void FilterIntraInnerPair(const MacroblockSite& site, int firstQp, int secondQp) {
+  const int firstChromaQp = ChromaQpTable[firstQp], secondChromaQp = ChromaQpTable[secondQp];
+  const EdgeSet luma = EdgeSetOf(Halves(IntraInnerStrengths(firstQp), IntraInnerStrengths(secondQp)),
+                                 DeblockLimitBytesByQp.qp[firstQp], DeblockLimitBytesByQp.qp[secondQp]);
+  FilterLumaInnerPair(site.luma, site.lumaStride, luma, luma);
+  const EdgeSet chroma =
+      EdgeSetOf(Halves(IntraInnerStrengths(firstChromaQp), IntraInnerStrengths(secondChromaQp)),
+                DeblockLimitBytesByQp.qp[firstChromaQp], DeblockLimitBytesByQp.qp[secondChromaQp]);
+  FilterChromaInnerPair(site.u, site.v, site.chromaStride, chroma, chroma);
+}
+
+// The setup of an intra macroblock edge at the edge's luma QP, as MacroblockEdgeSetupOf gives it
+// for strengths 4; false when nothing is filtered.
+inline bool IntraEdgeSetupOf(int edgeQp, MacroblockEdgeSetup& e) {
+  if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return false;
+  const int chromaQp = ChromaQpTable[edgeQp];
+  const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
+  const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
+  e.alpha1 = Halves(LoadLimit(luma.alpha1), LoadLimit(chroma.alpha1));
+  e.beta1 = Halves(LoadLimit(luma.beta1), LoadLimit(chroma.beta1));
+  e.tc0 = Zero();
+  e.luma = LumaLanes();
+  e.strong = DeblockLimitsByQp.qp[chromaQp].alpha != 0 ? Bytes(-1) : e.luma;
+  e.normal = Zero();
+  e.anyStrong = true;
+  e.filters = Filters::kStrong;
+  return true;
+}
+
+// qp: clamped.
+void FilterIntraMacroblockEdges(const MacroblockSite& site, int qp, int qpAbove, int qpLeft) {
+  MacroblockEdgeSetup e;
+  if (site.hasLeft && IntraEdgeSetupOf((qp + deblock_rows::ClampedQp(qpLeft)) >> 1, e))
+    FilterLeftEdge<Filters::kStrong>(site, e);
+  if (site.hasAbove && IntraEdgeSetupOf((qp + deblock_rows::ClampedQp(qpAbove)) >> 1, e))
+    FilterTopEdge<Filters::kStrong>(site, e);
+}
+
+void IntraRow(const DeblockInputs& in, int mbY) {
+  const uint8_t* qpRow = in.qpMap + mbY * in.qpRowStride;
+  const auto qpAbove = [&](int mbX) { return mbY > 0 ? qpRow[mbX - in.qpRowStride] : 0; };
+  const auto qpLeft = [&](int mbX) { return mbX > 0 ? qpRow[mbX - 1] : 0; };
+  for (int mbX = 0; mbX < in.mbColumns; mbX += 2) {
+    if (mbX + 1 == in.mbColumns) {
+      const MacroblockSite site = deblock_rows::SiteAt(in, mbX, mbY);
+      deblock_sse2::FilterMacroblock(site, deblock_rows::kIntraStrengths.horizontal,
+                                     deblock_rows::kIntraStrengths.vertical, qpRow[mbX], qpAbove(mbX), qpLeft(mbX));
+      continue;
+    }
+    // Built in place: copying a returned site would read what was just written in other pieces.
+    const MacroblockSite sites[2] = {deblock_rows::SiteAt(in, mbX, mbY), deblock_rows::SiteAt(in, mbX + 1, mbY)};
+    const int qps[2] = {deblock_rows::ClampedQp(qpRow[mbX]), deblock_rows::ClampedQp(qpRow[mbX + 1])};
+    FilterIntraInnerPair(sites[0], qps[0], qps[1]);
+    for (int k = 0; k < 2; ++k) FilterIntraMacroblockEdges(sites[k], qps[k], qpAbove(mbX + k), qpLeft(mbX + k));
+  }
+}
+
 void InterRow(const DeblockInputs& in, int mbY) { Row<true>(in, mbY); }
 
 }  // namespace
