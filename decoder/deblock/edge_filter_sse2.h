@@ -45,6 +45,7 @@ struct EdgeSetup {
   __m128i normal;  // lanes of strength 1..3
   __m128i strong;  // lanes of strength 4
   bool anyStrong;
+  bool onlyStrong;  // no lane of strength 1..3 (an intra macroblock's edges)
 };
 
 // The 16 strength bytes of one direction of a macroblock (edge x at bytes 4x..4x+3, clamped to 4),

@@ -5,7 +5,8 @@
 // arithmetic exactly (see ApplyNormalDelta); the strong filter, which only edges beside intra blocks
 // take, widens to 16 bits. Each file brings its own structs, whose fields these steps name: lines
 // p3..q3 of an edge; an edge set (strengths, tc0, alpha1, beta1, zeroPieces, and its Setup type);
-// a setup (alpha1, beta1, tc0, normal and, where strengths can be 4, strong and anyStrong).
+// a setup (alpha1, beta1, tc0, normal and, where strengths can be 4, strong, anyStrong and
+// onlyStrong).
 // Internal linkage on purpose, as in simd_lanes.h.
 #include <cstdint>
 
@@ -80,6 +81,7 @@ inline typename Set::Setup SetupOfEdge(const Set& set) {
     e.strong = GreaterBytes(strengths, Bytes<V>(3));
     e.normal = AndNot(e.strong, GreaterBytes(strengths, Zero<V>()));
     e.anyStrong = MoveMask(e.strong) != 0;
+    e.onlyStrong = e.anyStrong && MoveMask(e.normal) == 0;
   } else {
     e.normal = GreaterBytes(strengths, Zero<V>());
   }
