@@ -127,28 +127,26 @@ inline void ApplyLumaSides(Lines& out, const Lines& s, V tcP, V tcQ) {
 }
 
 // The strong filter's sums in 16-bit lanes of w, the lines widened: r.p2..r.q2 with the side's sum
-// condition, p0Flat and q0Flat without it.
+// condition, p0Flat and q0Flat without it. On each side (p shown), with a = p1 + p0, u = p2 + a and
+// w4 = u + q0 + 4, the taps share their partial sums:
+//   p0 = (p2 + 2 p1 + 2 p0 + 2 q0 + q1 + 4) >> 3 = (w4 + a + q0 + q1) >> 3
+//   p1 = (p3 + 2 p2 + 2 p1 + 2 p0 + q0 + 4) >> 3 = (w4 + u + p3) >> 3
+//   p2 = (2 p3 + 3 p2 + p1 + p0 + q0 + 4) >> 3   = (w4 + 2 (p3 + p2)) >> 3
+//   p0 = (2 p1 + p0 + q1 + 2) >> 2               = (a + p1 + q1 + 2) >> 2 (flat).
 template <bool Luma, class Lines, class V>
 inline void StrongSums(const Lines& w, Lines& r, V& p0Flat, V& q0Flat) {
   const auto add = [](V a, V b) { return AddWords(a, b); };
-  const auto round3 = [](V sum) { return ShiftWordsRight<3>(AddWords(sum, Words<V>(4))); };
-  const auto round2 = [](V sum) { return ShiftWordsRight<2>(AddWords(sum, Words<V>(2))); };
-  const auto twice = [](V v) { return ShiftWordsLeft<1>(v); };
-  const V pq = add(w.p0, w.q0);
-  // p0 = (p2 + 2 p1 + 2 p0 + 2 q0 + q1 + 4) >> 3 and its mirror.
-  r.p0 = round3(add(add(w.p2, w.q1), twice(add(w.p1, pq))));
-  r.q0 = round3(add(add(w.q2, w.p1), twice(add(w.q1, pq))));
-  // p1 = (p3 + 2 p2 + 2 p1 + 2 p0 + q0 + 4) >> 3 and its mirror.
-  r.p1 = round3(add(add(w.p3, w.q0), twice(add(add(w.p2, w.p1), w.p0))));
-  r.q1 = round3(add(add(w.q3, w.p0), twice(add(add(w.q2, w.q1), w.q0))));
-  if (Luma) {
-    // p2 = (2 p3 + 3 p2 + p1 + p0 + q0 + 4) >> 3 and its mirror.
-    r.p2 = round3(add(add(twice(w.p3), add(twice(w.p2), w.p2)), add(w.p1, pq)));
-    r.q2 = round3(add(add(twice(w.q3), add(twice(w.q2), w.q2)), add(w.q1, pq)));
-  }
-  // p0 = (2 p1 + p0 + q1 + 2) >> 2 and its mirror.
-  p0Flat = round2(add(add(twice(w.p1), w.p0), w.q1));
-  q0Flat = round2(add(add(twice(w.q1), w.q0), w.p1));
+  const V four = Words<V>(4), two = Words<V>(2);
+  // x3..x0 the side's lines outwards in, y0 and y1 the other side's.
+  const auto side = [&](V x3, V x2, V x1, V x0, V y0, V y1, V& o0, V& o1, V& o2, V& flat) {
+    const V a = add(x1, x0), u = add(x2, a), w4 = add(add(u, y0), four);
+    o0 = ShiftWordsRight<3>(add(add(w4, add(a, y0)), y1));
+    o1 = ShiftWordsRight<3>(add(w4, add(u, x3)));
+    if (Luma) o2 = ShiftWordsRight<3>(add(w4, ShiftWordsLeft<1>(add(x3, x2))));
+    flat = ShiftWordsRight<2>(add(add(a, x1), add(y1, two)));
+  };
+  side(w.p3, w.p2, w.p1, w.p0, w.q0, w.q1, r.p0, r.p1, r.p2, p0Flat);
+  side(w.q3, w.q2, w.q1, w.q0, w.p0, w.p1, r.q0, r.q1, r.q2, q0Flat);
 }
 
 // The strong filter of lines s where strong is set; p2 and q2 change only in outerLanes (luma).
