@@ -242,26 +242,31 @@ inline bool FilterHeldLines(V* lines, const Setup& e, V lumaLanes, StrongFilter 
 // ---- transposes ---------------------------------------------------------------------------------
 
 // 16 rows of 16 bytes to 16 columns (or back). Four rounds of interleaving pairs leave column c in
-// register BitReverse(c).
+// register BitReverse(c). Rows 0-7 and rows 8-15 meet only in the last round: each half goes through
+// the first three alone, which keeps fewer registers live.
 template <class V>
 inline void Transpose16x16(const V in[16], V out[16]) {
-  V a[16], b[16];
-  for (int i = 0; i < 8; ++i) {
-    a[i] = UnpackLo8(in[2 * i], in[2 * i + 1]);
-    a[8 + i] = UnpackHi8(in[2 * i], in[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
-    b[8 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    a[i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
-    a[8 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
+  V halves[2][8];
+  for (int h = 0; h < 2; ++h) {
+    const V* rows = in + 8 * h;
+    V a[8], b[8];
+    for (int i = 0; i < 4; ++i) {
+      a[i] = UnpackLo8(rows[2 * i], rows[2 * i + 1]);
+      a[4 + i] = UnpackHi8(rows[2 * i], rows[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
+      b[4 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      halves[h][i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
+      halves[h][4 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
+    }
   }
   constexpr int kBitReverse[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   for (int i = 0; i < 8; ++i) {
-    out[kBitReverse[i]] = UnpackLo64(a[2 * i], a[2 * i + 1]);
-    out[kBitReverse[8 + i]] = UnpackHi64(a[2 * i], a[2 * i + 1]);
+    out[kBitReverse[i]] = UnpackLo64(halves[0][i], halves[1][i]);
+    out[kBitReverse[8 + i]] = UnpackHi64(halves[0][i], halves[1][i]);
   }
 }
 
@@ -367,17 +372,23 @@ inline void ColumnsToRowPairs(const Lines& s, V pairs[8]) {
 // (AVX2). filter(lines, edge, set) filters edge 1..3 (a std::integral_constant) of lines p3..q3
 // held at lines[0..7] with the set's thresholds, and says whether any sample changed.
 
-// The luma rows of the macroblock(s): the three inner vertical edges on the columns of one
-// transpose (and back only when one changed), then the three inner horizontal ones.
-template <class V, class Set, class Filter>
-inline bool FilterLumaInnerRows(V (&rows)[16], const Set& vertical, const Set& horizontal, Filter filter) {
+// The luma rows of the macroblock(s), row i given by load(i), into rows: the three inner vertical
+// edges on the columns of one transpose (and back only when one changed), then the three inner
+// horizontal ones. Rows the vertical edges leave alone are loaded again rather than held through
+// their filters.
+template <class V, class Set, class Load, class Filter>
+inline bool FilterLumaInnerRows(V (&rows)[16], Load load, const Set& vertical, const Set& horizontal, Filter filter) {
   using One = std::integral_constant<int, 1>;
   using Two = std::integral_constant<int, 2>;
   using Three = std::integral_constant<int, 3>;
   bool changed = false;
   if (vertical.EdgeFiltered(1) || vertical.EdgeFiltered(2) || vertical.EdgeFiltered(3)) {
     V columns[16];
-    Transpose16x16(rows, columns);
+    {
+      V loaded[16];
+      for (int i = 0; i < 16; ++i) loaded[i] = load(i);
+      Transpose16x16(loaded, columns);
+    }
     bool columnsChanged = false;
     if (vertical.EdgeFiltered(1)) columnsChanged |= filter(columns, One{}, vertical);
     if (vertical.EdgeFiltered(2)) columnsChanged |= filter(columns + 4, Two{}, vertical);
@@ -387,6 +398,8 @@ inline bool FilterLumaInnerRows(V (&rows)[16], const Set& vertical, const Set& h
       changed = true;
     }
   }
+  if (!changed)
+    for (int i = 0; i < 16; ++i) rows[i] = load(i);
   if (horizontal.EdgeFiltered(1)) changed |= filter(rows, One{}, horizontal);
   if (horizontal.EdgeFiltered(2)) changed |= filter(rows + 4, Two{}, horizontal);
   if (horizontal.EdgeFiltered(3)) changed |= filter(rows + 8, Three{}, horizontal);

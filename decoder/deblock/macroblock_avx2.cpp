@@ -69,8 +69,8 @@ inline bool FilterNormal(V* l, const EdgeSet& set) {
 void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   if (!vertical.AnyInnerFiltered() && !horizontal.AnyInnerFiltered()) return;
   V rows[16];
-  for (int i = 0; i < 16; ++i) rows[i] = _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride));
-  if (FilterLumaInnerRows(rows, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
+  const auto load = [&](int i) { return _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride)); };
+  if (FilterLumaInnerRows(rows, load, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
         return FilterNormal<decltype(edge)::value, true>(l, set);
       }))
     for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);

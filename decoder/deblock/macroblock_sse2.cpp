@@ -16,8 +16,8 @@ namespace {
 template <bool MayBeStrong>
 void FilterLumaInner(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
   __m128i rows[16];
-  for (int i = 0; i < 16; ++i) rows[i] = Load16(luma + i * stride);
-  if (deblock_simd::FilterLumaInnerRows(rows, vertical, horizontal, [](__m128i* l, auto edge, const EdgeSet& set) {
+  const auto load = [&](int i) { return Load16(luma + i * stride); };
+  if (deblock_simd::FilterLumaInnerRows(rows, load, vertical, horizontal, [](__m128i* l, auto edge, const EdgeSet& set) {
         return FilterHeldLines<true, MayBeStrong>(l, SetupOfEdge<decltype(edge)::value, true, MayBeStrong>(set));
       }))
     for (int i = 0; i < 16; ++i) Store16(luma + i * stride, rows[i]);
