@@ -47,12 +47,12 @@ inline V Tc0Of(V strengths, V tc1, V tc2, V tc3) {
 }
 
 // An edge set of one direction's strength bytes (edge x at bytes 4x..4x+3 of each 128-bit half,
-// at most 4) with the limit bytes of each half's QP.
+// at most 4) with their tc0 and the limit bytes of each half's QP.
 template <class Set, class V>
-inline Set EdgeSetOf(V strengths, V tc1, V tc2, V tc3, V alpha1, V beta1) {
+inline Set EdgeSetOf(V strengths, V tc0, V alpha1, V beta1) {
   Set set;
   set.strengths = strengths;
-  set.tc0 = Tc0Of(strengths, tc1, tc2, tc3);
+  set.tc0 = tc0;
   set.alpha1 = alpha1;
   set.beta1 = beta1;
   set.zeroPieces = MoveMask(EqualBytes(strengths, Zero<V>()));

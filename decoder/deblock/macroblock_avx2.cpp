@@ -53,9 +53,8 @@ struct EdgeSet {
 // Strengths clamped to 3 or less; limits of each half's QP (any QP where its strengths are 0).
 inline EdgeSet EdgeSetOf(V strengths, const DeblockLimitBytes& low, const DeblockLimitBytes& high) {
   const auto limit = [&](const uint8_t* l, const uint8_t* h) { return Halves(LoadLimit(l), LoadLimit(h)); };
-  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, limit(low.tc0[1], high.tc0[1]), limit(low.tc0[2], high.tc0[2]),
-                                          limit(low.tc0[3], high.tc0[3]), limit(low.alpha1, high.alpha1),
-                                          limit(low.beta1, high.beta1));
+  const V tc0 = _mm256_shuffle_epi8(limit(low.tc0ByStrength, high.tc0ByStrength), strengths);
+  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, tc0, limit(low.alpha1, high.alpha1), limit(low.beta1, high.beta1));
 }
 
 // The normal filter on lines l[0..7] (p3..q3) of edge Edge; false when none changes.
@@ -161,9 +160,6 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   const int chromaQp = ChromaQpTable[edgeQp];
   const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
   const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
-  const auto tc0Of = [&](const DeblockLimitBytes& l) {
-    return Tc0Of(bytes, LoadLimit(l.tc0[1]), LoadLimit(l.tc0[2]), LoadLimit(l.tc0[3]));
-  };
   // Luma pieces are 4 lines, chroma pieces 2 lines of U and the same 2 of V.
   const auto lumaLanes = [](__m128i v) {
     v = _mm_unpacklo_epi8(v, v);
@@ -177,7 +173,7 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   const V lanes = Halves(lumaLanes(bytes), chromaFiltered ? chromaLanes(bytes) : _mm_setzero_si128());
   e.alpha1 = Halves(LoadLimit(luma.alpha1), LoadLimit(chroma.alpha1));
   e.beta1 = Halves(LoadLimit(luma.beta1), LoadLimit(chroma.beta1));
-  e.tc0 = Halves(lumaLanes(tc0Of(luma)), chromaLanes(tc0Of(chroma)));
+  e.tc0 = _mm256_shuffle_epi8(Halves(LoadLimit(luma.tc0ByStrength), LoadLimit(chroma.tc0ByStrength)), lanes);
   e.strong = _mm256_cmpgt_epi8(lanes, Bytes(3));
   e.normal = _mm256_andnot_si256(e.strong, _mm256_cmpgt_epi8(lanes, Zero()));
   e.luma = LumaLanes();
