@@ -57,11 +57,26 @@ inline EdgeSet EdgeSetOf(V strengths, const DeblockLimitBytes& low, const Debloc
   return deblock_simd::EdgeSetOf<EdgeSet>(strengths, tc0, limit(low.alpha1, high.alpha1), limit(low.beta1, high.beta1));
 }
 
-// The normal filter on lines l[0..7] (p3..q3) of edge Edge; false when none changes.
+// The setup of inner luma edge Edge of a set: each piece's byte spread over its 4 lines by one
+// byte shuffle.
+template <int Edge>
+inline Setup LumaInnerSetup(const EdgeSet& set) {
+  constexpr char a = 4 * Edge, b = a + 1, c = a + 2, d = a + 3;
+  const V pieces = _mm256_setr_epi8(a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d, a, a, a, a, b, b, b, b, c, c, c, c,
+                                    d, d, d, d);
+  Setup e;
+  e.alpha1 = set.alpha1;
+  e.beta1 = set.beta1;
+  e.tc0 = _mm256_shuffle_epi8(set.tc0, pieces);
+  e.normal = _mm256_cmpgt_epi8(_mm256_shuffle_epi8(set.strengths, pieces), Zero());
+  return e;
+}
+
+// The normal filter on lines l[0..7] (p3..q3) of inner luma edge Edge; false when none changes.
 inline void NoStrongFilter(Lines&, const Lines&, V, V, V) {}
-template <int Edge, bool Luma>
-inline bool FilterNormal(V* l, const EdgeSet& set) {
-  return FilterHeldLines<Luma, false, Lines>(l, SetupOfEdge<Edge, Luma, false>(set), Bytes(-1), NoStrongFilter);
+template <int Edge>
+inline bool FilterLumaInner(V* l, const EdgeSet& set) {
+  return FilterHeldLines<true, false, Lines>(l, LumaInnerSetup<Edge>(set), Bytes(-1), NoStrongFilter);
 }
 
 // The inner luma edges of the macroblock at luma and of the one right of it.
@@ -70,7 +85,7 @@ void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertica
   V rows[16];
   const auto load = [&](int i) { return _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride)); };
   if (FilterLumaInnerRows(rows, load, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
-        return FilterNormal<decltype(edge)::value, true>(l, set);
+        return FilterLumaInner<decltype(edge)::value>(l, set);
       }))
     for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);
 }
