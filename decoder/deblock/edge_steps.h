@@ -38,6 +38,14 @@ template <class V>
 inline V Blend(V mask, V a, V b) {
   return Or(And(mask, a), AndNot(mask, b));
 }
+// Blend where the instruction set has a byte select: mask bytes all ones or all zeros.
+template <class V>
+inline V Select(V mask, V a, V b) {
+  return Blend(mask, a, b);
+}
+#if defined(__AVX2__)
+inline __m256i Select(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
+#endif
 
 // The tc0 of each strength byte (1..3; 0 elsewhere) from the tc0 bytes of strengths 1, 2 and 3.
 template <class V>
@@ -163,13 +171,13 @@ inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V oute
   StrongSums<Luma>(widen(true), hi, hiP0Flat, hiQ0Flat);
   const auto pack = [](V a, V b) { return PackWordsUnsigned(a, b); };
   const V strongP = And(strong, ap), strongQ = And(strong, aq);
-  out.p0 = Blend(strong, Blend(ap, pack(lo.p0, hi.p0), pack(loP0Flat, hiP0Flat)), out.p0);
-  out.q0 = Blend(strong, Blend(aq, pack(lo.q0, hi.q0), pack(loQ0Flat, hiQ0Flat)), out.q0);
-  out.p1 = Blend(strongP, pack(lo.p1, hi.p1), out.p1);
-  out.q1 = Blend(strongQ, pack(lo.q1, hi.q1), out.q1);
+  out.p0 = Select(strong, Select(ap, pack(lo.p0, hi.p0), pack(loP0Flat, hiP0Flat)), out.p0);
+  out.q0 = Select(strong, Select(aq, pack(lo.q0, hi.q0), pack(loQ0Flat, hiQ0Flat)), out.q0);
+  out.p1 = Select(strongP, pack(lo.p1, hi.p1), out.p1);
+  out.q1 = Select(strongQ, pack(lo.q1, hi.q1), out.q1);
   if (Luma) {
-    out.p2 = Blend(And(strongP, outerLanes), pack(lo.p2, hi.p2), out.p2);
-    out.q2 = Blend(And(strongQ, outerLanes), pack(lo.q2, hi.q2), out.q2);
+    out.p2 = Select(And(strongP, outerLanes), pack(lo.p2, hi.p2), out.p2);
+    out.q2 = Select(And(strongQ, outerLanes), pack(lo.q2, hi.q2), out.q2);
   }
 }
 
