@@ -69,8 +69,8 @@ inline __m128i LoadLimit(const uint8_t bytes[16]) { return _mm_load_si128(reinte
 
 // strengths: clamped to 4. limits: those of a QP whose alpha is not 0.
 inline EdgeSet EdgeSetOf(__m128i strengths, const DeblockLimitBytes& limits) {
-  const __m128i tc0 = deblock_simd::Tc0Of(strengths, LoadLimit(limits.tc0[1]), LoadLimit(limits.tc0[2]),
-                                          LoadLimit(limits.tc0[3]));
+  const __m128i tc0 =
+      deblock_simd::Tc0Of(strengths, LoadLimit(limits.tc0[1]), LoadLimit(limits.tc0[2]), LoadLimit(limits.tc0[3]));
   return deblock_simd::EdgeSetOf<EdgeSet>(strengths, tc0, LoadLimit(limits.alpha1), LoadLimit(limits.beta1));
 }
 

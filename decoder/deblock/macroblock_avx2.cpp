@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "deblock_rows.h"
 #include "edge_kernels.h"
@@ -62,8 +63,8 @@ inline EdgeSet EdgeSetOf(V strengths, const DeblockLimitBytes& low, const Debloc
 template <int Edge>
 inline Setup LumaInnerSetup(const EdgeSet& set) {
   constexpr char a = 4 * Edge, b = a + 1, c = a + 2, d = a + 3;
-  const V pieces = _mm256_setr_epi8(a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d, a, a, a, a, b, b, b, b, c, c, c, c,
-                                    d, d, d, d);
+  const V pieces =
+      _mm256_setr_epi8(a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d, a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d);
   Setup e;
   e.alpha1 = set.alpha1;
   e.beta1 = set.beta1;
@@ -193,9 +194,7 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   e.normal = _mm256_andnot_si256(e.strong, _mm256_cmpgt_epi8(lanes, Zero()));
   e.luma = LumaLanes();
   e.anyStrong = _mm256_movemask_epi8(e.strong) != 0;
-  e.filters = !e.anyStrong                              ? Filters::kNormal
-              : _mm256_movemask_epi8(e.normal) == 0 ? Filters::kStrong
-                                                    : Filters::kBoth;
+  e.filters = !e.anyStrong ? Filters::kNormal : _mm256_movemask_epi8(e.normal) == 0 ? Filters::kStrong : Filters::kBoth;
   return true;
 }
 
@@ -224,8 +223,10 @@ template <Filters F>
   if constexpr (F == Filters::kNormal) {
     // Only p1..q1 change: 4 bytes of each row, rows 4k..4k+3 (U rows, then V rows, in the high
     // half) in quads[k].
-    const V p10Low = _mm256_unpacklo_epi8(columns.p1, columns.p0), p10High = _mm256_unpackhi_epi8(columns.p1, columns.p0);
-    const V q01Low = _mm256_unpacklo_epi8(columns.q0, columns.q1), q01High = _mm256_unpackhi_epi8(columns.q0, columns.q1);
+    const V p10Low = _mm256_unpacklo_epi8(columns.p1, columns.p0),
+            p10High = _mm256_unpackhi_epi8(columns.p1, columns.p0);
+    const V q01Low = _mm256_unpacklo_epi8(columns.q0, columns.q1),
+            q01High = _mm256_unpackhi_epi8(columns.q0, columns.q1);
     const V quads[4] = {_mm256_unpacklo_epi16(p10Low, q01Low), _mm256_unpackhi_epi16(p10Low, q01Low),
                         _mm256_unpacklo_epi16(p10High, q01High), _mm256_unpackhi_epi16(p10High, q01High)};
     const auto store4 = [](uint8_t* p, int bytes) { std::memcpy(p, &bytes, sizeof bytes); };
@@ -289,13 +290,16 @@ template <Filters F>
   store(1, s.q1);
 }
 
-// The edge's function for the filters its setup takes.
-template <auto Normal, auto Both, auto Strong>
-inline void FilterEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+// edge(filters) with the setup's filters as a std::integral_constant.
+template <class Edge>
+inline void WithFilters(const MacroblockEdgeSetup& e, Edge edge) {
   switch (e.filters) {
-    case Filters::kNormal: return Normal(site, e);
-    case Filters::kBoth: return Both(site, e);
-    case Filters::kStrong: return Strong(site, e);
+    case Filters::kNormal:
+      return edge(std::integral_constant<Filters, Filters::kNormal>{});
+    case Filters::kBoth:
+      return edge(std::integral_constant<Filters, Filters::kBoth>{});
+    case Filters::kStrong:
+      return edge(std::integral_constant<Filters, Filters::kStrong>{});
   }
 }
 
@@ -305,9 +309,9 @@ void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[
   qp = deblock_rows::ClampedQp(qp);
   MacroblockEdgeSetup e;
   if (site.hasLeft && MacroblockEdgeSetupOf(Load16(vertical), (qp + deblock_rows::ClampedQp(qpLeft)) >> 1, e))
-    FilterEdge<FilterLeftEdge<Filters::kNormal>, FilterLeftEdge<Filters::kBoth>, FilterLeftEdge<Filters::kStrong>>(site, e);
+    WithFilters(e, [&](auto filters) { FilterLeftEdge<decltype(filters)::value>(site, e); });
   if (site.hasAbove && MacroblockEdgeSetupOf(Load16(horizontal), (qp + deblock_rows::ClampedQp(qpAbove)) >> 1, e))
-    FilterEdge<FilterTopEdge<Filters::kNormal>, FilterTopEdge<Filters::kBoth>, FilterTopEdge<Filters::kStrong>>(site, e);
+    WithFilters(e, [&](auto filters) { FilterTopEdge<decltype(filters)::value>(site, e); });
 }
 
 // ---- boundary strengths of two macroblocks -----------------------------------------------------
@@ -534,9 +538,8 @@ void FilterIntraInnerPair(const MacroblockSite& site, int firstQp, int secondQp)
   const EdgeSet luma = EdgeSetOf(Halves(IntraInnerStrengths(firstQp), IntraInnerStrengths(secondQp)),
                                  DeblockLimitBytesByQp.qp[firstQp], DeblockLimitBytesByQp.qp[secondQp]);
   FilterLumaInnerPair(site.luma, site.lumaStride, luma, luma);
-  const EdgeSet chroma =
-      EdgeSetOf(Halves(IntraInnerStrengths(firstChromaQp), IntraInnerStrengths(secondChromaQp)),
-                DeblockLimitBytesByQp.qp[firstChromaQp], DeblockLimitBytesByQp.qp[secondChromaQp]);
+  const EdgeSet chroma = EdgeSetOf(Halves(IntraInnerStrengths(firstChromaQp), IntraInnerStrengths(secondChromaQp)),
+                                   DeblockLimitBytesByQp.qp[firstChromaQp], DeblockLimitBytesByQp.qp[secondChromaQp]);
   FilterChromaInnerPair(site.u, site.v, site.chromaStride, chroma, chroma);
 }
 
