@@ -158,8 +158,10 @@ inline void StrongSums(const Lines& w, Lines& r, V& p0Flat, V& q0Flat) {
 }
 
 // The strong filter of lines s where strong is set; p2 and q2 change only in outerLanes (luma).
+// Always inlined: the tables keep it out of their edge loops in functions of their own, and the
+// edges that take only the strong filter want it in line.
 template <bool Luma, class Lines, class V>
-inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V outerLanes) {
+[[gnu::always_inline]] inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V outerLanes) {
   const V z = Zero<V>();
   const auto widen = [&](bool high) {
     const auto w = [&](V v) { return high ? UnpackHi8(v, z) : UnpackLo8(v, z); };
