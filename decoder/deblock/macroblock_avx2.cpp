@@ -159,8 +159,9 @@ __attribute__((noinline)) void ApplyStrong(Lines& out, const Lines& s, V strong,
 }
 
 // Lines l (p3..q3) with the filters F that the setup's pieces take; false when none changes.
+// Flattened: the lines stay in registers through the filters (but for ApplyStrong's call).
 template <Filters F>
-inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
+[[gnu::flatten]] inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
   if constexpr (F == Filters::kStrong)
     return FilterStrongLines<true>(l, e, e.luma);
   else
