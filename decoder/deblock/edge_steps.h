@@ -385,9 +385,9 @@ inline void ColumnsToRowPairs(const Lines& s, V pairs[8]) {
 // The luma rows of the macroblock(s), row i given by load(i), into rows: the three inner vertical
 // edges on the columns of one transpose (and back only when one changed), then the three inner
 // horizontal ones. Rows the vertical edges leave alone are loaded again rather than held through
-// their filters.
+// their filters. Always inlined: as a call, its sets and rows would go through memory.
 template <class V, class Set, class Load, class Filter>
-inline bool FilterLumaInnerRows(V (&rows)[16], Load load, const Set& vertical, const Set& horizontal, Filter filter) {
+[[gnu::always_inline]] inline bool FilterLumaInnerRows(V (&rows)[16], Load load, const Set& vertical, const Set& horizontal, Filter filter) {
   using One = std::integral_constant<int, 1>;
   using Two = std::integral_constant<int, 2>;
   using Three = std::integral_constant<int, 3>;
