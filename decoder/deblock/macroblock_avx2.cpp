@@ -178,16 +178,11 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
   const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
   // Luma pieces are 4 lines, chroma pieces 2 lines of U and the same 2 of V.
-  const auto lumaLanes = [](__m128i v) {
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_unpacklo_epi16(v, v);
-  };
-  const auto chromaLanes = [](__m128i v) {
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_unpacklo_epi64(v, v);
-  };
+  const V pieces =
+      _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 1, 1, 2, 2, 3, 3);
+  V lanes = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(bytes), pieces);
   const bool chromaFiltered = DeblockLimitsByQp.qp[chromaQp].alpha != 0;
-  const V lanes = Halves(lumaLanes(bytes), chromaFiltered ? chromaLanes(bytes) : _mm_setzero_si128());
+  if (!chromaFiltered) lanes = _mm256_and_si256(lanes, LumaLanes());
   e.alpha1 = Halves(LoadLimit(luma.alpha1), LoadLimit(chroma.alpha1));
   e.beta1 = Halves(LoadLimit(luma.beta1), LoadLimit(chroma.beta1));
   e.tc0 = _mm256_shuffle_epi8(Halves(LoadLimit(luma.tc0ByStrength), LoadLimit(chroma.tc0ByStrength)), lanes);
