@@ -378,9 +378,11 @@ inline void ColumnsToRowPairs(const Lines& s, V pairs[8]) {
 }
 
 // ---- a macroblock's inner edges ----------------------------------------------------------------
-// Written once for one macroblock in 128-bit registers (SSE2) and two side by side in 256-bit ones
-// (AVX2). filter(lines, edge, set) filters edge 1..3 (a std::integral_constant) of lines p3..q3
-// held at lines[0..7] with the set's thresholds, and says whether any sample changed.
+// The luma ones written once for one macroblock in 128-bit registers (SSE2) and two side by side in
+// 256-bit ones (AVX2); the chroma ones for one macroblock (the AVX2 pairs hold the rows of both
+// macroblocks in one load). filter(lines, edge, set) filters edge 1..3 (a std::integral_constant)
+// of lines p3..q3 held at lines[0..7] with the set's thresholds, and says whether any sample
+// changed.
 
 // The luma rows of the macroblock(s), row i given by load(i), into rows: the three inner vertical
 // edges on the columns of one transpose (and back only when one changed), then the three inner

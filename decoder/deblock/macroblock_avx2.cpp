@@ -1,5 +1,6 @@
 // AVX2 rows: the boundary strengths and inner edges of two neighbouring macroblocks at once, each
-// 128-bit half of a register holding one macroblock's lines (16 luma lines, or 8 of U and 8 of V).
+// 128-bit half of a register holding one macroblock's 16 luma lines (the inner chroma edges hold U
+// in the low halves and V in the high ones, each with both macroblocks' lines).
 // The inner edges of the second macroblock change only its own samples and read none that the
 // macroblock edges of the first change, so filtering both macroblocks' inner edges before the
 // first one's macroblock edges gives the same bytes. A macroblock edge then filters its luma lines
