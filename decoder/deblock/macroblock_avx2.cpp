@@ -521,7 +521,7 @@ void Row(const DeblockInputs& in, int mbY) {
 
 // ---- I pictures ---------------------------------------------------------------------------------
 // Every macroblock is intra: inner edges of strength 3 and macroblock edges of strength 4, known
-// without strengths. The inner edges of a pair take one set of each direction and plane; the
+// without strengths. The inner edges of a pair take one set per plane for both directions; the
 // macroblock edges only the strong filter's thresholds.
 
 // The inner strengths of an intra macroblock where its QP filters anything, else 0.
