@@ -3,9 +3,10 @@
 // table. E gives the edge functions of the DeblockEdgeKernels signatures as e.LumaVertical,
 // e.LumaHorizontal, e.ChromaVertical, e.ChromaHorizontal and e.BoundaryStrengths: FixedEdges
 // names one table's own functions, so that its whole row runs without calls through the table.
-// A row calls E::BoundaryStrengths and E::Macroblock; FixedEdges filters a macroblock edge by edge,
-// a table may instead give its own Macroblock that keeps the same order (the SSE2 one does; the
-// AVX2 rows have their own loop over pairs of macroblocks).
+// A row calls E::BoundaryStrengths, E::Macroblock and, for intra macroblocks, E::IntraMacroblock;
+// FixedEdges filters a macroblock edge by edge, a table may instead give its own Macroblock and
+// IntraMacroblock that keep the same order (the SSE2 one does; the AVX2 rows have their own loop
+// over pairs of macroblocks).
 // Internal linkage on purpose: the SIMD tables are compiled with other instruction-set flags.
 #include <cstring>
 
@@ -34,6 +35,7 @@ struct FixedEdges {
   }
   static void Macroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                          int qpAbove, int qpLeft);
+  static void IntraMacroblock(const MacroblockSite& site, int qp, int qpAbove, int qpLeft);
 };
 
 // SiteOf, inlined into the rows.
@@ -96,6 +98,12 @@ struct IntraStrengths {
 };
 inline constexpr IntraStrengths kIntraStrengths;
 
+template <auto LumaV, auto LumaH, auto ChromaV, auto ChromaH, auto Strengths>
+void FixedEdges<LumaV, LumaH, ChromaV, ChromaH, Strengths>::IntraMacroblock(const MacroblockSite& site, int qp,
+                                                                            int qpAbove, int qpLeft) {
+  Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
+}
+
 static inline bool AllZero(const uint8_t strengths[16]) {
   uint64_t words[2];
   std::memcpy(words, strengths, sizeof words);
@@ -114,13 +122,13 @@ static inline void FilterRow(const DeblockInputs& in, int mbY) {
     if (Inter && KnownUnfiltered(in, mbX, mbY)) continue;
     const MacroblockSite site = SiteAt(in, mbX, mbY);
     if (!Inter) {
-      E::Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
+      E::IntraMacroblock(site, qp, qpAbove, qpLeft);
       continue;
     }
     BoundaryStrengths s;
     E::BoundaryStrengths(in, mbX, mbY, s);
     if (s.intraMacroblock)
-      E::Macroblock(site, kIntraStrengths.horizontal, kIntraStrengths.vertical, qp, qpAbove, qpLeft);
+      E::IntraMacroblock(site, qp, qpAbove, qpLeft);
     else if (!AllZero(s.vertical) || !AllZero(s.horizontal))
       E::Macroblock(site, s.horizontal, s.vertical, qp, qpAbove, qpLeft);
   }

@@ -39,6 +39,7 @@ constexpr DeblockLimitBytesTable DeblockLimitBytesByQp = [] {
       b.beta1[i] = filtered ? static_cast<uint8_t>(BetaTable[qp] - 1) : 0;
       for (int s = 0; s < 4; ++s) b.tc0[s][i] = Tc0Table[s][qp];
     }
+    for (int s = 0; s < 4; ++s) b.tc0ByStrength[s] = Tc0Table[s][qp];
   }
   return t;
 }();

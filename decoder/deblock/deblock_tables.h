@@ -26,11 +26,13 @@ struct DeblockLimitTable {
 extern const DeblockLimitTable DeblockLimitsByQp;
 
 // The same thresholds each repeated in 16 bytes, for SIMD kernels to load whole: alpha - 1,
-// beta - 1 and tc0 by strength 0..3 (zero where alpha is zero).
+// beta - 1 and tc0 by strength 0..3 (zero where alpha is zero); and tc0 of strength s at byte s
+// (0 for 4 and above), for byte shuffles that look strengths up.
 struct alignas(16) DeblockLimitBytes {
   uint8_t alpha1[16];
   uint8_t beta1[16];
   uint8_t tc0[4][16];
+  uint8_t tc0ByStrength[16];
 };
 struct DeblockLimitBytesTable {
   DeblockLimitBytes qp[kDeblockQpCount];

@@ -45,6 +45,7 @@ struct EdgeSetup {
   __m128i normal;  // lanes of strength 1..3
   __m128i strong;  // lanes of strength 4
   bool anyStrong;
+  bool onlyStrong;  // no lane of strength 1..3 (an intra macroblock's edges)
 };
 
 // The 16 strength bytes of one direction of a macroblock (edge x at bytes 4x..4x+3, clamped to 4),
@@ -68,8 +69,9 @@ inline __m128i LoadLimit(const uint8_t bytes[16]) { return _mm_load_si128(reinte
 
 // strengths: clamped to 4. limits: those of a QP whose alpha is not 0.
 inline EdgeSet EdgeSetOf(__m128i strengths, const DeblockLimitBytes& limits) {
-  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, LoadLimit(limits.tc0[1]), LoadLimit(limits.tc0[2]),
-                                          LoadLimit(limits.tc0[3]), LoadLimit(limits.alpha1), LoadLimit(limits.beta1));
+  const __m128i tc0 =
+      deblock_simd::Tc0Of(strengths, LoadLimit(limits.tc0[1]), LoadLimit(limits.tc0[2]), LoadLimit(limits.tc0[3]));
+  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, tc0, LoadLimit(limits.alpha1), LoadLimit(limits.beta1));
 }
 
 template <bool Luma>

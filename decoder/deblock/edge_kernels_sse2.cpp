@@ -9,12 +9,14 @@ namespace zbq1 {
 namespace deblock_sse2 {
 
 // ---- edges --------------------------------------------------------------------------------------
-// Most edges have no strength-4 piece: they run without the strong filter's tests.
+// Most edges have no strength-4 piece: they run without the strong filter's tests; those of intra
+// macroblocks have only strength-4 pieces and run only the strong filter.
 
 namespace {
 
 template <bool Luma>
 inline bool FilterEdgeLines(Samples& s, const EdgeSetup& e) {
+  if (e.onlyStrong) return deblock_simd::FilterStrongLines<Luma>(s, e, Bytes(-1));
   return e.anyStrong ? FilterLines<Luma, true>(s, e) : FilterLines<Luma, false>(s, e);
 }
 

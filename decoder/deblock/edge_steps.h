@@ -5,7 +5,8 @@
 // arithmetic exactly (see ApplyNormalDelta); the strong filter, which only edges beside intra blocks
 // take, widens to 16 bits. Each file brings its own structs, whose fields these steps name: lines
 // p3..q3 of an edge; an edge set (strengths, tc0, alpha1, beta1, zeroPieces, and its Setup type);
-// a setup (alpha1, beta1, tc0, normal and, where strengths can be 4, strong and anyStrong).
+// a setup (alpha1, beta1, tc0, normal and, where strengths can be 4, strong, anyStrong and
+// onlyStrong).
 // Internal linkage on purpose, as in simd_lanes.h.
 #include <cstdint>
 
@@ -37,6 +38,14 @@ template <class V>
 inline V Blend(V mask, V a, V b) {
   return Or(And(mask, a), AndNot(mask, b));
 }
+// Blend where the instruction set has a byte select: mask bytes all ones or all zeros.
+template <class V>
+inline V Select(V mask, V a, V b) {
+  return Blend(mask, a, b);
+}
+#if defined(__AVX2__)
+inline __m256i Select(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
+#endif
 
 // The tc0 of each strength byte (1..3; 0 elsewhere) from the tc0 bytes of strengths 1, 2 and 3.
 template <class V>
@@ -46,12 +55,12 @@ inline V Tc0Of(V strengths, V tc1, V tc2, V tc3) {
 }
 
 // An edge set of one direction's strength bytes (edge x at bytes 4x..4x+3 of each 128-bit half,
-// at most 4) with the limit bytes of each half's QP.
+// at most 4) with their tc0 and the limit bytes of each half's QP.
 template <class Set, class V>
-inline Set EdgeSetOf(V strengths, V tc1, V tc2, V tc3, V alpha1, V beta1) {
+inline Set EdgeSetOf(V strengths, V tc0, V alpha1, V beta1) {
   Set set;
   set.strengths = strengths;
-  set.tc0 = Tc0Of(strengths, tc1, tc2, tc3);
+  set.tc0 = tc0;
   set.alpha1 = alpha1;
   set.beta1 = beta1;
   set.zeroPieces = MoveMask(EqualBytes(strengths, Zero<V>()));
@@ -80,6 +89,7 @@ inline typename Set::Setup SetupOfEdge(const Set& set) {
     e.strong = GreaterBytes(strengths, Bytes<V>(3));
     e.normal = AndNot(e.strong, GreaterBytes(strengths, Zero<V>()));
     e.anyStrong = MoveMask(e.strong) != 0;
+    e.onlyStrong = e.anyStrong && MoveMask(e.normal) == 0;
   } else {
     e.normal = GreaterBytes(strengths, Zero<V>());
   }
@@ -112,42 +122,46 @@ inline void ApplyNormalDelta(Lines& out, const Lines& s, V tc) {
 
 // Luma's step on p1 and q1 within bounds tcP and tcQ (0 where the side is not filtered):
 // p1 + clip((((p0 + q0) >> 1) + p2 - 2 p1) >> 1, -tc0, tc0) is the mean of ((p0 + q0) >> 1) and p2,
-// rounded down, held within tc0 of p1.
+// rounded down, held within tc0 of p1. A mean rounded down is the complement of the rounded-up
+// average of the complements, so the inner mean stays complemented between the two.
 template <class Lines, class V>
 inline void ApplyLumaSides(Lines& out, const Lines& s, V tcP, V tcQ) {
-  const V mean = AverageDown(s.p0, s.q0);
-  out.p1 = Min(Max(AverageDown(mean, s.p2), SubSaturated(s.p1, tcP)), AddSaturated(s.p1, tcP));
-  out.q1 = Min(Max(AverageDown(mean, s.q2), SubSaturated(s.q1, tcQ)), AddSaturated(s.q1, tcQ));
+  const V ones = Bytes<V>(-1);
+  const V meanComplement = Average(Xor(s.p0, ones), Xor(s.q0, ones));
+  const V p = Xor(Average(meanComplement, Xor(s.p2, ones)), ones);
+  const V q = Xor(Average(meanComplement, Xor(s.q2, ones)), ones);
+  out.p1 = Min(Max(p, SubSaturated(s.p1, tcP)), AddSaturated(s.p1, tcP));
+  out.q1 = Min(Max(q, SubSaturated(s.q1, tcQ)), AddSaturated(s.q1, tcQ));
 }
 
 // The strong filter's sums in 16-bit lanes of w, the lines widened: r.p2..r.q2 with the side's sum
-// condition, p0Flat and q0Flat without it.
+// condition, p0Flat and q0Flat without it. On each side (p shown), with a = p1 + p0, u = p2 + a and
+// w4 = u + q0 + 4, the taps share their partial sums:
+//   p0 = (p2 + 2 p1 + 2 p0 + 2 q0 + q1 + 4) >> 3 = (w4 + a + q0 + q1) >> 3
+//   p1 = (p3 + 2 p2 + 2 p1 + 2 p0 + q0 + 4) >> 3 = (w4 + u + p3) >> 3
+//   p2 = (2 p3 + 3 p2 + p1 + p0 + q0 + 4) >> 3   = (w4 + 2 (p3 + p2)) >> 3
+//   p0 = (2 p1 + p0 + q1 + 2) >> 2               = (a + p1 + q1 + 2) >> 2 (flat).
 template <bool Luma, class Lines, class V>
 inline void StrongSums(const Lines& w, Lines& r, V& p0Flat, V& q0Flat) {
   const auto add = [](V a, V b) { return AddWords(a, b); };
-  const auto round3 = [](V sum) { return ShiftWordsRight<3>(AddWords(sum, Words<V>(4))); };
-  const auto round2 = [](V sum) { return ShiftWordsRight<2>(AddWords(sum, Words<V>(2))); };
-  const auto twice = [](V v) { return ShiftWordsLeft<1>(v); };
-  const V pq = add(w.p0, w.q0);
-  // p0 = (p2 + 2 p1 + 2 p0 + 2 q0 + q1 + 4) >> 3 and its mirror.
-  r.p0 = round3(add(add(w.p2, w.q1), twice(add(w.p1, pq))));
-  r.q0 = round3(add(add(w.q2, w.p1), twice(add(w.q1, pq))));
-  // p1 = (p3 + 2 p2 + 2 p1 + 2 p0 + q0 + 4) >> 3 and its mirror.
-  r.p1 = round3(add(add(w.p3, w.q0), twice(add(add(w.p2, w.p1), w.p0))));
-  r.q1 = round3(add(add(w.q3, w.p0), twice(add(add(w.q2, w.q1), w.q0))));
-  if (Luma) {
-    // p2 = (2 p3 + 3 p2 + p1 + p0 + q0 + 4) >> 3 and its mirror.
-    r.p2 = round3(add(add(twice(w.p3), add(twice(w.p2), w.p2)), add(w.p1, pq)));
-    r.q2 = round3(add(add(twice(w.q3), add(twice(w.q2), w.q2)), add(w.q1, pq)));
-  }
-  // p0 = (2 p1 + p0 + q1 + 2) >> 2 and its mirror.
-  p0Flat = round2(add(add(twice(w.p1), w.p0), w.q1));
-  q0Flat = round2(add(add(twice(w.q1), w.q0), w.p1));
+  const V four = Words<V>(4), two = Words<V>(2);
+  // x3..x0 the side's lines outwards in, y0 and y1 the other side's.
+  const auto side = [&](V x3, V x2, V x1, V x0, V y0, V y1, V& o0, V& o1, V& o2, V& flat) {
+    const V a = add(x1, x0), u = add(x2, a), w4 = add(add(u, y0), four);
+    o0 = ShiftWordsRight<3>(add(add(w4, add(a, y0)), y1));
+    o1 = ShiftWordsRight<3>(add(w4, add(u, x3)));
+    if (Luma) o2 = ShiftWordsRight<3>(add(w4, ShiftWordsLeft<1>(add(x3, x2))));
+    flat = ShiftWordsRight<2>(add(add(a, x1), add(y1, two)));
+  };
+  side(w.p3, w.p2, w.p1, w.p0, w.q0, w.q1, r.p0, r.p1, r.p2, p0Flat);
+  side(w.q3, w.q2, w.q1, w.q0, w.p0, w.p1, r.q0, r.q1, r.q2, q0Flat);
 }
 
 // The strong filter of lines s where strong is set; p2 and q2 change only in outerLanes (luma).
+// Always inlined: the tables keep it out of their edge loops in functions of their own, and the
+// edges that take only the strong filter want it in line.
 template <bool Luma, class Lines, class V>
-inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V outerLanes) {
+[[gnu::always_inline]] inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V outerLanes) {
   const V z = Zero<V>();
   const auto widen = [&](bool high) {
     const auto w = [&](V v) { return high ? UnpackHi8(v, z) : UnpackLo8(v, z); };
@@ -159,14 +173,24 @@ inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V oute
   StrongSums<Luma>(widen(true), hi, hiP0Flat, hiQ0Flat);
   const auto pack = [](V a, V b) { return PackWordsUnsigned(a, b); };
   const V strongP = And(strong, ap), strongQ = And(strong, aq);
-  out.p0 = Blend(strong, Blend(ap, pack(lo.p0, hi.p0), pack(loP0Flat, hiP0Flat)), out.p0);
-  out.q0 = Blend(strong, Blend(aq, pack(lo.q0, hi.q0), pack(loQ0Flat, hiQ0Flat)), out.q0);
-  out.p1 = Blend(strongP, pack(lo.p1, hi.p1), out.p1);
-  out.q1 = Blend(strongQ, pack(lo.q1, hi.q1), out.q1);
+  out.p0 = Select(strong, Select(ap, pack(lo.p0, hi.p0), pack(loP0Flat, hiP0Flat)), out.p0);
+  out.q0 = Select(strong, Select(aq, pack(lo.q0, hi.q0), pack(loQ0Flat, hiQ0Flat)), out.q0);
+  out.p1 = Select(strongP, pack(lo.p1, hi.p1), out.p1);
+  out.q1 = Select(strongQ, pack(lo.q1, hi.q1), out.q1);
   if (Luma) {
-    out.p2 = Blend(And(strongP, outerLanes), pack(lo.p2, hi.p2), out.p2);
-    out.q2 = Blend(And(strongQ, outerLanes), pack(lo.q2, hi.q2), out.q2);
+    out.p2 = Select(And(strongP, outerLanes), pack(lo.p2, hi.p2), out.p2);
+    out.q2 = Select(And(strongQ, outerLanes), pack(lo.q2, hi.q2), out.q2);
   }
+}
+
+// All ones in the lines that pass the three threshold tests. Each step is below its limit where it
+// exceeds limit - 1 by nothing: one comparison for all three (the two steps beside the edge share
+// their limit, and the larger one decides).
+template <class Lines, class Setup, class V = decltype(Lines{}.p0)>
+inline V Artefacts(const Lines& s, const Setup& e) {
+  const V excess = Or(SubSaturated(AbsDiff(s.p0, s.q0), e.alpha1),
+                      SubSaturated(Max(AbsDiff(s.p1, s.p0), AbsDiff(s.q1, s.q0)), e.beta1));
+  return EqualBytes(excess, Zero<V>());
 }
 
 // Filters the lines in s by the lanes' strengths; false when no line passes the thresholds (none
@@ -174,10 +198,7 @@ inline void ApplyStrong(Lines& out, const Lines& s, V strong, V ap, V aq, V oute
 // ApplyStrongOf(out, s, strong, ap, aq) applies the strong filter, kept out of the edge loops.
 template <bool Luma, bool MayBeStrong, class Lines, class Setup, class V, class StrongFilter>
 inline bool FilterLines(Lines& s, const Setup& e, V lumaLanes, StrongFilter applyStrong) {
-  // Each step is below its limit where it exceeds limit - 1 by nothing: one comparison for all three.
-  const V excess = Or(SubSaturated(AbsDiff(s.p0, s.q0), e.alpha1),
-                      Or(SubSaturated(AbsDiff(s.p1, s.p0), e.beta1), SubSaturated(AbsDiff(s.q1, s.q0), e.beta1)));
-  const V artefact = EqualBytes(excess, Zero<V>());
+  const V artefact = Artefacts(s, e);
   const V normal = And(artefact, e.normal);
   if constexpr (MayBeStrong) {
     if (MoveMask(And(artefact, Or(e.normal, e.strong))) == 0) return false;
@@ -200,6 +221,20 @@ inline bool FilterLines(Lines& s, const Setup& e, V lumaLanes, StrongFilter appl
   return true;
 }
 
+// FilterLines where no lane has strength 1..3, as on the macroblock edges of intra macroblocks: only
+// the strong filter, in line.
+template <bool Luma, class Lines, class Setup, class V>
+inline bool FilterStrongLines(Lines& s, const Setup& e, V lumaLanes) {
+  const V strong = And(Artefacts(s, e), e.strong);
+  if (MoveMask(strong) == 0) return false;
+  const V ap = Below(AbsDiff(s.p2, s.p0), e.beta1);
+  const V aq = Below(AbsDiff(s.q2, s.q0), e.beta1);
+  Lines out = s;
+  ApplyStrong<Luma>(out, s, strong, ap, aq, lumaLanes);
+  s = out;
+  return true;
+}
+
 // FilterLines on lines held in lines[0..7] as p3..q3.
 template <bool Luma, bool MayBeStrong, class Lines, class Setup, class V, class StrongFilter>
 inline bool FilterHeldLines(V* lines, const Setup& e, V lumaLanes, StrongFilter applyStrong) {
@@ -217,26 +252,31 @@ inline bool FilterHeldLines(V* lines, const Setup& e, V lumaLanes, StrongFilter 
 // ---- transposes ---------------------------------------------------------------------------------
 
 // 16 rows of 16 bytes to 16 columns (or back). Four rounds of interleaving pairs leave column c in
-// register BitReverse(c).
+// register BitReverse(c). Rows 0-7 and rows 8-15 meet only in the last round: each half goes through
+// the first three alone, which keeps fewer registers live.
 template <class V>
 inline void Transpose16x16(const V in[16], V out[16]) {
-  V a[16], b[16];
-  for (int i = 0; i < 8; ++i) {
-    a[i] = UnpackLo8(in[2 * i], in[2 * i + 1]);
-    a[8 + i] = UnpackHi8(in[2 * i], in[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
-    b[8 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 8; ++i) {
-    a[i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
-    a[8 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
+  V halves[2][8];
+  for (int h = 0; h < 2; ++h) {
+    const V* rows = in + 8 * h;
+    V a[8], b[8];
+    for (int i = 0; i < 4; ++i) {
+      a[i] = UnpackLo8(rows[2 * i], rows[2 * i + 1]);
+      a[4 + i] = UnpackHi8(rows[2 * i], rows[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
+      b[4 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+      halves[h][i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
+      halves[h][4 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
+    }
   }
   constexpr int kBitReverse[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   for (int i = 0; i < 8; ++i) {
-    out[kBitReverse[i]] = UnpackLo64(a[2 * i], a[2 * i + 1]);
-    out[kBitReverse[8 + i]] = UnpackHi64(a[2 * i], a[2 * i + 1]);
+    out[kBitReverse[i]] = UnpackLo64(halves[0][i], halves[1][i]);
+    out[kBitReverse[8 + i]] = UnpackHi64(halves[0][i], halves[1][i]);
   }
 }
 
@@ -258,6 +298,33 @@ inline Lines Transpose16x8(const V r[16]) {
   }
   return {UnpackLo64(c[0], c[4]), UnpackHi64(c[0], c[4]), UnpackLo64(c[1], c[5]), UnpackHi64(c[1], c[5]),
           UnpackLo64(c[2], c[6]), UnpackHi64(c[2], c[6]), UnpackLo64(c[3], c[7]), UnpackHi64(c[3], c[7])};
+}
+
+// The 8 x 8 blocks of bytes in each 64-bit half of the registers transposed: byte 8m + c of in[r]
+// goes to byte 8m + r of out[c]. Its own inverse.
+template <class V>
+inline void TransposeBlocks8x8(const V in[8], V out[8]) {
+  V a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[i] = UnpackLo8(in[2 * i], in[2 * i + 1]);      // rows 2i, 2i+1 of the first blocks
+    a[4 + i] = UnpackHi8(in[2 * i], in[2 * i + 1]);  // of the second blocks
+  }
+  for (int m = 0; m < 2; ++m) {
+    b[4 * m] = UnpackLo16(a[4 * m], a[4 * m + 1]);          // rows 0-3, columns 0-3
+    b[4 * m + 1] = UnpackHi16(a[4 * m], a[4 * m + 1]);      // rows 0-3, columns 4-7
+    b[4 * m + 2] = UnpackLo16(a[4 * m + 2], a[4 * m + 3]);  // rows 4-7, columns 0-3
+    b[4 * m + 3] = UnpackHi16(a[4 * m + 2], a[4 * m + 3]);  // rows 4-7, columns 4-7
+  }
+  for (int m = 0; m < 2; ++m) {
+    a[4 * m] = UnpackLo32(b[4 * m], b[4 * m + 2]);          // columns 0, 1
+    a[4 * m + 1] = UnpackHi32(b[4 * m], b[4 * m + 2]);      // columns 2, 3
+    a[4 * m + 2] = UnpackLo32(b[4 * m + 1], b[4 * m + 3]);  // columns 4, 5
+    a[4 * m + 3] = UnpackHi32(b[4 * m + 1], b[4 * m + 3]);  // columns 6, 7
+  }
+  for (int i = 0; i < 4; ++i) {
+    out[2 * i] = UnpackLo64(a[i], a[4 + i]);
+    out[2 * i + 1] = UnpackHi64(a[i], a[4 + i]);
+  }
 }
 
 // The 8 chroma columns (lanes 0-7 U rows, 8-15 V rows) to 8 rows holding U in the low half and V
@@ -311,21 +378,29 @@ inline void ColumnsToRowPairs(const Lines& s, V pairs[8]) {
 }
 
 // ---- a macroblock's inner edges ----------------------------------------------------------------
-// Written once for one macroblock in 128-bit registers (SSE2) and two side by side in 256-bit ones
-// (AVX2). filter(lines, edge, set) filters edge 1..3 (a std::integral_constant) of lines p3..q3
-// held at lines[0..7] with the set's thresholds, and says whether any sample changed.
+// The luma ones written once for one macroblock in 128-bit registers (SSE2) and two side by side in
+// 256-bit ones (AVX2); the chroma ones for one macroblock (the AVX2 pairs hold the rows of both
+// macroblocks in one load). filter(lines, edge, set) filters edge 1..3 (a std::integral_constant)
+// of lines p3..q3 held at lines[0..7] with the set's thresholds, and says whether any sample
+// changed.
 
-// The luma rows of the macroblock(s): the three inner vertical edges on the columns of one
-// transpose (and back only when one changed), then the three inner horizontal ones.
-template <class V, class Set, class Filter>
-inline bool FilterLumaInnerRows(V (&rows)[16], const Set& vertical, const Set& horizontal, Filter filter) {
+// The luma rows of the macroblock(s), row i given by load(i), into rows: the three inner vertical
+// edges on the columns of one transpose (and back only when one changed), then the three inner
+// horizontal ones. Rows the vertical edges leave alone are loaded again rather than held through
+// their filters. Always inlined: as a call, its sets and rows would go through memory.
+template <class V, class Set, class Load, class Filter>
+[[gnu::always_inline]] inline bool FilterLumaInnerRows(V (&rows)[16], Load load, const Set& vertical, const Set& horizontal, Filter filter) {
   using One = std::integral_constant<int, 1>;
   using Two = std::integral_constant<int, 2>;
   using Three = std::integral_constant<int, 3>;
   bool changed = false;
   if (vertical.EdgeFiltered(1) || vertical.EdgeFiltered(2) || vertical.EdgeFiltered(3)) {
     V columns[16];
-    Transpose16x16(rows, columns);
+    {
+      V loaded[16];
+      for (int i = 0; i < 16; ++i) loaded[i] = load(i);
+      Transpose16x16(loaded, columns);
+    }
     bool columnsChanged = false;
     if (vertical.EdgeFiltered(1)) columnsChanged |= filter(columns, One{}, vertical);
     if (vertical.EdgeFiltered(2)) columnsChanged |= filter(columns + 4, Two{}, vertical);
@@ -335,6 +410,8 @@ inline bool FilterLumaInnerRows(V (&rows)[16], const Set& vertical, const Set& h
       changed = true;
     }
   }
+  if (!changed)
+    for (int i = 0; i < 16; ++i) rows[i] = load(i);
   if (horizontal.EdgeFiltered(1)) changed |= filter(rows, One{}, horizontal);
   if (horizontal.EdgeFiltered(2)) changed |= filter(rows + 4, Two{}, horizontal);
   if (horizontal.EdgeFiltered(3)) changed |= filter(rows + 8, Three{}, horizontal);

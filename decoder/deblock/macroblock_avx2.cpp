@@ -1,5 +1,6 @@
 // AVX2 rows: the boundary strengths and inner edges of two neighbouring macroblocks at once, each
-// 128-bit half of a register holding one macroblock's lines (16 luma lines, or 8 of U and 8 of V).
+// 128-bit half of a register holding one macroblock's 16 luma lines (the inner chroma edges hold U
+// in the low halves and V in the high ones, each with both macroblocks' lines).
 // The inner edges of the second macroblock change only its own samples and read none that the
 // macroblock edges of the first change, so filtering both macroblocks' inner edges before the
 // first one's macroblock edges gives the same bytes. A macroblock edge then filters its luma lines
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "deblock_rows.h"
 #include "edge_kernels.h"
@@ -47,58 +49,89 @@ struct EdgeSet {
   V strengths, tc0, alpha1, beta1;
   int zeroPieces;  // bit i set where strength byte i (of either half) is 0
   bool EdgeFiltered(int edge) const { return ((zeroPieces >> (4 * edge)) & 0x000F000F) != 0x000F000F; }
+  bool AnyInnerFiltered() const { return (zeroPieces & 0xFFF0FFF0) != 0xFFF0FFF0; }
 };
 
 // Strengths clamped to 3 or less; limits of each half's QP (any QP where its strengths are 0).
 inline EdgeSet EdgeSetOf(V strengths, const DeblockLimitBytes& low, const DeblockLimitBytes& high) {
   const auto limit = [&](const uint8_t* l, const uint8_t* h) { return Halves(LoadLimit(l), LoadLimit(h)); };
-  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, limit(low.tc0[1], high.tc0[1]), limit(low.tc0[2], high.tc0[2]),
-                                          limit(low.tc0[3], high.tc0[3]), limit(low.alpha1, high.alpha1),
-                                          limit(low.beta1, high.beta1));
+  const V tc0 = _mm256_shuffle_epi8(limit(low.tc0ByStrength, high.tc0ByStrength), strengths);
+  return deblock_simd::EdgeSetOf<EdgeSet>(strengths, tc0, limit(low.alpha1, high.alpha1), limit(low.beta1, high.beta1));
 }
 
-// The normal filter on lines l[0..7] (p3..q3) of edge Edge; false when none changes.
+// The setup of inner luma edge Edge of a set: each piece's byte spread over its 4 lines by one
+// byte shuffle.
+template <int Edge>
+inline Setup LumaInnerSetup(const EdgeSet& set) {
+  constexpr char a = 4 * Edge, b = a + 1, c = a + 2, d = a + 3;
+  const V pieces =
+      _mm256_setr_epi8(a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d, a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d);
+  Setup e;
+  e.alpha1 = set.alpha1;
+  e.beta1 = set.beta1;
+  e.tc0 = _mm256_shuffle_epi8(set.tc0, pieces);
+  e.normal = _mm256_cmpgt_epi8(_mm256_shuffle_epi8(set.strengths, pieces), Zero());
+  return e;
+}
+
+// The normal filter on lines l[0..7] (p3..q3) of inner luma edge Edge; false when none changes.
 inline void NoStrongFilter(Lines&, const Lines&, V, V, V) {}
-template <int Edge, bool Luma>
-inline bool FilterNormal(V* l, const EdgeSet& set) {
-  return FilterHeldLines<Luma, false, Lines>(l, SetupOfEdge<Edge, Luma, false>(set), Bytes(-1), NoStrongFilter);
+template <int Edge>
+inline bool FilterLumaInner(V* l, const EdgeSet& set) {
+  return FilterHeldLines<true, false, Lines>(l, LumaInnerSetup<Edge>(set), Bytes(-1), NoStrongFilter);
 }
 
 // The inner luma edges of the macroblock at luma and of the one right of it.
 void FilterLumaInnerPair(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
+  if (!vertical.AnyInnerFiltered() && !horizontal.AnyInnerFiltered()) return;
   V rows[16];
-  for (int i = 0; i < 16; ++i) rows[i] = _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride));
-  if (FilterLumaInnerRows(rows, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
-        return FilterNormal<decltype(edge)::value, true>(l, set);
+  const auto load = [&](int i) { return _mm256_loadu_si256(reinterpret_cast<const V*>(luma + i * stride)); };
+  if (FilterLumaInnerRows(rows, load, vertical, horizontal, [](V* l, auto edge, const EdgeSet& set) {
+        return FilterLumaInner<decltype(edge)::value>(l, set);
       }))
     for (int i = 0; i < 16; ++i) _mm256_storeu_si256(reinterpret_cast<V*>(luma + i * stride), rows[i]);
 }
 
 // The inner chroma edges (at 4 samples, strengths of luma edge 2) of the macroblock at u and v
-// and of the one right of it.
+// and of the one right of it. Each row of U (low halves) and of V (high halves) is one load of
+// both macroblocks' samples: lanes 0-7 are the first macroblock's, 8-15 the second's, across both
+// edges (rows for the vertical edge, columns for the horizontal one).
+inline Setup ChromaInnerSetup(const EdgeSet& set) {
+  constexpr int kFirstQuadwords = 0x88;  // quadwords 0 and 2 of the halves, in each half
+  const auto lanes = [](V bytes) {
+    bytes = _mm256_srli_si256(bytes, 8);
+    return _mm256_permute4x64_epi64(_mm256_unpacklo_epi8(bytes, bytes), kFirstQuadwords);
+  };
+  Setup e;
+  e.alpha1 = _mm256_permute4x64_epi64(set.alpha1, kFirstQuadwords);
+  e.beta1 = _mm256_permute4x64_epi64(set.beta1, kFirstQuadwords);
+  e.tc0 = lanes(set.tc0);
+  e.normal = _mm256_cmpgt_epi8(lanes(set.strengths), Zero());
+  return e;
+}
+
 void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical,
                            const EdgeSet& horizontal) {
-  const auto pairRow = [](const uint8_t* p) {
-    return Halves(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
-  };
-  V halves[16];
-  for (int i = 0; i < 8; ++i) {
-    halves[i] = pairRow(u + i * stride);
-    halves[8 + i] = pairRow(v + i * stride);
-  }
+  if (!vertical.EdgeFiltered(2) && !horizontal.EdgeFiltered(2)) return;
   V rows[8];
-  const bool changed = FilterChromaInnerRows<Lines>(
-      halves, rows, vertical, horizontal,
-      [&](Lines& columns) {
-        return FilterLines<false, false>(columns, SetupOfEdge<2, false, false>(vertical), Bytes(-1), NoStrongFilter);
-      },
-      [](V* l, auto edge, const EdgeSet& set) { return FilterNormal<decltype(edge)::value, false>(l, set); });
+  for (int i = 0; i < 8; ++i) rows[i] = Halves(Load16(u + i * stride), Load16(v + i * stride));
+  const auto filter = [](V* l, const EdgeSet& set) {
+    return FilterHeldLines<false, false, Lines>(l, ChromaInnerSetup(set), Bytes(-1), NoStrongFilter);
+  };
+  bool changed = false;
+  if (vertical.EdgeFiltered(2)) {
+    V columns[8];
+    TransposeBlocks8x8(rows, columns);
+    if (filter(columns, vertical)) {
+      TransposeBlocks8x8(columns, rows);
+      changed = true;
+    }
+  }
+  if (horizontal.EdgeFiltered(2)) changed |= filter(rows, horizontal);
   if (!changed) return;
   for (int i = 0; i < 8; ++i) {
-    const __m128i first = _mm256_castsi256_si128(rows[i]), second = _mm256_extracti128_si256(rows[i], 1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * stride), _mm_unpacklo_epi64(first, second));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * stride), _mm_unpackhi_epi64(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * stride), _mm256_castsi256_si128(rows[i]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * stride), _mm256_extracti128_si256(rows[i], 1));
   }
 }
 
@@ -107,11 +140,16 @@ void FilterChromaInnerPair(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeS
 // the filters are the same but for luma's p1/q1 step of the normal filter and p2/q2 of the strong
 // one, which the chroma half leaves out.
 
+// Which filters an edge's pieces take: most edges only the normal one, those of intra macroblocks
+// only the strong one.
+enum class Filters { kNormal, kBoth, kStrong };
+
 struct MacroblockEdgeSetup {
   V alpha1, beta1, tc0;
   V normal, strong;
   V luma;  // all ones in the low half
   bool anyStrong;
+  Filters filters;
 };
 
 inline V LumaLanes() { return Halves(_mm_set1_epi8(-1), _mm_setzero_si128()); }
@@ -121,15 +159,14 @@ __attribute__((noinline)) void ApplyStrong(Lines& out, const Lines& s, V strong,
   deblock_simd::ApplyStrong<true>(out, s, strong, ap, aq, LumaLanes());
 }
 
-// Lines l[0..7] (p3..q3); false when none changes. Most edges have no strength-4 piece and run
-// without the strong filter's tests.
-inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
-  return e.anyStrong ? FilterLines<true, true>(l, e, e.luma, ApplyStrong)
-                     : FilterLines<true, false>(l, e, e.luma, ApplyStrong);
-}
-inline bool FilterMacroblockEdgeLines(V* l, const MacroblockEdgeSetup& e) {
-  return e.anyStrong ? FilterHeldLines<true, true, Lines>(l, e, e.luma, ApplyStrong)
-                     : FilterHeldLines<true, false, Lines>(l, e, e.luma, ApplyStrong);
+// Lines l (p3..q3) with the filters F that the setup's pieces take; false when none changes.
+// Flattened: the lines stay in registers through the filters (but for ApplyStrong's call).
+template <Filters F>
+[[gnu::flatten]] inline bool FilterMacroblockEdgeLines(Lines& l, const MacroblockEdgeSetup& e) {
+  if constexpr (F == Filters::kStrong)
+    return FilterStrongLines<true>(l, e, e.luma);
+  else
+    return FilterLines<true, F == Filters::kBoth>(l, e, e.luma, ApplyStrong);
 }
 
 // The setup of edge 0 of a direction's strengths at the edge's luma QP; false when nothing is
@@ -141,27 +178,20 @@ inline bool MacroblockEdgeSetupOf(__m128i strengths, int edgeQp, MacroblockEdgeS
   const int chromaQp = ChromaQpTable[edgeQp];
   const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
   const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
-  const auto tc0Of = [&](const DeblockLimitBytes& l) {
-    return Tc0Of(bytes, LoadLimit(l.tc0[1]), LoadLimit(l.tc0[2]), LoadLimit(l.tc0[3]));
-  };
   // Luma pieces are 4 lines, chroma pieces 2 lines of U and the same 2 of V.
-  const auto lumaLanes = [](__m128i v) {
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_unpacklo_epi16(v, v);
-  };
-  const auto chromaLanes = [](__m128i v) {
-    v = _mm_unpacklo_epi8(v, v);
-    return _mm_unpacklo_epi64(v, v);
-  };
+  const V pieces =
+      _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 1, 1, 2, 2, 3, 3);
+  V lanes = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(bytes), pieces);
   const bool chromaFiltered = DeblockLimitsByQp.qp[chromaQp].alpha != 0;
-  const V lanes = Halves(lumaLanes(bytes), chromaFiltered ? chromaLanes(bytes) : _mm_setzero_si128());
+  if (!chromaFiltered) lanes = _mm256_and_si256(lanes, LumaLanes());
   e.alpha1 = Halves(LoadLimit(luma.alpha1), LoadLimit(chroma.alpha1));
   e.beta1 = Halves(LoadLimit(luma.beta1), LoadLimit(chroma.beta1));
-  e.tc0 = Halves(lumaLanes(tc0Of(luma)), chromaLanes(tc0Of(chroma)));
+  e.tc0 = _mm256_shuffle_epi8(Halves(LoadLimit(luma.tc0ByStrength), LoadLimit(chroma.tc0ByStrength)), lanes);
   e.strong = _mm256_cmpgt_epi8(lanes, Bytes(3));
   e.normal = _mm256_andnot_si256(e.strong, _mm256_cmpgt_epi8(lanes, Zero()));
   e.luma = LumaLanes();
   e.anyStrong = _mm256_movemask_epi8(e.strong) != 0;
+  e.filters = !e.anyStrong ? Filters::kNormal : _mm256_movemask_epi8(e.normal) == 0 ? Filters::kStrong : Filters::kBoth;
   return true;
 }
 
@@ -170,36 +200,45 @@ inline __m128i High(V v) { return _mm256_extracti128_si256(v, 1); }
 inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 inline void Store8High(uint8_t* p, __m128i v) { Store8(p, _mm_unpackhi_epi64(v, v)); }
 
-void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+// The edges take the site's pointers and strides as locals: the stores of samples could otherwise
+// change the site, as far as the compiler knows, and each would reload them.
+// One function for each choice of filters keeps each small enough to hold its lines in registers.
+template <Filters F>
+[[gnu::noinline]] void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  uint8_t* const luma = site.luma;
+  uint8_t* const u = site.u;
+  uint8_t* const v = site.v;
+  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
   const auto load = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p - 4)); };
   V rows[16];
   for (int i = 0; i < 16; ++i) {
-    const uint8_t* chroma = i < 8 ? site.u + i * site.chromaStride : site.v + (i - 8) * site.chromaStride;
-    rows[i] = Halves(load(site.luma + i * site.lumaStride), load(chroma));
+    const uint8_t* chroma = i < 8 ? u + i * cs : v + (i - 8) * cs;
+    rows[i] = Halves(load(luma + i * ls), load(chroma));
   }
   Lines columns = Transpose16x8<Lines>(rows);
-  if (!FilterMacroblockEdgeLines(columns, e)) return;
-  const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
-  if (!e.anyStrong) {
+  if (!FilterMacroblockEdgeLines<F>(columns, e)) return;
+  if constexpr (F == Filters::kNormal) {
     // Only p1..q1 change: 4 bytes of each row, rows 4k..4k+3 (U rows, then V rows, in the high
     // half) in quads[k].
-    const V p10Low = _mm256_unpacklo_epi8(columns.p1, columns.p0), p10High = _mm256_unpackhi_epi8(columns.p1, columns.p0);
-    const V q01Low = _mm256_unpacklo_epi8(columns.q0, columns.q1), q01High = _mm256_unpackhi_epi8(columns.q0, columns.q1);
+    const V p10Low = _mm256_unpacklo_epi8(columns.p1, columns.p0),
+            p10High = _mm256_unpackhi_epi8(columns.p1, columns.p0);
+    const V q01Low = _mm256_unpacklo_epi8(columns.q0, columns.q1),
+            q01High = _mm256_unpackhi_epi8(columns.q0, columns.q1);
     const V quads[4] = {_mm256_unpacklo_epi16(p10Low, q01Low), _mm256_unpackhi_epi16(p10Low, q01Low),
                         _mm256_unpacklo_epi16(p10High, q01High), _mm256_unpackhi_epi16(p10High, q01High)};
-    const auto store4 = [](uint8_t* p, int v) { std::memcpy(p, &v, sizeof v); };
+    const auto store4 = [](uint8_t* p, int bytes) { std::memcpy(p, &bytes, sizeof bytes); };
     for (int k = 0; k < 4; ++k) {
-      const __m128i luma = Low(quads[k]), chroma = High(quads[k]);
-      uint8_t* l = site.luma + 4 * k * ls - 2;
-      uint8_t* c = (k < 2 ? site.u : site.v) + (k % 2) * 4 * cs - 2;
-      store4(l, _mm_cvtsi128_si32(luma));
-      store4(l + ls, _mm_extract_epi32(luma, 1));
-      store4(l + 2 * ls, _mm_extract_epi32(luma, 2));
-      store4(l + 3 * ls, _mm_extract_epi32(luma, 3));
-      store4(c, _mm_cvtsi128_si32(chroma));
-      store4(c + cs, _mm_extract_epi32(chroma, 1));
-      store4(c + 2 * cs, _mm_extract_epi32(chroma, 2));
-      store4(c + 3 * cs, _mm_extract_epi32(chroma, 3));
+      const __m128i lumaQuad = Low(quads[k]), chromaQuad = High(quads[k]);
+      uint8_t* l = luma + 4 * k * ls - 2;
+      uint8_t* c = (k < 2 ? u : v) + (k % 2) * 4 * cs - 2;
+      store4(l, _mm_cvtsi128_si32(lumaQuad));
+      store4(l + ls, _mm_extract_epi32(lumaQuad, 1));
+      store4(l + 2 * ls, _mm_extract_epi32(lumaQuad, 2));
+      store4(l + 3 * ls, _mm_extract_epi32(lumaQuad, 3));
+      store4(c, _mm_cvtsi128_si32(chromaQuad));
+      store4(c + cs, _mm_extract_epi32(chromaQuad, 1));
+      store4(c + 2 * cs, _mm_extract_epi32(chromaQuad, 2));
+      store4(c + 3 * cs, _mm_extract_epi32(chromaQuad, 3));
     }
     return;
   }
@@ -209,29 +248,55 @@ void FilterLeftEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
   for (int h = 0; h < 2; ++h)
     for (int i = 0; i < 4; ++i) {
       const V rowPair = pairs[4 * h + i];
-      uint8_t* l = site.luma + (8 * h + 2 * i) * ls - 4;
+      uint8_t* l = luma + (8 * h + 2 * i) * ls - 4;
       Store8(l, Low(rowPair));
       Store8High(l + ls, Low(rowPair));
-      uint8_t* c = (h == 0 ? site.u : site.v) + 2 * i * cs - 4;
+      uint8_t* c = (h == 0 ? u : v) + 2 * i * cs - 4;
       Store8(c, High(rowPair));
       Store8High(c + cs, High(rowPair));
     }
 }
 
-void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+template <Filters F>
+[[gnu::noinline]] void FilterTopEdge(const MacroblockSite& site, const MacroblockEdgeSetup& e) {
+  uint8_t* const luma = site.luma;
+  uint8_t* const u = site.u;
+  uint8_t* const v = site.v;
   const ptrdiff_t ls = site.lumaStride, cs = site.chromaStride;
-  V rows[8];
-  for (int r = -4; r < 4; ++r) {
-    const __m128i chroma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(site.u + r * cs)),
-                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(site.v + r * cs)));
-    rows[r + 4] = Halves(Load16(site.luma + r * ls), chroma);
+  const auto row = [&](int r) {
+    const __m128i chroma = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + r * cs)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + r * cs)));
+    return Halves(Load16(luma + r * ls), chroma);
+  };
+  Lines s{row(-4), row(-3), row(-2), row(-1), row(0), row(1), row(2), row(3)};
+  if (!FilterMacroblockEdgeLines<F>(s, e)) return;
+  const auto store = [&](int r, V lines) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(luma + r * ls), Low(lines));
+    if (r >= -2 && r < 2) {
+      Store8(u + r * cs, High(lines));
+      Store8High(v + r * cs, High(lines));
+    }
+  };
+  if constexpr (F != Filters::kNormal) {
+    store(-3, s.p2);
+    store(2, s.q2);
   }
-  if (!FilterMacroblockEdgeLines(rows, e)) return;
-  for (int r = e.anyStrong ? -3 : -2; r < (e.anyStrong ? 3 : 2); ++r)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(site.luma + r * ls), Low(rows[r + 4]));
-  for (int r = -2; r < 2; ++r) {
-    Store8(site.u + r * cs, High(rows[r + 4]));
-    Store8High(site.v + r * cs, High(rows[r + 4]));
+  store(-2, s.p1);
+  store(-1, s.p0);
+  store(0, s.q0);
+  store(1, s.q1);
+}
+
+// edge(filters) with the setup's filters as a std::integral_constant.
+template <class Edge>
+inline void WithFilters(const MacroblockEdgeSetup& e, Edge edge) {
+  switch (e.filters) {
+    case Filters::kNormal:
+      return edge(std::integral_constant<Filters, Filters::kNormal>{});
+    case Filters::kBoth:
+      return edge(std::integral_constant<Filters, Filters::kBoth>{});
+    case Filters::kStrong:
+      return edge(std::integral_constant<Filters, Filters::kStrong>{});
   }
 }
 
@@ -241,9 +306,9 @@ void FilterMacroblockEdges(const MacroblockSite& site, const uint8_t horizontal[
   qp = deblock_rows::ClampedQp(qp);
   MacroblockEdgeSetup e;
   if (site.hasLeft && MacroblockEdgeSetupOf(Load16(vertical), (qp + deblock_rows::ClampedQp(qpLeft)) >> 1, e))
-    FilterLeftEdge(site, e);
+    WithFilters(e, [&](auto filters) { FilterLeftEdge<decltype(filters)::value>(site, e); });
   if (site.hasAbove && MacroblockEdgeSetupOf(Load16(horizontal), (qp + deblock_rows::ClampedQp(qpAbove)) >> 1, e))
-    FilterTopEdge(site, e);
+    WithFilters(e, [&](auto filters) { FilterTopEdge<decltype(filters)::value>(site, e); });
 }
 
 // ---- boundary strengths of two macroblocks -----------------------------------------------------
@@ -454,7 +519,73 @@ void Row(const DeblockInputs& in, int mbY) {
   }
 }
 
-void IntraRow(const DeblockInputs& in, int mbY) { Row<false>(in, mbY); }
+// ---- I pictures ---------------------------------------------------------------------------------
+// Every macroblock is intra: inner edges of strength 3 and macroblock edges of strength 4, known
+// without strengths. The inner edges of a pair take one set per plane for both directions; the
+// macroblock edges only the strong filter's thresholds.
+
+// The inner strengths of an intra macroblock where its QP filters anything, else 0.
+inline __m128i IntraInnerStrengths(int qp) {
+  return DeblockLimitsByQp.qp[qp].alpha != 0 ? _mm_setr_epi32(0, 0x03030303, 0x03030303, 0x03030303)
+                                             : _mm_setzero_si128();
+}
+
+void FilterIntraInnerPair(const MacroblockSite& site, int firstQp, int secondQp) {
+  const int firstChromaQp = ChromaQpTable[firstQp], secondChromaQp = ChromaQpTable[secondQp];
+  const EdgeSet luma = EdgeSetOf(Halves(IntraInnerStrengths(firstQp), IntraInnerStrengths(secondQp)),
+                                 DeblockLimitBytesByQp.qp[firstQp], DeblockLimitBytesByQp.qp[secondQp]);
+  FilterLumaInnerPair(site.luma, site.lumaStride, luma, luma);
+  const EdgeSet chroma = EdgeSetOf(Halves(IntraInnerStrengths(firstChromaQp), IntraInnerStrengths(secondChromaQp)),
+                                   DeblockLimitBytesByQp.qp[firstChromaQp], DeblockLimitBytesByQp.qp[secondChromaQp]);
+  FilterChromaInnerPair(site.u, site.v, site.chromaStride, chroma, chroma);
+}
+
+// The setup of an intra macroblock edge at the edge's luma QP, as MacroblockEdgeSetupOf gives it
+// for strengths 4; false when nothing is filtered.
+inline bool IntraEdgeSetupOf(int edgeQp, MacroblockEdgeSetup& e) {
+  if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return false;
+  const int chromaQp = ChromaQpTable[edgeQp];
+  const DeblockLimitBytes& luma = DeblockLimitBytesByQp.qp[edgeQp];
+  const DeblockLimitBytes& chroma = DeblockLimitBytesByQp.qp[chromaQp];
+  e.alpha1 = Halves(LoadLimit(luma.alpha1), LoadLimit(chroma.alpha1));
+  e.beta1 = Halves(LoadLimit(luma.beta1), LoadLimit(chroma.beta1));
+  e.tc0 = Zero();
+  e.luma = LumaLanes();
+  e.strong = DeblockLimitsByQp.qp[chromaQp].alpha != 0 ? Bytes(-1) : e.luma;
+  e.normal = Zero();
+  e.anyStrong = true;
+  e.filters = Filters::kStrong;
+  return true;
+}
+
+// qp: clamped.
+void FilterIntraMacroblockEdges(const MacroblockSite& site, int qp, int qpAbove, int qpLeft) {
+  MacroblockEdgeSetup e;
+  if (site.hasLeft && IntraEdgeSetupOf((qp + deblock_rows::ClampedQp(qpLeft)) >> 1, e))
+    FilterLeftEdge<Filters::kStrong>(site, e);
+  if (site.hasAbove && IntraEdgeSetupOf((qp + deblock_rows::ClampedQp(qpAbove)) >> 1, e))
+    FilterTopEdge<Filters::kStrong>(site, e);
+}
+
+void IntraRow(const DeblockInputs& in, int mbY) {
+  const uint8_t* qpRow = in.qpMap + mbY * in.qpRowStride;
+  const auto qpAbove = [&](int mbX) { return mbY > 0 ? qpRow[mbX - in.qpRowStride] : 0; };
+  const auto qpLeft = [&](int mbX) { return mbX > 0 ? qpRow[mbX - 1] : 0; };
+  for (int mbX = 0; mbX < in.mbColumns; mbX += 2) {
+    if (mbX + 1 == in.mbColumns) {
+      const MacroblockSite site = deblock_rows::SiteAt(in, mbX, mbY);
+      deblock_sse2::FilterMacroblock(site, deblock_rows::kIntraStrengths.horizontal,
+                                     deblock_rows::kIntraStrengths.vertical, qpRow[mbX], qpAbove(mbX), qpLeft(mbX));
+      continue;
+    }
+    // Built in place: copying a returned site would read what was just written in other pieces.
+    const MacroblockSite sites[2] = {deblock_rows::SiteAt(in, mbX, mbY), deblock_rows::SiteAt(in, mbX + 1, mbY)};
+    const int qps[2] = {deblock_rows::ClampedQp(qpRow[mbX]), deblock_rows::ClampedQp(qpRow[mbX + 1])};
+    FilterIntraInnerPair(sites[0], qps[0], qps[1]);
+    for (int k = 0; k < 2; ++k) FilterIntraMacroblockEdges(sites[k], qps[k], qpAbove(mbX + k), qpLeft(mbX + k));
+  }
+}
+
 void InterRow(const DeblockInputs& in, int mbY) { Row<true>(in, mbY); }
 
 }  // namespace

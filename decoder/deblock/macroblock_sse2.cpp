@@ -12,19 +12,23 @@ namespace {
 // ---- inner edges --------------------------------------------------------------------------------
 
 // MayBeStrong false: no inner strength is 4 (only unusual block codes give one), and the edges
-// leave out the strong filter's tests.
+// leave out the strong filter's tests. Inlined into both macroblock filters (as calls, their sets
+// would go through memory).
 template <bool MayBeStrong>
-void FilterLumaInner(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
+[[gnu::always_inline]] inline void FilterLumaInner(uint8_t* luma, ptrdiff_t stride, const EdgeSet& vertical,
+                                                   const EdgeSet& horizontal) {
   __m128i rows[16];
-  for (int i = 0; i < 16; ++i) rows[i] = Load16(luma + i * stride);
-  if (deblock_simd::FilterLumaInnerRows(rows, vertical, horizontal, [](__m128i* l, auto edge, const EdgeSet& set) {
-        return FilterHeldLines<true, MayBeStrong>(l, SetupOfEdge<decltype(edge)::value, true, MayBeStrong>(set));
-      }))
+  const auto load = [&](int i) { return Load16(luma + i * stride); };
+  if (deblock_simd::FilterLumaInnerRows(
+          rows, load, vertical, horizontal, [](__m128i* l, auto edge, const EdgeSet& set) {
+            return FilterHeldLines<true, MayBeStrong>(l, SetupOfEdge<decltype(edge)::value, true, MayBeStrong>(set));
+          }))
     for (int i = 0; i < 16; ++i) Store16(luma + i * stride, rows[i]);
 }
 
 template <bool MayBeStrong>
-void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical, const EdgeSet& horizontal) {
+[[gnu::always_inline]] inline void FilterChromaInner(uint8_t* u, uint8_t* v, ptrdiff_t stride, const EdgeSet& vertical,
+                                                     const EdgeSet& horizontal) {
   __m128i halves[16];
   for (int i = 0; i < 8; ++i) {
     halves[i] = Load8(u + i * stride);
@@ -96,6 +100,63 @@ inline void FilterMacroblockParts(const MacroblockSite& site, const uint8_t hori
   if (site.hasAbove) FilterMacroblockEdge<false>(site, h, (qp + ClampQp(qpAbove)) >> 1);
 }
 
+// ---- intra macroblocks --------------------------------------------------------------------------
+// Inner edges of strength 3 and macroblock edges of strength 4, known without strengths: the inner
+// edges of each plane take one set for both directions, the macroblock edges only the strong
+// filter's thresholds.
+
+// The inner edges' set at a QP whose alpha is not 0.
+inline EdgeSet IntraInnerSet(const DeblockLimitBytes& limits) {
+  const __m128i inner = _mm_setr_epi32(0, -1, -1, -1);
+  return deblock_simd::EdgeSetOf<EdgeSet>(_mm_and_si128(inner, Bytes(3)),
+                                          _mm_and_si128(inner, LoadLimit(limits.tc0[3])), LoadLimit(limits.alpha1),
+                                          LoadLimit(limits.beta1));
+}
+
+// The setup of a macroblock edge of strength 4 at a QP whose alpha is not 0, as SetupOfEdge gives it.
+inline EdgeSetup IntraEdgeSetup(const DeblockLimitBytes& limits) {
+  EdgeSetup e;
+  e.alpha1 = LoadLimit(limits.alpha1);
+  e.beta1 = LoadLimit(limits.beta1);
+  e.tc0 = _mm_setzero_si128();
+  e.normal = _mm_setzero_si128();
+  e.strong = Bytes(-1);
+  e.anyStrong = e.onlyStrong = true;
+  return e;
+}
+
+template <bool Vertical>
+void FilterIntraMacroblockEdge(const MacroblockSite& site, int edgeQp) {
+  if (DeblockLimitsByQp.qp[edgeQp].alpha == 0) return;
+  const EdgeSetup luma = IntraEdgeSetup(DeblockLimitBytesByQp.qp[edgeQp]);
+  if (Vertical)
+    LumaVerticalEdge(site.luma, site.lumaStride, luma);
+  else
+    LumaHorizontalEdge(site.luma, site.lumaStride, luma);
+  const int chromaQp = ChromaQpTable[edgeQp];
+  if (DeblockLimitsByQp.qp[chromaQp].alpha == 0) return;
+  const EdgeSetup chroma = IntraEdgeSetup(DeblockLimitBytesByQp.qp[chromaQp]);
+  if (Vertical)
+    ChromaVerticalEdge(site.u, site.v, site.chromaStride, chroma);
+  else
+    ChromaHorizontalEdge(site.u, site.v, site.chromaStride, chroma);
+}
+
+inline void FilterIntraMacroblock(const MacroblockSite& site, int qp, int qpAbove, int qpLeft) {
+  qp = ClampQp(qp);
+  if (DeblockLimitsByQp.qp[qp].alpha != 0) {
+    const EdgeSet luma = IntraInnerSet(DeblockLimitBytesByQp.qp[qp]);
+    FilterLumaInner<false>(site.luma, site.lumaStride, luma, luma);
+    const int chromaQp = ChromaQpTable[qp];
+    if (DeblockLimitsByQp.qp[chromaQp].alpha != 0) {
+      const EdgeSet chroma = IntraInnerSet(DeblockLimitBytesByQp.qp[chromaQp]);
+      FilterChromaInner<false>(site.u, site.v, site.chromaStride, chroma, chroma);
+    }
+  }
+  if (site.hasLeft) FilterIntraMacroblockEdge<true>(site, (qp + ClampQp(qpLeft)) >> 1);
+  if (site.hasAbove) FilterIntraMacroblockEdge<false>(site, (qp + ClampQp(qpAbove)) >> 1);
+}
+
 struct Rows {
   static void BoundaryStrengths(const DeblockInputs& in, int mbX, int mbY, zbq1::BoundaryStrengths& out) {
     deblock_sse2::BoundaryStrengths(in, mbX, mbY, out);
@@ -103,6 +164,9 @@ struct Rows {
   static void Macroblock(const MacroblockSite& site, const uint8_t horizontal[16], const uint8_t vertical[16], int qp,
                          int qpAbove, int qpLeft) {
     FilterMacroblockParts(site, horizontal, vertical, qp, qpAbove, qpLeft);
+  }
+  static void IntraMacroblock(const MacroblockSite& site, int qp, int qpAbove, int qpLeft) {
+    FilterIntraMacroblock(site, qp, qpAbove, qpLeft);
   }
 };
 

@@ -32,6 +32,21 @@ TEST(DeblockTables, Tc0ByStrength) {
                                 4, 4, 5, 6, 6, 7, 8, 9, 10, 11, 13, 14, 16, 18, 20, 23, 25});
 }
 
+// The byte tables of the SIMD kernels hold the same limits: repeated, and tc0 by strength for
+// shuffles, with 0 for strength 4 and above (the strong filter's).
+TEST(DeblockTables, LimitBytesHoldTheLimits) {
+  for (int qp = 0; qp < kDeblockQpCount; ++qp) {
+    const DeblockLimitBytes& bytes = DeblockLimitBytesByQp.qp[qp];
+    const bool filtered = AlphaTable[qp] != 0;
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(bytes.alpha1[i], filtered ? AlphaTable[qp] - 1 : 0) << "QP " << qp;
+      EXPECT_EQ(bytes.beta1[i], filtered ? BetaTable[qp] - 1 : 0) << "QP " << qp;
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(bytes.tc0[s][i], Tc0Table[s][qp]) << "QP " << qp << " strength " << s;
+      EXPECT_EQ(bytes.tc0ByStrength[i], i < 4 ? Tc0Table[i][qp] : 0) << "QP " << qp << " strength " << i;
+    }
+  }
+}
+
 TEST(DeblockTables, ChromaQpFollowsLumaUpTo29ThenSlower) {
   for (int qp = 0; qp < 30; ++qp) EXPECT_EQ(ChromaQpTable[qp], qp);
   const int high[] = {29, 30, 31, 32, 32, 33, 34, 34, 35, 35, 36, 36, 37, 37, 38, 38, 38, 39, 39, 39, 40, 40};
