@@ -1,5 +1,6 @@
 #include "core/Zbq1PictureLoops.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -30,10 +31,38 @@ bool FinishMacroblock(Zbq1DecoderContext& context) {
   return true;
 }
 
+// Row mbY's skips keep kSameAsReferenceMark where their four neighbours were skipped too: every
+// edge of and around them then has strength 0, and the filter leaves them as copied. Needs the row
+// below decoded.
+void KeepUnfilteredSkips(Zbq1DecoderContext& context, int mbY) {
+  std::uint8_t* marks = context.mbSkipMarks[mbY];
+  // Outside the picture counts as skipped: there is no edge there.
+  static constexpr auto kOutside = [] {
+    std::array<std::uint8_t, kZbq1MaxMbColumns> row{};
+    row.fill(kSkipMark);
+    return row;
+  }();
+  const std::uint8_t* above = mbY > 0 ? context.mbSkipMarks[mbY - 1] : kOutside.data();
+  const std::uint8_t* below = mbY + 1 < context.mbRows ? context.mbSkipMarks[mbY + 1] : kOutside.data();
+  const int last = context.mbColumns - 1;
+  std::uint8_t left = kSkipMark;
+  for (int mbX = 0; mbX <= last; ++mbX) {
+    const std::uint8_t right = mbX < last ? marks[mbX + 1] : kSkipMark;
+    const std::uint8_t unfiltered = left & right & above[mbX] & below[mbX] & kSkipMark;
+    left = marks[mbX];
+    marks[mbX] &= static_cast<std::uint8_t>(kSkipMark | unfiltered << 1);
+  }
+}
+
 }  // namespace
+
+void ForgetSameAsReference(Zbq1DecoderContext& context) {
+  std::memset(context.mbSkipMarks, 0, sizeof context.mbSkipMarks);
+}
 
 bool DecodeIntraPicture(Zbq1DecoderContext& context) {
   const bool deblock = context.pictureQp >= kDeblockingMinQp;
+  ForgetSameAsReference(context);
   for (int mbY = 0; mbY < context.mbRows; ++mbY) {
     for (int mbX = 0; mbX < context.mbColumns; ++mbX) {
       SetMacroblockPosition(context, mbX, mbY);
@@ -65,11 +94,19 @@ bool DecodePredictedPicture(Zbq1DecoderContext& context) {
         return false;
       }
       context.mbUniform[mbY][mbX] = result == kMbSkipped || (context.mbType == kMbType16x16 && (cbp & 15) == 0) ? 1 : 0;
+      // Once the skip has read the last picture's mark; the filter may take kSameAsReferenceMark back.
+      context.mbSkipMarks[mbY][mbX] = result == kMbSkipped ? kSkipMark | kSameAsReferenceMark : 0;
       if (!FinishMacroblock(context)) return false;
     }
-    if (deblock && mbY > 0) context.stages->deblockInterRow(context, mbY - 1);
+    if (deblock && mbY > 0) {
+      context.stages->deblockInterRow(context, mbY - 1);
+      KeepUnfilteredSkips(context, mbY - 1);
+    }
   }
-  if (deblock && context.mbRows > 0) context.stages->deblockInterRow(context, context.mbRows - 1);
+  if (deblock && context.mbRows > 0) {
+    context.stages->deblockInterRow(context, context.mbRows - 1);
+    KeepUnfilteredSkips(context, context.mbRows - 1);
+  }
   PadReferenceBorder(context);
   return true;
 }
@@ -95,9 +132,8 @@ template <int Width, int Rows, Prefetch Ahead>
   }
 }
 
-}  // namespace
-
-void SkipMacroblock(Zbq1DecoderContext& context) {
+// The co-located samples of the reference.
+void CopyReferenceMacroblock(Zbq1DecoderContext& context) {
   const std::ptrdiff_t stride = context.lumaStride;
   const std::ptrdiff_t lumaOffset = (context.pictureOrigin - context.curLuma) +
                                     static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
@@ -122,6 +158,12 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
     CopyRows<8, 8, Prefetch::kNone>(toU, fromU, chromaStride);
     CopyRows<8, 8, Prefetch::kNone>(toV, fromV, chromaStride);
   }
+}
+
+}  // namespace
+
+void SkipMacroblock(Zbq1DecoderContext& context) {
+  if (!(context.mbSkipMarks[context.mbY][context.mbX] & kSameAsReferenceMark)) CopyReferenceMacroblock(context);
   // Positions read once: the int32 stores below could otherwise alias them and reload them each time.
   const int blockX = context.blockX, blockY = context.blockY;
   std::int32_t* mvX = &context.mvX[blockX + 4][blockY];
