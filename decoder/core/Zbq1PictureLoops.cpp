@@ -160,10 +160,8 @@ void CopyReferenceMacroblock(Zbq1DecoderContext& context) {
   }
 }
 
-}  // namespace
-
-void SkipMacroblock(Zbq1DecoderContext& context) {
-  if (!(context.mbSkipMarks[context.mbY][context.mbX] & kSameAsReferenceMark)) CopyReferenceMacroblock(context);
+// Vectors 0, and intra modes 0 on the edge blocks.
+void ClearSkipRecords(Zbq1DecoderContext& context) {
   // Positions read once: the int32 stores below could otherwise alias them and reload them each time.
   const int blockX = context.blockX, blockY = context.blockY;
   std::int32_t* mvX = &context.mvX[blockX + 4][blockY];
@@ -183,6 +181,16 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
   std::memset(modes, 0, 4 * sizeof(std::int32_t));
   std::memset(modes + 3 * kModesColumn, 0, 4 * sizeof(std::int32_t));
   modes[kModesColumn] = modes[kModesColumn + 3] = modes[2 * kModesColumn] = modes[2 * kModesColumn + 3] = 0;
+}
+
+}  // namespace
+
+void SkipMacroblock(Zbq1DecoderContext& context) {
+  const std::uint8_t lastMarks = context.mbSkipMarks[context.mbY][context.mbX];
+  if (!(lastMarks & kSameAsReferenceMark)) CopyReferenceMacroblock(context);
+  // A skip here in the last picture left these records, and only this macroblock writes them.
+  if (!(lastMarks & kSkipMark)) ClearSkipRecords(context);
+  const int blockX = context.blockX;
   BlockKindRow& kinds = *context.blockKindCurrent;
   for (int column = 0; column < 4; ++column) kinds[0][blockX + column] = kinds[3][blockX + column] = 1;
   kinds[1][blockX] = kinds[2][blockX] = kinds[1][blockX + 3] = kinds[2][blockX + 3] = 1;
