@@ -96,12 +96,6 @@ struct Zbq1DecoderState {
   // P pictures, [mbY][mbX]: 1 for a macroblock without block codes and with one vector (skipped,
   // or 16x16 without luma coefficients), for the deblocking filter.
   std::uint8_t mbUniform[kZbq1MaxMbRows][kZbq1MaxMbColumns];
-  // [mbY][mbX], of the last P picture: kSkipMark where its macroblock was skipped (its vector and
-  // intra mode records are still a skip's), and kSameAsReferenceMark where it is also its
-  // reference's, sample for sample (no filtered edge reaches it). The buffer a skip decodes into
-  // holds the picture before that reference: there the skip finds its samples in place. All 0
-  // after an I picture or a failed one.
-  std::uint8_t mbSkipMarks[kZbq1MaxMbRows][kZbq1MaxMbColumns];
   std::uint8_t edgeStrength[kMaxBlockColumns][kMaxBlockRows];  // deblocking code per 4x4 block
   BlockKindRow blockKindRowStore[2];
   BlockKindRow* blockKindCurrent;   // the current macroblock row
@@ -117,6 +111,13 @@ struct Zbq1DecoderState {
   // Kernel tables, chosen at open.
   const KernelTable* kernels;
   const DeblockEdgeKernels* deblockKernels;
+
+  // [mbY][mbX], of the last P picture: kSkipMark where its macroblock was skipped (its vector and
+  // intra mode records are still a skip's), and kSameAsReferenceMark where it is also its
+  // reference's, sample for sample (no filtered edge reaches it). The buffer a skip decodes into
+  // holds the picture before that reference: there the skip finds its samples in place. All 0
+  // after an I picture or a failed one.
+  std::uint8_t mbSkipMarks[kZbq1MaxMbRows][kZbq1MaxMbColumns];
 };
 
 struct Zbq1DecoderContext : Zbq1DecoderState {
