@@ -169,6 +169,7 @@ int Zbq1DecodeFrame(Zbq1Decoder& decoder, const std::uint8_t* picture, std::size
   const bool decoded = context->pictureType == 0 ? DecodeIntraPicture(*context) : DecodePredictedPicture(*context);
   if (!decoded || PictureDamaged(*context)) {
     decoder.lastFailure_ = {context->mbX, context->mbY, context->element};
+    ForgetSameAsReference(*context);  // the buffer decoded into holds parts of this picture now
     WriteError(errorText, errorTextSize, kCorrupt);
     return 0;
   }

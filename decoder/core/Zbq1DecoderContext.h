@@ -31,6 +31,9 @@ inline constexpr int kMaxBlockRows = kZbq1MaxMbRows * 4;        // 148
 
 using BlockKindRow = std::int32_t[4][kMaxBlockColumns];
 
+inline constexpr std::uint8_t kSkipMark = 1;
+inline constexpr std::uint8_t kSameAsReferenceMark = 2;
+
 // Everything but the frame buffers: plain data, so that a re-opened decoder clears it in place.
 struct Zbq1DecoderState {
   // Header of the current picture.
@@ -108,6 +111,13 @@ struct Zbq1DecoderState {
   // Kernel tables, chosen at open.
   const KernelTable* kernels;
   const DeblockEdgeKernels* deblockKernels;
+
+  // [mbY][mbX], of the last P picture: kSkipMark where its macroblock was skipped (its vector and
+  // intra mode records are still a skip's), and kSameAsReferenceMark where it is also its
+  // reference's, sample for sample (no filtered edge reaches it). The buffer a skip decodes into
+  // holds the picture before that reference: there the skip finds its samples in place. All 0
+  // after an I picture or a failed one.
+  std::uint8_t mbSkipMarks[kZbq1MaxMbRows][kZbq1MaxMbColumns];
 };
 
 struct Zbq1DecoderContext : Zbq1DecoderState {

@@ -1,5 +1,6 @@
 #include "core/Zbq1PictureLoops.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -30,10 +31,38 @@ bool FinishMacroblock(Zbq1DecoderContext& context) {
   return true;
 }
 
+// Row mbY's skips keep kSameAsReferenceMark where their four neighbours were skipped too: every
+// edge of and around them then has strength 0, and the filter leaves them as copied. Needs the row
+// below decoded.
+void KeepUnfilteredSkips(Zbq1DecoderContext& context, int mbY) {
+  std::uint8_t* marks = context.mbSkipMarks[mbY];
+  // Outside the picture counts as skipped: there is no edge there.
+  static constexpr auto kOutside = [] {
+    std::array<std::uint8_t, kZbq1MaxMbColumns> row{};
+    row.fill(kSkipMark);
+    return row;
+  }();
+  const std::uint8_t* above = mbY > 0 ? context.mbSkipMarks[mbY - 1] : kOutside.data();
+  const std::uint8_t* below = mbY + 1 < context.mbRows ? context.mbSkipMarks[mbY + 1] : kOutside.data();
+  const int last = context.mbColumns - 1;
+  std::uint8_t left = kSkipMark;
+  for (int mbX = 0; mbX <= last; ++mbX) {
+    const std::uint8_t right = mbX < last ? marks[mbX + 1] : kSkipMark;
+    const std::uint8_t unfiltered = left & right & above[mbX] & below[mbX] & kSkipMark;
+    left = marks[mbX];
+    marks[mbX] &= static_cast<std::uint8_t>(kSkipMark | unfiltered << 1);
+  }
+}
+
 }  // namespace
+
+void ForgetSameAsReference(Zbq1DecoderContext& context) {
+  std::memset(context.mbSkipMarks, 0, sizeof context.mbSkipMarks);
+}
 
 bool DecodeIntraPicture(Zbq1DecoderContext& context) {
   const bool deblock = context.pictureQp >= kDeblockingMinQp;
+  ForgetSameAsReference(context);
   for (int mbY = 0; mbY < context.mbRows; ++mbY) {
     for (int mbX = 0; mbX < context.mbColumns; ++mbX) {
       SetMacroblockPosition(context, mbX, mbY);
@@ -65,16 +94,46 @@ bool DecodePredictedPicture(Zbq1DecoderContext& context) {
         return false;
       }
       context.mbUniform[mbY][mbX] = result == kMbSkipped || (context.mbType == kMbType16x16 && (cbp & 15) == 0) ? 1 : 0;
+      // Once the skip has read the last picture's mark; the filter may take kSameAsReferenceMark back.
+      context.mbSkipMarks[mbY][mbX] = result == kMbSkipped ? kSkipMark | kSameAsReferenceMark : 0;
       if (!FinishMacroblock(context)) return false;
     }
-    if (deblock && mbY > 0) context.stages->deblockInterRow(context, mbY - 1);
+    if (deblock && mbY > 0) {
+      context.stages->deblockInterRow(context, mbY - 1);
+      KeepUnfilteredSkips(context, mbY - 1);
+    }
   }
-  if (deblock && context.mbRows > 0) context.stages->deblockInterRow(context, context.mbRows - 1);
+  if (deblock && context.mbRows > 0) {
+    context.stages->deblockInterRow(context, context.mbRows - 1);
+    KeepUnfilteredSkips(context, context.mbRows - 1);
+  }
   PadReferenceBorder(context);
   return true;
 }
 
-void SkipMacroblock(Zbq1DecoderContext& context) {
+namespace {
+
+// Which lines 64 bytes on of each row a copy asks for: none, the source's, or both pictures'.
+enum class Prefetch { kNone, kSource, kBoth };
+
+// Rows of Width bytes, four at a time at p, p + stride, p + 2 stride and p + 3 stride: fewer
+// address steps than row by row.
+template <int Width, int Rows, Prefetch Ahead>
+[[gnu::always_inline]] inline void CopyRows(std::uint8_t* to, const std::uint8_t* from, std::ptrdiff_t stride) {
+  const std::ptrdiff_t stride3 = 3 * stride;
+  for (int row = 0; row < Rows; row += 4) {
+    for (const std::ptrdiff_t offset : {std::ptrdiff_t{0}, stride, 2 * stride, stride3}) {
+      if (Ahead != Prefetch::kNone) __builtin_prefetch(from + offset + 64);
+      if (Ahead == Prefetch::kBoth) __builtin_prefetch(to + offset + 64, 1);
+      std::memcpy(to + offset, from + offset, Width);
+    }
+    to += 4 * stride;
+    from += 4 * stride;
+  }
+}
+
+// The co-located samples of the reference.
+void CopyReferenceMacroblock(Zbq1DecoderContext& context) {
   const std::ptrdiff_t stride = context.lumaStride;
   const std::ptrdiff_t lumaOffset = (context.pictureOrigin - context.curLuma) +
                                     static_cast<std::ptrdiff_t>(context.mbY) * 16 * stride + context.mbX * 16;
@@ -84,38 +143,54 @@ void SkipMacroblock(Zbq1DecoderContext& context) {
   // them streams through 64 rows at once, more than the hardware follows on its own. Asked for by
   // every second macroblock of luma and every fourth of chroma: 32 bytes apart, each line is still
   // asked for once, and a run spends half the requests.
-  const bool prefetchLuma = (context.mbX & 1) == 0, prefetchChroma = (context.mbX & 3) == 0;
-  for (int row = 0; row < 16; ++row) {
-    if (prefetchLuma) {
-      __builtin_prefetch(from + row * stride + 64);
-      __builtin_prefetch(to + row * stride + 64, 1);
-    }
-    std::memcpy(to + row * stride, from + row * stride, 16);
-  }
+  if ((context.mbX & 1) == 0)
+    CopyRows<16, 16, Prefetch::kBoth>(to, from, stride);
+  else
+    CopyRows<16, 16, Prefetch::kNone>(to, from, stride);
   const std::ptrdiff_t chromaStride = context.chromaWidth;
   const std::ptrdiff_t chromaOffset = static_cast<std::ptrdiff_t>(context.chromaY) * chromaStride + context.chromaX;
-  const std::uint8_t *fromU = context.refU + chromaOffset, *fromV = context.refV + chromaOffset;
   std::uint8_t *toU = context.curU + chromaOffset, *toV = context.curV + chromaOffset;
-  for (int row = 0; row < 8; ++row) {
-    if (prefetchChroma) {
-      __builtin_prefetch(fromU + row * chromaStride + 64);
-      __builtin_prefetch(fromV + row * chromaStride + 64);
-    }
-    std::memcpy(toU + row * chromaStride, fromU + row * chromaStride, 8);
-    std::memcpy(toV + row * chromaStride, fromV + row * chromaStride, 8);
+  const std::uint8_t *fromU = context.refU + chromaOffset, *fromV = context.refV + chromaOffset;
+  if ((context.mbX & 3) == 0) {
+    CopyRows<8, 8, Prefetch::kSource>(toU, fromU, chromaStride);
+    CopyRows<8, 8, Prefetch::kSource>(toV, fromV, chromaStride);
+  } else {
+    CopyRows<8, 8, Prefetch::kNone>(toU, fromU, chromaStride);
+    CopyRows<8, 8, Prefetch::kNone>(toV, fromV, chromaStride);
   }
+}
+
+// Vectors 0, and intra modes 0 on the edge blocks.
+void ClearSkipRecords(Zbq1DecoderContext& context) {
   // Positions read once: the int32 stores below could otherwise alias them and reload them each time.
   const int blockX = context.blockX, blockY = context.blockY;
-  for (int column = 0; column < 4; ++column) {
-    std::memset(&context.mvX[blockX + 4 + column][blockY], 0, 4 * sizeof(std::int32_t));
-    std::memset(&context.mvY[blockX + 4 + column][blockY], 0, 4 * sizeof(std::int32_t));
-  }
+  std::int32_t* mvX = &context.mvX[blockX + 4][blockY];
+  std::int32_t* mvY = &context.mvY[blockX + 4][blockY];
+  const auto clearVectors = [&](int column) {
+    std::memset(mvX + column * kMaxBlockRows, 0, 4 * sizeof(std::int32_t));
+    std::memset(mvY + column * kMaxBlockRows, 0, 4 * sizeof(std::int32_t));
+  };
+  // Written out: as a loop, it stays one.
+  clearVectors(0);
+  clearVectors(1);
+  clearVectors(2);
+  clearVectors(3);
   // The twelve edge blocks only: the four inner ones keep what they had.
-  std::int32_t* firstModes = &context.intraModes[blockX + 1][blockY + 1];
-  std::int32_t* lastModes = &context.intraModes[blockX + 4][blockY + 1];
-  for (int row = 0; row < 4; ++row) firstModes[row] = lastModes[row] = 0;
-  for (int column = 1; column < 3; ++column)
-    context.intraModes[blockX + 1 + column][blockY + 1] = context.intraModes[blockX + 1 + column][blockY + 4] = 0;
+  constexpr int kModesColumn = kMaxBlockRows + 2;
+  std::int32_t* modes = &context.intraModes[blockX + 1][blockY + 1];
+  std::memset(modes, 0, 4 * sizeof(std::int32_t));
+  std::memset(modes + 3 * kModesColumn, 0, 4 * sizeof(std::int32_t));
+  modes[kModesColumn] = modes[kModesColumn + 3] = modes[2 * kModesColumn] = modes[2 * kModesColumn + 3] = 0;
+}
+
+}  // namespace
+
+void SkipMacroblock(Zbq1DecoderContext& context) {
+  const std::uint8_t lastMarks = context.mbSkipMarks[context.mbY][context.mbX];
+  if (!(lastMarks & kSameAsReferenceMark)) CopyReferenceMacroblock(context);
+  // A skip here in the last picture left these records, and only this macroblock writes them.
+  if (!(lastMarks & kSkipMark)) ClearSkipRecords(context);
+  const int blockX = context.blockX;
   BlockKindRow& kinds = *context.blockKindCurrent;
   for (int column = 0; column < 4; ++column) kinds[0][blockX + column] = kinds[3][blockX + column] = 1;
   kinds[1][blockX] = kinds[2][blockX] = kinds[1][blockX + 3] = kinds[2][blockX + 3] = 1;

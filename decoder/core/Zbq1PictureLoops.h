@@ -24,8 +24,12 @@ inline constexpr int kDeblockingMinQp = 20;
 bool DecodeIntraPicture(Zbq1DecoderContext& context);
 bool DecodePredictedPicture(Zbq1DecoderContext& context);
 
-// The co-located macroblock of the reference, with vectors 0 and the block records of a skip.
+// The co-located macroblock of the reference, with vectors 0 and the block records of a skip. The
+// samples are copied unless the last picture's marks say the buffer holds them already.
 void SkipMacroblock(Zbq1DecoderContext& context);
+
+// After an I picture or a failed one: no skip may count on the samples already in its buffer.
+void ForgetSameAsReference(Zbq1DecoderContext& context);
 
 // Refills the luma border of the current picture from its edge samples.
 void PadReferenceBorder(Zbq1DecoderContext& context);

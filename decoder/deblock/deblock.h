@@ -41,9 +41,27 @@ struct DeblockInputs {
   ptrdiff_t mvColumnStride = 0;
   // P pictures, optional: at uniform[mbY * qpRowStride + mbX], 1 where no block of macroblock
   // (mbX, mbY) has a code and all its blocks have one vector (0 tells nothing). Such a macroblock
-  // whose left and upper neighbours are such too, with the same vector, has no edge to filter.
+  // whose left and upper neighbours are such too, with the same vector, has no edge to filter; so
+  // has one whose neighbours' blocks along its edges have no code and vectors less than 4 apart
+  // from its own.
   const uint8_t* uniform = nullptr;
 };
+
+// Whether the edge between a macroblock without codes, of vector (x, y), and the four blocks of a
+// neighbour along it has strength 0: those blocks have no code either, and vectors less than 4
+// apart from (x, y) (the differences may need 33 bits). The blocks start at (column, row) and go
+// down (a left neighbour's right column) or across (an upper neighbour's bottom row).
+inline bool QuietEdge(const DeblockInputs& in, int column, int row, bool down, int32_t x, int32_t y) {
+  const auto close = [](int32_t a, int32_t b) { return static_cast<uint64_t>(int64_t{a} - b + 3) <= 6; };
+  const uint8_t* codes = in.edgeStrength + column * in.edgeStrengthColumnStride + row;
+  const ptrdiff_t codeStep = down ? 1 : in.edgeStrengthColumnStride;
+  // The codes first: a neighbour that is not uniform has them more often than distant vectors.
+  if ((codes[0] | codes[codeStep] | codes[2 * codeStep] | codes[3 * codeStep]) != 0) return false;
+  const ptrdiff_t block = column * in.mvColumnStride + row, step = down ? 1 : in.mvColumnStride;
+  for (int k = 0; k < 4; ++k)
+    if (!close(in.mvX[block + k * step], x) || !close(in.mvY[block + k * step], y)) return false;
+  return true;
+}
 
 // Whether macroblock (mbX, mbY) of a P picture is known from `uniform` to have no edge to filter.
 inline bool KnownUnfiltered(const DeblockInputs& in, int mbX, int mbY) {
@@ -54,9 +72,14 @@ inline bool KnownUnfiltered(const DeblockInputs& in, int mbX, int mbY) {
   if (!flags[0]) return false;
   if (mbX > 0) {
     const ptrdiff_t left = block - 4 * in.mvColumnStride;
-    if (!flags[-1] || in.mvX[left] != x || in.mvY[left] != y) return false;
+    if (flags[-1] ? in.mvX[left] != x || in.mvY[left] != y : !QuietEdge(in, mbX * 4 - 1, mbY * 4, true, x, y))
+      return false;
   }
-  if (mbY > 0 && (!flags[-in.qpRowStride] || in.mvX[block - 4] != x || in.mvY[block - 4] != y)) return false;
+  if (mbY > 0) {
+    if (flags[-in.qpRowStride] ? in.mvX[block - 4] != x || in.mvY[block - 4] != y
+                               : !QuietEdge(in, mbX * 4, mbY * 4 - 1, false, x, y))
+      return false;
+  }
   return true;
 }
 

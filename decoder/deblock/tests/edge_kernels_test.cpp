@@ -173,12 +173,16 @@ TEST(DeblockEdgeKernels, UniformFlagsChangeNothing) {
     for (auto& qp : picture.qpMap) qp = static_cast<uint8_t>(24 + random() % 20);
     for (int mbY = 0; mbY < picture.mbRows; ++mbY)
       for (int mbX = 0; mbX < picture.mbColumns; ++mbX) {
-        // Mostly the shared vector of a still picture, some other vectors, codes and intra blocks.
-        const int kind = static_cast<int>(random() % 6);
+        // Mostly the shared vector of a still picture, some other vectors, codes and intra blocks;
+        // blocks on a macroblock's right column or bottom row that differ from the others alone.
+        const int kind = static_cast<int>(random() % 9);
         picture.SetMotion(mbX, mbY, kind == 1 ? 8 : 0, kind == 2 ? -2 : 0);
         if (kind == 3) picture.edgeStrength[picture.Block(mbX * 4 + 1, mbY * 4 + 2)] = 2;
         if (kind == 4) picture.mvX[picture.Block(mbX * 4 + 3, mbY * 4 + 3)] = 5;
         if (kind == 5 && random() % 2) picture.MakeIntra(mbX, mbY);
+        if (kind == 6) picture.mvY[picture.Block(mbX * 4 + 3, mbY * 4 + 1)] = -4;
+        if (kind == 7) picture.mvY[picture.Block(mbX * 4 + 2, mbY * 4 + 3)] = 4;
+        if (kind == 8) picture.edgeStrength[picture.Block(mbX * 4 + 3, mbY * 4 + 3)] = 2;
       }
     for (const DeblockEdgeKernels* k : DeblockKernelLevels()) {
       TestPicture plain = picture, flagged = picture;
