@@ -251,28 +251,32 @@ inline bool FilterHeldLines(V* lines, const Setup& e, V lumaLanes, StrongFilter 
 
 // ---- transposes ---------------------------------------------------------------------------------
 
+// Three rounds of interleaving neighbouring registers (bytes, words, then double words), the low
+// halves of each round before the high ones: the first steps of the transposes below.
+template <class V>
+inline void InterleaveThreeRounds(const V in[8], V out[8]) {
+  V a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[i] = UnpackLo8(in[2 * i], in[2 * i + 1]);
+    a[4 + i] = UnpackHi8(in[2 * i], in[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
+    b[4 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    out[i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
+    out[4 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
+  }
+}
+
 // 16 rows of 16 bytes to 16 columns (or back). Four rounds of interleaving pairs leave column c in
 // register BitReverse(c). Rows 0-7 and rows 8-15 meet only in the last round: each half goes through
 // the first three alone, which keeps fewer registers live.
 template <class V>
 inline void Transpose16x16(const V in[16], V out[16]) {
   V halves[2][8];
-  for (int h = 0; h < 2; ++h) {
-    const V* rows = in + 8 * h;
-    V a[8], b[8];
-    for (int i = 0; i < 4; ++i) {
-      a[i] = UnpackLo8(rows[2 * i], rows[2 * i + 1]);
-      a[4 + i] = UnpackHi8(rows[2 * i], rows[2 * i + 1]);
-    }
-    for (int i = 0; i < 4; ++i) {
-      b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
-      b[4 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
-    }
-    for (int i = 0; i < 4; ++i) {
-      halves[h][i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
-      halves[h][4 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
-    }
-  }
+  for (int h = 0; h < 2; ++h) InterleaveThreeRounds(in + 8 * h, halves[h]);
   constexpr int kBitReverse[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   for (int i = 0; i < 8; ++i) {
     out[kBitReverse[i]] = UnpackLo64(halves[0][i], halves[1][i]);
@@ -332,19 +336,8 @@ inline void TransposeBlocks8x8(const V in[8], V out[8]) {
 template <class Lines, class V>
 inline void ChromaColumnsToRows(const Lines& lines, V rows[8]) {
   const V c[8] = {lines.p3, lines.p2, lines.p1, lines.p0, lines.q0, lines.q1, lines.q2, lines.q3};
-  V a[8], b[8];
-  for (int i = 0; i < 4; ++i) {
-    a[i] = UnpackLo8(c[2 * i], c[2 * i + 1]);
-    a[4 + i] = UnpackHi8(c[2 * i], c[2 * i + 1]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    b[i] = UnpackLo16(a[2 * i], a[2 * i + 1]);
-    b[4 + i] = UnpackHi16(a[2 * i], a[2 * i + 1]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    a[i] = UnpackLo32(b[2 * i], b[2 * i + 1]);
-    a[4 + i] = UnpackHi32(b[2 * i], b[2 * i + 1]);
-  }
+  V a[8];
+  InterleaveThreeRounds(c, a);
   // a[0] U rows 0-1, a[1] V rows 0-1, a[2] U 4-5, a[3] V 4-5, a[4] U 2-3, a[5] V 2-3, a[6] U 6-7, a[7] V 6-7.
   constexpr int kFirstRow[4] = {0, 4, 2, 6};
   for (int i = 0; i < 4; ++i) {
