@@ -33,6 +33,31 @@ using convert_lanes::InOrder;
 // 24-31, so that the packed bytes hold pixels 0-15 | 16-31 (the 24-bit format).
 enum class Order { Rows, Quads, Lanes };
 
+// Sixteen bytes as words, spread over the two 128-bit lanes in the order a step needs: the bytes
+// are loaded into both lanes and each lane picks its eight by one in-lane shuffle, where widening
+// and a lane permute would take two lane-crossing steps (the slow kind of shuffle on some CPUs).
+struct Spread {
+  alignas(32) int8_t index[32];
+};
+// Word k of lane 0 takes byte lane0[k], word k of lane 1 byte lane1[k]; the high bytes are zero.
+constexpr Spread SpreadOf(const int (&lane0)[8], const int (&lane1)[8]) {
+  Spread s{};
+  for (int k = 0; k < 8; ++k) {
+    s.index[2 * k] = static_cast<int8_t>(lane0[k]), s.index[2 * k + 1] = -1;
+    s.index[16 + 2 * k] = static_cast<int8_t>(lane1[k]), s.index[16 + 2 * k + 1] = -1;
+  }
+  return s;
+}
+// 0-7 | 8-15.
+constexpr Spread kHalves = SpreadOf({0, 1, 2, 3, 4, 5, 6, 7}, {8, 9, 10, 11, 12, 13, 14, 15});
+// 0-3, 8-11 | 4-7, 12-15.
+constexpr Spread kQuads = SpreadOf({0, 1, 2, 3, 8, 9, 10, 11}, {4, 5, 6, 7, 12, 13, 14, 15});
+// 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15.
+constexpr Spread kPairs = SpreadOf({0, 1, 4, 5, 8, 9, 12, 13}, {2, 3, 6, 7, 10, 11, 14, 15});
+inline V SpreadWords(const uint8_t* p, const Spread& s) {
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(Load16(p)), _mm256_load_si256(reinterpret_cast<const V*>(s.index)));
+}
+
 // The 32 luma samples of a step as words, above 16 (those below counting as 16).
 struct Luma {
   V half[2];
@@ -44,16 +69,12 @@ inline Luma LoadLumaAbove16(const uint8_t* luma) {
                                  _mm256_set1_epi8(packed_rgb::kLumaOffset));
     return {{_mm256_unpacklo_epi8(y, _mm256_setzero_si256()), _mm256_unpackhi_epi8(y, _mm256_setzero_si256())}};
   }
+  const Spread& spread = order == Order::Quads ? kQuads : kHalves;
   const V offset = Words(packed_rgb::kLumaOffset);
-  V a = _mm256_subs_epu16(_mm256_cvtepu8_epi16(Load16(luma)), offset);
-  V b = _mm256_subs_epu16(_mm256_cvtepu8_epi16(Load16(luma + 16)), offset);
-  if (order == Order::Quads) a = _mm256_permute4x64_epi64(a, 0xD8), b = _mm256_permute4x64_epi64(b, 0xD8);
-  return {{a, b}};
+  return {{_mm256_subs_epu16(SpreadWords(luma, spread), offset), _mm256_subs_epu16(SpreadWords(luma + 16, spread), offset)}};
 }
 // The 32 luma samples of a step as words in the Rows order.
-inline Luma LoadLuma(const uint8_t* luma) {
-  return {{_mm256_cvtepu8_epi16(Load16(luma)), _mm256_cvtepu8_epi16(Load16(luma + 16))}};
-}
+inline Luma LoadLuma(const uint8_t* luma) { return {{SpreadWords(luma, kHalves), SpreadWords(luma + 16, kHalves)}}; }
 
 // The 16 chroma samples of a step as words, ordered so that unpacking the register with itself
 // (convert_lanes::Double) gives each lane's samples twice, for the pixels of each half: 0-3, 8-11
@@ -61,10 +82,7 @@ inline Luma LoadLuma(const uint8_t* luma) {
 // Lanes.
 template <Order order>
 inline V LoadChroma(const uint8_t* c) {
-  const V words = _mm256_cvtepu8_epi16(Load16(c));
-  if (order == Order::Rows) return _mm256_permute4x64_epi64(words, 0xD8);
-  if (order == Order::Quads) return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-  return words;
+  return SpreadWords(c, order == Order::Rows ? kQuads : order == Order::Quads ? kPairs : kHalves);
 }
 
 // Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
