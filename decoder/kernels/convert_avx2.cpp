@@ -29,9 +29,13 @@ using convert_lanes::InOrder;
 // that the bytes packed from both unpacked with each other give 16 contiguous pixels per register
 // (the 16-bit formats). Quads: [0] pixels 0-3, 8-11 | 4-7, 12-15, [1] 16-19, 24-27 | 20-23, 28-31,
 // so that interleaving the packed B, G, R and 0 gives 8 contiguous pixels per register (the 32-bit
-// format), with no lane crossing before the stores. Lanes: [0] pixels 0-7 | 16-23, [1] 8-15 |
-// 24-31, so that the packed bytes hold pixels 0-15 | 16-31 (the 24-bit format).
-enum class Order { Rows, Quads, Lanes };
+// format), with no lane crossing before the stores. In both each chroma term is doubled for the two
+// pixels it serves. EvenOdd (the 24-bit format, whose byte shuffles take the pixels in any order):
+// [0] the even pixels of 0-15 | 16-31 and [1] the odd ones beside them, so that one chroma term
+// serves both words without doubling; packing [0] with [1] gives per lane the bytes of the eight
+// even pixels, then of the eight odd ones. (The 16-bit formats measured slower in that order: the
+// interleaving back costs more than the doubling.)
+enum class Order { Rows, Quads, EvenOdd };
 
 // Sixteen bytes as words, spread over the two 128-bit lanes in the order a step needs: the bytes
 // are loaded into both lanes and each lane picks its eight by one in-lane shuffle, where widening
@@ -64,39 +68,40 @@ struct Luma {
 };
 template <Order order>
 inline Luma LoadLumaAbove16(const uint8_t* luma) {
-  if (order == Order::Lanes) {
+  if (order == Order::EvenOdd) {
     const V y = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)),
                                  _mm256_set1_epi8(packed_rgb::kLumaOffset));
-    return {{_mm256_unpacklo_epi8(y, _mm256_setzero_si256()), _mm256_unpackhi_epi8(y, _mm256_setzero_si256())}};
+    return {{_mm256_and_si256(y, Words(0xFF)), _mm256_srli_epi16(y, 8)}};
   }
   const Spread& spread = order == Order::Quads ? kQuads : kHalves;
   const V offset = Words(packed_rgb::kLumaOffset);
   return {{_mm256_subs_epu16(SpreadWords(luma, spread), offset), _mm256_subs_epu16(SpreadWords(luma + 16, spread), offset)}};
 }
-// The 32 luma samples of a step as words in the Rows order.
+// The 32 luma samples of a step as words, [0] pixels 0-7 | 8-15, [1] 16-23 | 24-31.
 inline Luma LoadLuma(const uint8_t* luma) { return {{SpreadWords(luma, kHalves), SpreadWords(luma + 16, kHalves)}}; }
 
-// The 16 chroma samples of a step as words, ordered so that unpacking the register with itself
-// (convert_lanes::Double) gives each lane's samples twice, for the pixels of each half: 0-3, 8-11
-// | 4-7, 12-15 for Rows, 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15 for Quads, 0-7 | 8-15 for
-// Lanes.
+// The 16 chroma samples of a step as words: for Rows and Quads so that unpacking the register with
+// itself (convert_lanes::Double) gives each lane's samples twice, for the pixels of each half; for
+// EvenOdd in the order of the even pixels.
 template <Order order>
 inline V LoadChroma(const uint8_t* c) {
   return SpreadWords(c, order == Order::Rows ? kQuads : order == Order::Quads ? kPairs : kHalves);
 }
 
-// Colour components of 32 pixels: words before clamping ([0] pixels 0-15, [1] 16-31).
+// Colour components of 32 pixels: words before clamping, [0] and [1] in the step's order.
 using Components = convert_lanes::Components<32>;
 using PackedTerms = convert_lanes::PackedTerms<32>;
 using Rgb565Terms = convert_lanes::Rgb565Terms<32>;
 
-// Clamped to 0..255 as bytes, both halves: for Rows in the order 0-7, 16-23 | 8-15, 24-31, which
-// unpacking two such registers with each other turns back into the order of the pixels.
+// Clamped to 0..255 as bytes, both halves.
 inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
 
+// The chroma terms doubled, but for EvenOdd, where each term serves [0] and [1] as it is.
 template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::PackedRgbTerms(LoadChroma<order>(u), LoadChroma<order>(v));
+  if (order != Order::EvenOdd) return convert_lanes::PackedRgbTerms(LoadChroma<order>(u), LoadChroma<order>(v));
+  const convert_lanes::PackedChroma<32> c = convert_lanes::PackedRgbChroma(LoadChroma<order>(u), LoadChroma<order>(v));
+  return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
 }
 template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
@@ -141,14 +146,14 @@ inline void StoreRgb32(uint8_t* p, const Components& c) {
   }
 }
 
-// From components in the Lanes order, 96 bytes: each 16 bytes of a lane's 16 pixels gathered from
-// the packed B, G and R by one byte shuffle each, then the lanes put in the order of the pixels.
+// From components in the EvenOdd order, 96 bytes: each 16 bytes of a lane's 16 pixels gathered
+// from the packed B, G and R by one byte shuffle each, then the lanes put in the order of the pixels.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
   const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r);
   V part[3];
   for (int i = 0; i < 3; ++i) {
     const auto pick = [i](int component) {
-      return _mm256_load_si256(reinterpret_cast<const V*>(convert_lanes::kPick24[i][component].index));
+      return _mm256_load_si256(reinterpret_cast<const V*>(convert_lanes::kPick24EvenOdd[i][component].index));
     };
     part[i] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, pick(0)), _mm256_shuffle_epi8(g, pick(1))),
                               _mm256_shuffle_epi8(r, pick(2)));
@@ -205,7 +210,7 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
   }
 
 ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
-ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::Lanes>, PackedRgbComponents<Order::Lanes>, StoreRgb24)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
 ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
 ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 

@@ -59,15 +59,24 @@ template <std::size_t Size>
 struct PackedTerms {
   Doubled<Size> b, g, r;
 };
-// From words of U and V samples.
+// The terms of each chroma sample once, from words of U and V samples.
+template <std::size_t Size>
+struct PackedChroma {
+  Reg<Size> b, g, r;
+};
 template <class V>
-inline PackedTerms<sizeof(V)> PackedRgbTerms(V u, V v) {
+inline PackedChroma<sizeof(V)> PackedRgbChroma(V u, V v) {
   const V offset = Words<V>(packed_rgb::kChromaOffset);
   const V us = ShiftWordsLeft<3>(SubWords(u, offset)), vs = ShiftWordsLeft<3>(SubWords(v, offset));
   // The two green terms are rounded down apart and then added, as colour.h has it.
   const V g = AddWords(MulHighWords(us, Words<V>(packed_rgb::kUToG)), MulHighWords(vs, Words<V>(packed_rgb::kVToG)));
-  return {Double(MulHighWords(us, Words<V>(packed_rgb::kUToB))), Double(g),
-          Double(MulHighWords(vs, Words<V>(packed_rgb::kVToR)))};
+  return {MulHighWords(us, Words<V>(packed_rgb::kUToB)), g, MulHighWords(vs, Words<V>(packed_rgb::kVToR))};
+}
+// Each term twice, for the two pixels side by side.
+template <class V>
+inline PackedTerms<sizeof(V)> PackedRgbTerms(V u, V v) {
+  const PackedChroma<sizeof(V)> c = PackedRgbChroma(u, v);
+  return {Double(c.b), Double(c.g), Double(c.r)};
 }
 // From words of luma samples above 16 (the lower ones counting as 16), [h] for each half.
 template <class V>
@@ -145,17 +154,22 @@ inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms
 struct Shuffle24 {
   alignas(32) int8_t index[32];
 };
-constexpr Shuffle24 Pick24(int part, int component) {
+// With evenOdd, the packed bytes hold the even pixels first and then the odd ones.
+constexpr Shuffle24 Pick24(int part, int component, bool evenOdd = false) {
   Shuffle24 s{};
   for (int j = 0; j < 16; ++j) {
-    const int n = 16 * part + j;
-    s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? n / 3 : -1);
+    const int n = 16 * part + j, pixel = n / 3;
+    const int source = evenOdd ? pixel / 2 + (pixel % 2) * 8 : pixel;
+    s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? source : -1);
   }
   return s;
 }
 constexpr Shuffle24 kPick24[3][3] = {{Pick24(0, 0), Pick24(0, 1), Pick24(0, 2)},
                                      {Pick24(1, 0), Pick24(1, 1), Pick24(1, 2)},
                                      {Pick24(2, 0), Pick24(2, 1), Pick24(2, 2)}};
+constexpr Shuffle24 kPick24EvenOdd[3][3] = {{Pick24(0, 0, true), Pick24(0, 1, true), Pick24(0, 2, true)},
+                                            {Pick24(1, 0, true), Pick24(1, 1, true), Pick24(1, 2, true)},
+                                            {Pick24(2, 0, true), Pick24(2, 1, true), Pick24(2, 2, true)}};
 
 // The low and high bytes of 16-bit pixels, from the components clamped to bytes (packing the two
 // halves).

@@ -1,5 +1,7 @@
 // The 24-bit output converter with SSSE3: byte shuffles gather the packed B, G and R into the
-// output bytes. The other converters of the SSSE3 table are the SSE2 ones.
+// output bytes, so they may take the pixels in any order: the luma words are split into even and
+// odd pixels, which one chroma term serves without doubling it. The other converters of the SSSE3
+// table are the SSE2 ones.
 #include <tmmintrin.h>
 
 #include "convert_simd.h"
@@ -8,13 +10,31 @@
 namespace zbq1::ssse3 {
 
 namespace {
-// 48 bytes: each 16 gathered from the packed B, G and R by one byte shuffle each.
-inline void StoreRgb24(uint8_t* p, const convert_simd::Components& c) {
+using convert_simd::Components;
+using convert_simd::PackedTerms;
+
+// The terms of the step's 8 chroma samples, the same for [0] (even pixels) and [1] (odd ones).
+inline PackedTerms EvenOddTerms(const uint8_t* u, const uint8_t* v) {
+  const auto c = convert_lanes::PackedRgbChroma(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
+  return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
+}
+// [0] the even pixels of 16, [1] the odd ones.
+inline Components EvenOddComponents(const uint8_t* luma, const PackedTerms& t) {
+  const __m128i y = _mm_subs_epu8(sse2::Load16(luma), _mm_set1_epi8(packed_rgb::kLumaOffset));
+  const __m128i above[2] = {_mm_and_si128(y, _mm_set1_epi16(0xFF)), _mm_srli_epi16(y, 8)};
+  Components c;
+  convert_lanes::AddPackedRgbLuma(above, t, c);
+  return c;
+}
+
+// 48 bytes: each 16 gathered from the packed B, G and R (even pixels, then odd) by one byte
+// shuffle each.
+inline void StoreRgb24(uint8_t* p, const Components& c) {
   const __m128i b = _mm_packus_epi16(c.b[0], c.b[1]), g = _mm_packus_epi16(c.g[0], c.g[1]);
   const __m128i r = _mm_packus_epi16(c.r[0], c.r[1]);
   for (int i = 0; i < 3; ++i) {
     const auto pick = [i](int component) {
-      return _mm_load_si128(reinterpret_cast<const __m128i*>(convert_lanes::kPick24[i][component].index));
+      return _mm_load_si128(reinterpret_cast<const __m128i*>(convert_lanes::kPick24EvenOdd[i][component].index));
     };
     sse2::Store16(p + 16 * i, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, pick(0)), _mm_shuffle_epi8(g, pick(1))),
                                            _mm_shuffle_epi8(r, pick(2))));
@@ -25,8 +45,13 @@ inline void StoreRgb24(uint8_t* p, const convert_simd::Components& c) {
 
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown,
-                      [](uint8_t* p, const convert_simd::Components& c) { StoreRgb24(p, c); });
+  convert_simd::ConvertRowPairs(
+      frame, width, height, border, dest, destStride, topDown,
+      [](const uint8_t* u, const uint8_t* v) { return EvenOddTerms(u, v); },
+      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        StoreRgb24(out + 3 * x, EvenOddComponents(luma, t));
+      },
+      [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
 }  // namespace zbq1::ssse3
