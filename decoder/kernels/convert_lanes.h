@@ -1,10 +1,11 @@
 #pragma once
-// The colour arithmetic of the SIMD converters, written once for registers of 128 bits (SSE2) and
-// of 256 bits (AVX2, where the including file is built with it): the same steps on each lane, so
-// the two tables give the same bytes. Include only from files compiled with SSE2 or more; internal
-// linkage on purpose, like sse2_memory.h. The register operations are those of simd_lanes.h.
+// The colour arithmetic of the SIMD converters, written once for registers of 128 bits (SSE2), of
+// 256 bits (AVX2) and of 512 bits (AVX-512BW), the wider ones where the including file is built
+// with them: the same steps on each lane, so the tables give the same bytes. Include only from files
+// compiled with SSE2 or more; internal linkage on purpose, like sse2_memory.h. The register
+// operations are those of simd_lanes.h.
 #include <emmintrin.h>
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512BW__)
 #include <immintrin.h>
 #endif
 
@@ -32,6 +33,12 @@ struct Register<16> {
 template <>
 struct Register<32> {
   using Type = __m256i;
+};
+#endif
+#if defined(__AVX512BW__)
+template <>
+struct Register<64> {
+  using Type = __m512i;
 };
 #endif
 template <std::size_t Size>
@@ -134,6 +141,15 @@ inline __m256i MergeSums(__m256i even, __m256i odd) {
   return _mm256_blend_epi16(_mm256_srli_epi32(even, Shift), o, 0xAA);
 }
 #endif
+#if defined(__AVX512BW__)
+template <int Shift>
+inline __m512i MergeSums(__m512i even, __m512i odd) {
+  // The zero-masked shifts with every lane kept are the plain ones; GCC 12 warns about the
+  // undefined source of the unmasked intrinsics.
+  const __m512i o = Shift == 16 ? odd : _mm512_maskz_slli_epi32(0xFFFF, odd, 16 - Shift);
+  return _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_maskz_srli_epi32(0xFFFF, even, Shift), o);
+}
+#endif
 // The 5-, 6- and 5-bit components as unclamped words, from words of luma samples.
 template <class V>
 inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms<sizeof(V)>& t) {
@@ -194,6 +210,26 @@ inline WordBytes<Size> Rgb565Bytes(const Components<Size>& c) {
   return {Or(b, And(ShiftWordsLeft<5>(g), Bytes<V>(0xE0))), Or(ShiftWordsLeft<3>(r), And(ShiftWordsRight<3>(g), Bytes<V>(0x07)))};
 }
 
+#if defined(__AVX512BW__)
+// The same bytes with three-input logic: one instruction takes each bit from one of two values as a
+// mask says (0xE4: C ? A : B; 0xEC: (A & C) | B; 0xF8: A | (B & C)).
+inline WordBytes<64> Rgb555Bytes(const Components<64>& c) {
+  const __m512i b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
+  const __m512i r = _mm512_packus_epi16(c.r[0], c.r[1]);
+  const __m512i low = _mm512_ternarylogic_epi32(_mm512_slli_epi16(g, 2), _mm512_srli_epi16(b, 3), Bytes<__m512i>(0xE0), 0xE4);
+  // Bit 7 of the high byte would take a bit of the neighbouring byte from the shifted green.
+  const __m512i high = _mm512_ternarylogic_epi32(_mm512_srli_epi16(r, 1), _mm512_srli_epi16(g, 6), Bytes<__m512i>(0x7C), 0xE4);
+  return {low, And(high, Bytes<__m512i>(0x7F))};
+}
+inline WordBytes<64> Rgb565Bytes(const Components<64>& c) {
+  const __m512i b = Min(PackWordsUnsigned(c.b[0], c.b[1]), Bytes<__m512i>(31));
+  const __m512i g = Min(PackWordsUnsigned(c.g[0], c.g[1]), Bytes<__m512i>(63));
+  const __m512i r = Min(PackWordsUnsigned(c.r[0], c.r[1]), Bytes<__m512i>(31));
+  return {_mm512_ternarylogic_epi32(_mm512_slli_epi16(g, 5), b, Bytes<__m512i>(0xE0), 0xEC),
+          _mm512_ternarylogic_epi32(_mm512_slli_epi16(r, 3), _mm512_srli_epi16(g, 3), Bytes<__m512i>(0x07), 0xF8)};
+}
+#endif
+
 // ---- stores ------------------------------------------------------------------------------------
 
 // Between two stores of a step, so that they reach memory in increasing address order: compilers
@@ -203,6 +239,9 @@ inline void InOrder() { __asm__ volatile("" ::: "memory"); }
 inline void StoreRegister(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #if defined(__AVX2__)
 inline void StoreRegister(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+#endif
+#if defined(__AVX512BW__)
+inline void StoreRegister(std::uint8_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
 #endif
 
 // 16-bit pixels from their low and high bytes (in the order the packing left them), in two stores.

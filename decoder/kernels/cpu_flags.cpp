@@ -17,6 +17,8 @@ CpuFlags AskCpu() {
   if ((flags & kCpuSse2) && __builtin_cpu_supports("ssse3")) flags |= kCpuSsse3;
   // True only where the system saves the AVX registers too.
   if ((flags & kCpuSse2) && __builtin_cpu_supports("avx2")) flags |= kCpuAvx2;
+  if ((flags & kCpuAvx2) && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    flags |= kCpuAvx512;
   return flags;
 #else
   return kCpuPlain;

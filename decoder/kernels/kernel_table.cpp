@@ -22,13 +22,15 @@ const KernelTable kPlain = ZBQ1_TABLE(plain, plain, plain, plain, "plain", kCpuP
 const KernelTable kSse2 = ZBQ1_TABLE(sse2, sse2, sse2, sse2, "sse2", kCpuSse2);
 const KernelTable kSsse3 = ZBQ1_TABLE(sse2, ssse3, sse2, ssse3, "ssse3", kCpuSse2 | kCpuSsse3);
 const KernelTable kAvx2 = ZBQ1_TABLE(sse2, avx2, avx2, avx2, "avx2", kCpuSse2 | kCpuSsse3 | kCpuAvx2);
+const KernelTable kAvx512 =
+    ZBQ1_TABLE(sse2, avx2, avx512, avx2, "avx512", kCpuSse2 | kCpuSsse3 | kCpuAvx2 | kCpuAvx512);
 #endif
 #undef ZBQ1_TABLE
 
 // Fastest first.
 const KernelTable* const kTables[] = {
 #if ZBQ1_HAVE_SSE2
-    &kAvx2, &kSsse3, &kSse2,
+    &kAvx512, &kAvx2, &kSsse3, &kSse2,
 #endif
     &kPlain};
 }  // namespace

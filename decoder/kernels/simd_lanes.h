@@ -1,11 +1,12 @@
 #pragma once
 // The register operations of the SIMD code (deblocking filter, converters), overloaded for 128-bit
-// registers and, in files built with AVX2, for 256-bit ones (whose two 128-bit halves work apart, as
-// each instruction does), so that their steps are written once for both widths. Internal linkage on
+// registers, in files built with AVX2 for 256-bit ones (whose two 128-bit halves work apart, as each
+// instruction does) and in files built with AVX-512BW for 512-bit ones (the converters' operations),
+// so that their steps are written once for every width. Internal linkage on
 // purpose: the SSE2 and AVX2 files are built with different instruction-set flags and must not share
 // out-of-line copies.
 #include <emmintrin.h>
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512BW__)
 #include <immintrin.h>
 #endif
 
@@ -187,6 +188,47 @@ inline __m256i ShiftIntsRightSigned(__m256i v) {
   return _mm256_srai_epi32(v, N);
 }
 
+#endif
+
+#if defined(__AVX512BW__)
+// 512 bits (four 128-bit lanes working apart): the operations the converters use.
+template <>
+inline __m512i Zero<__m512i>() {
+  return _mm512_setzero_si512();
+}
+template <>
+inline __m512i Bytes<__m512i>(int v) {
+  return _mm512_set1_epi8(static_cast<char>(v));
+}
+template <>
+inline __m512i Words<__m512i>(int v) {
+  return _mm512_set1_epi16(static_cast<short>(v));
+}
+template <>
+inline __m512i Ints<__m512i>(int v) {
+  return _mm512_set1_epi32(v);
+}
+inline __m512i And(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
+inline __m512i Or(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
+inline __m512i Min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
+inline __m512i UnpackLo8(__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }
+inline __m512i UnpackHi8(__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }
+inline __m512i UnpackLo16(__m512i a, __m512i b) { return _mm512_unpacklo_epi16(a, b); }
+inline __m512i UnpackHi16(__m512i a, __m512i b) { return _mm512_unpackhi_epi16(a, b); }
+inline __m512i AddWords(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
+inline __m512i SubWords(__m512i a, __m512i b) { return _mm512_sub_epi16(a, b); }
+template <int N>
+inline __m512i ShiftWordsLeft(__m512i v) {
+  return _mm512_slli_epi16(v, N);
+}
+template <int N>
+inline __m512i ShiftWordsRight(__m512i v) {
+  return _mm512_srli_epi16(v, N);
+}
+inline __m512i PackWordsUnsigned(__m512i a, __m512i b) { return _mm512_packus_epi16(a, b); }
+inline __m512i MulHighWords(__m512i a, __m512i b) { return _mm512_mulhi_epi16(a, b); }
+inline __m512i MultiplyAddWords(__m512i a, __m512i b) { return _mm512_madd_epi16(a, b); }  // into ints
+inline __m512i AddInts(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
 #endif
 
 }  // namespace

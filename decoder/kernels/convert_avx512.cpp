@@ -1,0 +1,156 @@
+// Output converters with AVX-512BW: 64 pixels of two picture rows per step, with the colour
+// arithmetic of convert_lanes.h on 512-bit registers (four 128-bit lanes working apart). The
+// samples of a step are widened to words and put in the order the packing needs by one word
+// permute each, so that no lane crossing is left before the stores. A width that is not a multiple
+// of 64 ends with a step at width - 64, as in the AVX2 code; narrower pictures, the 24-bit format
+// and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
+// they are built without AVX-512, so only constants and internal-linkage helpers are shared.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "colour.h"
+#include "convert_lanes.h"
+#include "frame_rows.h"
+#include "kernel_impl.h"
+
+namespace zbq1::avx512 {
+namespace {
+
+using V = __m512i;
+
+using Components = convert_lanes::Components<64>;
+using PackedTerms = convert_lanes::PackedTerms<64>;
+using Rgb565Terms = convert_lanes::Rgb565Terms<64>;
+
+// Where word k of lane L (word 8L + k of the register) takes its sample from, among 32.
+struct WordOrder {
+  alignas(64) int16_t index[32];
+};
+template <class Source>
+constexpr WordOrder OrderOf(Source source) {
+  WordOrder order{};
+  for (int lane = 0; lane < 4; ++lane)
+    for (int k = 0; k < 8; ++k) order.index[8 * lane + k] = static_cast<int16_t>(source(lane, k));
+  return order;
+}
+// Lane L: samples 4L..4L+3, then 16 + 4L..16 + 4L + 3.
+constexpr WordOrder kQuarters = OrderOf([](int lane, int k) { return k < 4 ? 4 * lane + k : 16 + 4 * lane + k - 4; });
+// Lane L: samples 2L, 2L + 1, 8 + 2L, 9 + 2L, 16 + 2L, 17 + 2L, 24 + 2L, 25 + 2L.
+constexpr WordOrder kEighths = OrderOf([](int lane, int k) { return 8 * (k / 2) + 2 * lane + k % 2; });
+
+// The 32 bytes at p as words, in their order or in `order`.
+inline V LoadWords(const uint8_t* p) { return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))); }
+inline V LoadWords(const uint8_t* p, const WordOrder& order) {
+  return _mm512_permutexvar_epi16(_mm512_loadu_si512(order.index), LoadWords(p));
+}
+
+// The order of a step's pixels in its words, [0] and [1] 32 pixels each. Rows: [0] pixels 0-31,
+// [1] 32-63, each lane eight in a row, so that the bytes packed from both unpacked with each other
+// give 32 contiguous pixels per register (the 16-bit formats). Quads: lane L of [0] pixels 4L..4L+3
+// and 16 + 4L..16 + 4L + 3, of [1] the same 32 further on, so that interleaving the packed B, G, R
+// and 0 gives 16 contiguous pixels per register (the 32-bit format). The chroma words are ordered
+// so that unpacking the register with itself (convert_lanes::Double) gives each lane's samples
+// twice, for the pixels of each half.
+enum class Order { Rows, Quads };
+
+// The 64 luma samples of a step as words, above 16 (those below counting as 16).
+template <Order order>
+inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
+  const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
+  V above[2];
+  for (int h = 0; h < 2; ++h)
+    above[h] = _mm512_subs_epu16(order == Order::Quads ? LoadWords(luma + 32 * h, kQuarters) : LoadWords(luma + 32 * h),
+                                 offset);
+  Components c;
+  convert_lanes::AddPackedRgbLuma(above, t, c);
+  return c;
+}
+template <Order order>
+inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
+  const WordOrder& chroma = order == Order::Quads ? kEighths : kQuarters;
+  return convert_lanes::PackedRgbTerms(LoadWords(u, chroma), LoadWords(v, chroma));
+}
+
+// The 32 (U, V) pairs of a step as words, [0] for pixels 0-31 and [1] for 32-63, each lane the
+// pairs of its eight pixels.
+inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
+  const V uu = LoadWords(u, kQuarters), vv = LoadWords(v, kQuarters);
+  const V pairs[2] = {_mm512_unpacklo_epi16(uu, vv), _mm512_unpackhi_epi16(uu, vv)};
+  return convert_lanes::Rgb565TermsOf(pairs);
+}
+inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
+  const V y[2] = {LoadWords(luma), LoadWords(luma + 32)};
+  return convert_lanes::Rgb565Components(y, t);
+}
+
+// ---- packing -----------------------------------------------------------------------------------
+
+using convert_lanes::InOrder;
+using convert_lanes::StoreRgb555;
+using convert_lanes::StoreRgb565;
+
+// B, G, R, 0 pixels from components in the Quads order: 16 contiguous pixels per register.
+inline void StoreRgb32(uint8_t* p, const Components& c) {
+  const V b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
+  const V r = _mm512_packus_epi16(c.r[0], c.r[1]), zero = _mm512_setzero_si512();
+  const V bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
+  const V r0Low = _mm512_unpacklo_epi8(r, zero), r0High = _mm512_unpackhi_epi8(r, zero);
+  const V px[4] = {_mm512_unpacklo_epi16(bgLow, r0Low), _mm512_unpackhi_epi16(bgLow, r0Low),
+                   _mm512_unpacklo_epi16(bgHigh, r0High), _mm512_unpackhi_epi16(bgHigh, r0High)};
+  for (int i = 0; i < 4; ++i) {
+    _mm512_storeu_si512(p + 64 * i, px[i]);
+    InOrder();
+  }
+}
+
+// ---- the loop ----------------------------------------------------------------------------------
+
+// For each step of 64 pixels of a row pair: terms(u, v) once, kept in registers, then
+// store(out, components(luma, terms)) for the first row and for the second. Pictures narrower than
+// 64 pixels go to `narrow`, the AVX2 converter. Heights even.
+using NarrowConverter = decltype(&avx2::ConvertYuv420ToRgb32);
+template <typename Terms, typename ComponentsOf, typename Store>
+void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                     bool topDown, NarrowConverter narrow, int bytesPerPixel, Terms terms, ComponentsOf components,
+                     Store store) {
+  if (width < 64) return narrow(frame, width, height, border, dest, destStride, topDown);
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int lastX = width - 64;
+  for (int y = 0; y < height; y += 2) {
+    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
+    const uint8_t* const luma1 = luma0 + rows.lumaStride;
+    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
+    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int x = 0;; x += 64) {
+      if (x > lastX) x = lastX;
+      const auto t = terms(u + x / 2, v + x / 2);
+      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
+      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
+      if (x == lastX) break;
+    }
+  }
+}
+
+}  // namespace
+
+// A function as a lambda, so that the loop's template inlines it rather than calling a pointer.
+#define ZBQ1_INLINE(f) [](const auto&... args) { return f(args...); }
+// The converter to `format`, with the AVX2 one for narrow pictures.
+#define ZBQ1_CONVERTER(format, bytesPerPixel, terms, components, store)                                          \
+  void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
+                               ptrdiff_t destStride, bool topDown) {                                            \
+    ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, avx2::ConvertYuv420To##format,     \
+                    bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
+  }
+
+ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
+ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
+ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
+
+#undef ZBQ1_CONVERTER
+#undef ZBQ1_INLINE
+
+}  // namespace zbq1::avx512
