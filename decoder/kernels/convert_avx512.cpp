@@ -2,8 +2,8 @@
 // arithmetic of convert_lanes.h on 512-bit registers (four 128-bit lanes working apart). The
 // samples of a step are widened to words and put in the order the packing needs by one word
 // permute each, so that no lane crossing is left before the stores. A width that is not a multiple
-// of 64 ends with a step at width - 64, as in the AVX2 code; narrower pictures, the 24-bit format
-// and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
+// of 64 ends with a step at width - 64, as in the AVX2 code; narrower pictures and YUY2 are the
+// AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
 // they are built without AVX-512, so only constants and internal-linkage helpers are shared.
 #include <immintrin.h>
 
@@ -51,23 +51,36 @@ inline V LoadWords(const uint8_t* p, const WordOrder& order) {
 // and 16 + 4L..16 + 4L + 3, of [1] the same 32 further on, so that interleaving the packed B, G, R
 // and 0 gives 16 contiguous pixels per register (the 32-bit format). The chroma words are ordered
 // so that unpacking the register with itself (convert_lanes::Double) gives each lane's samples
-// twice, for the pixels of each half.
-enum class Order { Rows, Quads };
+// twice, for the pixels of each half. EvenOdd (the 24-bit format, whose byte shuffles take the
+// pixels in any order): lane L of [0] the even pixels of 16L..16L + 15 and of [1] the odd ones
+// beside them, so that one chroma term serves both words without doubling; packing [0] with [1]
+// gives per lane the bytes of the eight even pixels, then of the eight odd ones.
+enum class Order { Rows, Quads, EvenOdd };
 
 // The 64 luma samples of a step as words, above 16 (those below counting as 16).
 template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
-  const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
   V above[2];
-  for (int h = 0; h < 2; ++h)
-    above[h] = _mm512_subs_epu16(order == Order::Quads ? LoadWords(luma + 32 * h, kQuarters) : LoadWords(luma + 32 * h),
-                                 offset);
+  if (order == Order::EvenOdd) {
+    const V y = _mm512_subs_epu8(_mm512_loadu_si512(luma), _mm512_set1_epi8(packed_rgb::kLumaOffset));
+    above[0] = _mm512_and_si512(y, _mm512_set1_epi16(0xFF));
+    above[1] = _mm512_srli_epi16(y, 8);
+  } else {
+    const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
+    for (int h = 0; h < 2; ++h)
+      above[h] = _mm512_subs_epu16(
+          order == Order::Quads ? LoadWords(luma + 32 * h, kQuarters) : LoadWords(luma + 32 * h), offset);
+  }
   Components c;
   convert_lanes::AddPackedRgbLuma(above, t, c);
   return c;
 }
 template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
+  if (order == Order::EvenOdd) {
+    const convert_lanes::PackedChroma<64> c = convert_lanes::PackedRgbChroma(LoadWords(u), LoadWords(v));
+    return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
+  }
   const WordOrder& chroma = order == Order::Quads ? kEighths : kQuarters;
   return convert_lanes::PackedRgbTerms(LoadWords(u, chroma), LoadWords(v, chroma));
 }
@@ -102,6 +115,40 @@ inline void StoreRgb32(uint8_t* p, const Components& c) {
     _mm512_storeu_si512(p + 64 * i, px[i]);
     InOrder();
   }
+}
+
+// From components in the EvenOdd order, 192 bytes: each 16 bytes of a lane's 16 pixels gathered
+// from the packed B, G and R by one byte shuffle each (part i holding bytes 16i..16i + 15 of every
+// lane's 48), then the lanes' parts put in the order of the pixels, each register from three parts
+// by a two-source permute and a masked one.
+inline void StoreRgb24(uint8_t* p, const Components& c) {
+  const V b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
+  const V r = _mm512_packus_epi16(c.r[0], c.r[1]);
+  V part[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto pick = [i](int component) {
+      // Zero-masked with every lane kept, which is the plain broadcast; GCC 12 warns about the
+      // undefined source of the unmasked intrinsic.
+      return _mm512_maskz_broadcast_i32x4(
+          0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(convert_lanes::kPick24EvenOdd[i][component].index)));
+    };
+    part[i] = _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(b, pick(0)), _mm512_shuffle_epi8(g, pick(1)),
+                                        _mm512_shuffle_epi8(r, pick(2)), 0xFE);  // A | B | C
+  }
+  // Register k holds lane parts 4k..4k + 3 in the order lane 0 part 0, lane 0 part 1, ...: the
+  // first, second and fourth from two parts, the third from the other.
+  const auto gather = [&part](int first, int second, int third, __m512i pairIndex, __m512i thirdIndex) {
+    const V two = _mm512_permutex2var_epi64(part[first], pairIndex, part[second]);
+    return _mm512_mask_permutexvar_epi64(two, 0x30, thirdIndex, part[third]);
+  };
+  _mm512_storeu_si512(p, gather(0, 1, 2, _mm512_setr_epi64(0, 1, 8, 9, 0, 0, 2, 3), _mm512_setr_epi64(0, 0, 0, 0, 0, 1, 0, 0)));
+  InOrder();
+  _mm512_storeu_si512(p + 64,
+                      gather(1, 2, 0, _mm512_setr_epi64(2, 3, 10, 11, 0, 0, 4, 5), _mm512_setr_epi64(0, 0, 0, 0, 4, 5, 0, 0)));
+  InOrder();
+  _mm512_storeu_si512(p + 128,
+                      gather(2, 0, 1, _mm512_setr_epi64(4, 5, 14, 15, 0, 0, 6, 7), _mm512_setr_epi64(0, 0, 0, 0, 6, 7, 0, 0)));
+  InOrder();
 }
 
 // ---- the loop ----------------------------------------------------------------------------------
@@ -147,6 +194,7 @@ void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, ui
   }
 
 ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
+ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
 ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
 ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 

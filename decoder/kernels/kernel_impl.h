@@ -60,9 +60,11 @@ void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int bord
                            ptrdiff_t destStride, bool topDown);
 }  // namespace avx2
 
-// The 32-, 15- and 16-bit converters; the rest of that table is the AVX2 one's.
+// The converters but YUY2; the rest of that table is the AVX2 one's.
 namespace avx512 {
 void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                          bool topDown);
+void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown);
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest,
                            ptrdiff_t destStride, bool topDown);

@@ -23,7 +23,7 @@ const KernelTable kSse2 = ZBQ1_TABLE(sse2, sse2, sse2, sse2, "sse2", kCpuSse2);
 const KernelTable kSsse3 = ZBQ1_TABLE(sse2, ssse3, sse2, ssse3, "ssse3", kCpuSse2 | kCpuSsse3);
 const KernelTable kAvx2 = ZBQ1_TABLE(sse2, avx2, avx2, avx2, "avx2", kCpuSse2 | kCpuSsse3 | kCpuAvx2);
 const KernelTable kAvx512 =
-    ZBQ1_TABLE(sse2, avx2, avx512, avx2, "avx512", kCpuSse2 | kCpuSsse3 | kCpuAvx2 | kCpuAvx512);
+    ZBQ1_TABLE(sse2, avx2, avx512, avx512, "avx512", kCpuSse2 | kCpuSsse3 | kCpuAvx2 | kCpuAvx512);
 #endif
 #undef ZBQ1_TABLE
 
