@@ -1,10 +1,11 @@
-// Output converters with AVX-512BW: 64 pixels of two picture rows per step, with the colour
-// arithmetic of convert_lanes.h on 512-bit registers (four 128-bit lanes working apart). The
-// samples of a step are widened to words and put in the order the packing needs by one word
-// permute each, so that no lane crossing is left before the stores. A width that is not a multiple
-// of 64 ends with a step at width - 64, as in the AVX2 code; narrower pictures and YUY2 are the
-// AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
-// they are built without AVX-512, so only constants and internal-linkage helpers are shared.
+// Output converters with AVX-512 (F and BW; VBMI for the 24-bit format): 64 pixels of two picture
+// rows per step, with the colour arithmetic of convert_lanes.h on 512-bit registers (four 128-bit
+// lanes working apart). The samples of a step are widened to words and put in the order the
+// packing needs by one word permute each, so that no lane crossing is left before the stores. A
+// width that is not a multiple of 64 ends with a step at width - 64, as in the AVX2 code; narrower
+// pictures and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with
+// other files: they are built without AVX-512, so only constants and internal-linkage helpers are
+// shared.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -117,38 +118,41 @@ inline void StoreRgb32(uint8_t* p, const Components& c) {
   }
 }
 
-// From components in the EvenOdd order, 192 bytes: each 16 bytes of a lane's 16 pixels gathered
-// from the packed B, G and R by one byte shuffle each (part i holding bytes 16i..16i + 15 of every
-// lane's 48), then the lanes' parts put in the order of the pixels, each register from three parts
-// by a two-source permute and a masked one.
+// The 24-bit output as three 64-byte registers, each by byte permutes of the packed components:
+// B and G by one two-source permute, then R into its places by a masked one. The packed bytes of
+// lane L hold its eight even pixels (16L, 16L + 2, ...) and then the odd ones.
+struct Gather24 {
+  alignas(64) uint8_t blueGreen[3][64];  // bit 6 picks G
+  alignas(64) uint8_t red[3][64];
+  uint64_t redPlaces[3];
+};
+constexpr int PackedByte(int pixel) {
+  const int lane = pixel / 16, q = pixel % 16;
+  return 16 * lane + (q % 2 != 0 ? 8 + q / 2 : q / 2);
+}
+constexpr Gather24 MakeGather24() {
+  Gather24 g{};
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 64; ++i) {
+      const int n = 64 * k + i, component = n % 3, source = PackedByte(n / 3);
+      g.blueGreen[k][i] = static_cast<uint8_t>(component == 1 ? 64 + source : source);
+      g.red[k][i] = static_cast<uint8_t>(source);
+      if (component == 2) g.redPlaces[k] |= uint64_t{1} << i;
+    }
+  return g;
+}
+constexpr Gather24 kGather24 = MakeGather24();
+
+// From components in the EvenOdd order, 192 bytes.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
   const V b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
   const V r = _mm512_packus_epi16(c.r[0], c.r[1]);
-  V part[3];
-  for (int i = 0; i < 3; ++i) {
-    const auto pick = [i](int component) {
-      // Zero-masked with every lane kept, which is the plain broadcast; GCC 12 warns about the
-      // undefined source of the unmasked intrinsic.
-      return _mm512_maskz_broadcast_i32x4(
-          0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(convert_lanes::kPick24EvenOdd[i][component].index)));
-    };
-    part[i] = _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(b, pick(0)), _mm512_shuffle_epi8(g, pick(1)),
-                                        _mm512_shuffle_epi8(r, pick(2)), 0xFE);  // A | B | C
+  for (int k = 0; k < 3; ++k) {
+    const V blueGreen = _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kGather24.blueGreen[k]), g);
+    _mm512_storeu_si512(p + 64 * k, _mm512_mask_permutexvar_epi8(blueGreen, kGather24.redPlaces[k],
+                                                                  _mm512_loadu_si512(kGather24.red[k]), r));
+    InOrder();
   }
-  // Register k holds lane parts 4k..4k + 3 in the order lane 0 part 0, lane 0 part 1, ...: the
-  // first, second and fourth from two parts, the third from the other.
-  const auto gather = [&part](int first, int second, int third, __m512i pairIndex, __m512i thirdIndex) {
-    const V two = _mm512_permutex2var_epi64(part[first], pairIndex, part[second]);
-    return _mm512_mask_permutexvar_epi64(two, 0x30, thirdIndex, part[third]);
-  };
-  _mm512_storeu_si512(p, gather(0, 1, 2, _mm512_setr_epi64(0, 1, 8, 9, 0, 0, 2, 3), _mm512_setr_epi64(0, 0, 0, 0, 0, 1, 0, 0)));
-  InOrder();
-  _mm512_storeu_si512(p + 64,
-                      gather(1, 2, 0, _mm512_setr_epi64(2, 3, 10, 11, 0, 0, 4, 5), _mm512_setr_epi64(0, 0, 0, 0, 4, 5, 0, 0)));
-  InOrder();
-  _mm512_storeu_si512(p + 128,
-                      gather(2, 0, 1, _mm512_setr_epi64(4, 5, 14, 15, 0, 0, 6, 7), _mm512_setr_epi64(0, 0, 0, 0, 6, 7, 0, 0)));
-  InOrder();
 }
 
 // ---- the loop ----------------------------------------------------------------------------------

@@ -18,9 +18,9 @@ CpuFlags AskCpu() {
   // True only where the system saves the AVX registers too.
   if ((flags & kCpuSse2) && __builtin_cpu_supports("avx2")) flags |= kCpuAvx2;
   // 512-bit code only where it runs without lowering the clock much (Ice Lake and Zen 4 on, whose
-  // VBMI2 tells them from the first AVX-512 CPUs), though the converters need only F and BW.
+  // VBMI2 tells them from the first AVX-512 CPUs), though the converters need only F, BW and VBMI.
   if ((flags & kCpuAvx2) && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-      __builtin_cpu_supports("avx512vbmi2"))
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2"))
     flags |= kCpuAvx512;
   return flags;
 #else

@@ -12,7 +12,7 @@ using CpuFlags = std::uint32_t;
 inline constexpr CpuFlags kCpuSse2 = 1u << 0;
 inline constexpr CpuFlags kCpuSsse3 = 1u << 1;
 inline constexpr CpuFlags kCpuAvx2 = 1u << 2;
-inline constexpr CpuFlags kCpuAvx512 = 1u << 3;  // AVX-512 F and BW, on CPUs with VBMI2 (cpu_flags.cpp)
+inline constexpr CpuFlags kCpuAvx512 = 1u << 3;  // AVX-512 F, BW and VBMI, on CPUs with VBMI2 (cpu_flags.cpp)
 inline constexpr CpuFlags kCpuPlain = 0;      // no SIMD at all
 inline constexpr CpuFlags kCpuAll = ~0u;      // whatever this CPU runs
 
