@@ -1,8 +1,7 @@
 // Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
-// worked out once for both rows as in the SSE2 code, with the colour arithmetic of convert_lanes.h.
-// A width that is not a multiple of 32 ends with a step at width - 32, which writes some pixels of
-// the step before it again (the same bytes), so no store leaves the row and no pixel goes one by
-// one; pictures narrower than 32 pixels and YUY2 (which needs no arithmetic) are the SSE2 code's.
+// worked out once for both rows as in the SSE2 code, with the colour arithmetic and the loop of
+// convert_lanes.h; pictures narrower than 32 pixels and YUY2 (which needs no arithmetic) are the
+// SSE2 code's.
 // Nothing here may be inline code shared with other files: they are built without AVX2, so only
 // constants and internal-linkage helpers are shared.
 #include <immintrin.h>
@@ -69,9 +68,9 @@ struct Luma {
 template <Order order>
 inline Luma LoadLumaAbove16(const uint8_t* luma) {
   if (order == Order::EvenOdd) {
-    const V y = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)),
-                                 _mm256_set1_epi8(packed_rgb::kLumaOffset));
-    return {{_mm256_and_si256(y, Words(0xFF)), _mm256_srli_epi16(y, 8)}};
+    Luma above;
+    convert_lanes::SplitEvenOddAbove16(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)), above.half);
+    return above;
   }
   const Spread& spread = order == Order::Quads ? kQuads : kHalves;
   const V offset = Words(packed_rgb::kLumaOffset);
@@ -99,9 +98,8 @@ inline V PackBytes(const V (&c)[2]) { return _mm256_packus_epi16(c[0], c[1]); }
 // The chroma terms doubled, but for EvenOdd, where each term serves [0] and [1] as it is.
 template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  if (order != Order::EvenOdd) return convert_lanes::PackedRgbTerms(LoadChroma<order>(u), LoadChroma<order>(v));
-  const convert_lanes::PackedChroma<32> c = convert_lanes::PackedRgbChroma(LoadChroma<order>(u), LoadChroma<order>(v));
-  return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
+  if (order == Order::EvenOdd) return convert_lanes::EvenOddTerms(LoadChroma<order>(u), LoadChroma<order>(v));
+  return convert_lanes::PackedRgbTerms(LoadChroma<order>(u), LoadChroma<order>(v));
 }
 template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
@@ -123,28 +121,10 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 
 // ---- packing -----------------------------------------------------------------------------------
 
+// From components in the Quads order, 8 contiguous pixels per register of B, G, R, 0.
+using convert_lanes::StoreRgb32;
 using convert_lanes::StoreRgb555;
 using convert_lanes::StoreRgb565;
-
-// B, G, R, 0 pixels from components in the Quads order: 8 contiguous pixels per register.
-struct Bgra32 {
-  V p[4];
-};
-inline Bgra32 Interleave(const Components& c) {
-  const V b = PackBytes(c.b), g = PackBytes(c.g), r = PackBytes(c.r), zero = _mm256_setzero_si256();
-  const V bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
-  const V r0Low = _mm256_unpacklo_epi8(r, zero), r0High = _mm256_unpackhi_epi8(r, zero);
-  return {{_mm256_unpacklo_epi16(bgLow, r0Low), _mm256_unpackhi_epi16(bgLow, r0Low),
-           _mm256_unpacklo_epi16(bgHigh, r0High), _mm256_unpackhi_epi16(bgHigh, r0High)}};
-}
-
-inline void StoreRgb32(uint8_t* p, const Components& c) {
-  const Bgra32 px = Interleave(c);
-  for (int i = 0; i < 4; ++i) {
-    Store32(p + 32 * i, px.p[i]);
-    InOrder();
-  }
-}
 
 // From components in the EvenOdd order, 96 bytes: each 16 bytes of a lane's 16 pixels gathered
 // from the packed B, G and R by one byte shuffle each, then the lanes put in the order of the pixels.
@@ -153,7 +133,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   V part[3];
   for (int i = 0; i < 3; ++i) {
     const auto pick = [i](int component) {
-      return _mm256_load_si256(reinterpret_cast<const V*>(convert_lanes::kPick24EvenOdd[i][component].index));
+      return _mm256_load_si256(reinterpret_cast<const V*>(convert_lanes::kPick24[i][component].index));
     };
     part[i] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(b, pick(0)), _mm256_shuffle_epi8(g, pick(1))),
                               _mm256_shuffle_epi8(r, pick(2)));
@@ -166,55 +146,12 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   InOrder();
 }
 
-// ---- the loop ----------------------------------------------------------------------------------
-
-// For each step of 32 pixels of a row pair: terms(u, v) once, kept in registers, then
-// store(out, components(luma, terms)) for the first row and for the second. Each row is written in
-// increasing address order but for the last step of a width that is not a multiple of 32. Pictures
-// narrower than 32 pixels go to `narrow`, the SSE2 converter. Heights even.
-using NarrowConverter = decltype(&sse2::ConvertYuv420ToRgb32);
-template <typename Terms, typename ComponentsOf, typename Store>
-void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                     bool topDown, NarrowConverter narrow, int bytesPerPixel, Terms terms, ComponentsOf components,
-                     Store store) {
-  if (width < 32) return narrow(frame, width, height, border, dest, destStride, topDown);
-  const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int lastX = width - 32;
-  for (int y = 0; y < height; y += 2) {
-    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
-    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
-    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
-    const uint8_t* const luma1 = luma0 + rows.lumaStride;
-    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
-    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
-    for (int x = 0;; x += 32) {
-      if (x > lastX) x = lastX;
-      const auto t = terms(u + x / 2, v + x / 2);
-      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
-      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
-      if (x == lastX) break;
-    }
-  }
-}
-
 }  // namespace
 
-// A function as a lambda, so that the loop's template inlines it rather than calling a pointer.
-#define ZBQ1_INLINE(f) [](const auto&... args) { return f(args...); }
-// The converter to `format`, with the SSE2 one for narrow pictures.
-#define ZBQ1_CONVERTER(format, bytesPerPixel, terms, components, store)                                          \
-  void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
-                               ptrdiff_t destStride, bool topDown) {                                            \
-    ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, sse2::ConvertYuv420To##format,     \
-                    bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
-  }
-
-ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
-ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
-ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
-ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
-
-#undef ZBQ1_CONVERTER
-#undef ZBQ1_INLINE
+// Pictures narrower than 32 pixels go to the SSE2 converters.
+ZBQ1_STEP_CONVERTER(Rgb32, 32, sse2, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
+ZBQ1_STEP_CONVERTER(Rgb24, 32, sse2, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
+ZBQ1_STEP_CONVERTER(Rgb555, 32, sse2, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
+ZBQ1_STEP_CONVERTER(Rgb565, 32, sse2, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 }  // namespace zbq1::avx2

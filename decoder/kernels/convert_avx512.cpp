@@ -1,9 +1,8 @@
 // Output converters with AVX-512 (F and BW; VBMI for the 24-bit format): 64 pixels of two picture
 // rows per step, with the colour arithmetic of convert_lanes.h on 512-bit registers (four 128-bit
 // lanes working apart). The samples of a step are widened to words and put in the order the
-// packing needs by one word permute each, so that no lane crossing is left before the stores. A
-// width that is not a multiple of 64 ends with a step at width - 64, as in the AVX2 code; narrower
-// pictures and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with
+// packing needs by one word permute each, so that no lane crossing is left before the stores. The
+// loop is convert_lanes.h's; narrower pictures and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with
 // other files: they are built without AVX-512, so only constants and internal-linkage helpers are
 // shared.
 #include <immintrin.h>
@@ -63,9 +62,7 @@ template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
   V above[2];
   if (order == Order::EvenOdd) {
-    const V y = _mm512_subs_epu8(_mm512_loadu_si512(luma), _mm512_set1_epi8(packed_rgb::kLumaOffset));
-    above[0] = _mm512_and_si512(y, _mm512_set1_epi16(0xFF));
-    above[1] = _mm512_srli_epi16(y, 8);
+    convert_lanes::SplitEvenOddAbove16(_mm512_loadu_si512(luma), above);
   } else {
     const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
     for (int h = 0; h < 2; ++h)
@@ -78,10 +75,7 @@ inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t)
 }
 template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
-  if (order == Order::EvenOdd) {
-    const convert_lanes::PackedChroma<64> c = convert_lanes::PackedRgbChroma(LoadWords(u), LoadWords(v));
-    return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
-  }
+  if (order == Order::EvenOdd) return convert_lanes::EvenOddTerms(LoadWords(u), LoadWords(v));
   const WordOrder& chroma = order == Order::Quads ? kEighths : kQuarters;
   return convert_lanes::PackedRgbTerms(LoadWords(u, chroma), LoadWords(v, chroma));
 }
@@ -101,22 +95,10 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 // ---- packing -----------------------------------------------------------------------------------
 
 using convert_lanes::InOrder;
+// From components in the Quads order, 16 contiguous pixels per register of B, G, R, 0.
+using convert_lanes::StoreRgb32;
 using convert_lanes::StoreRgb555;
 using convert_lanes::StoreRgb565;
-
-// B, G, R, 0 pixels from components in the Quads order: 16 contiguous pixels per register.
-inline void StoreRgb32(uint8_t* p, const Components& c) {
-  const V b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
-  const V r = _mm512_packus_epi16(c.r[0], c.r[1]), zero = _mm512_setzero_si512();
-  const V bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
-  const V r0Low = _mm512_unpacklo_epi8(r, zero), r0High = _mm512_unpackhi_epi8(r, zero);
-  const V px[4] = {_mm512_unpacklo_epi16(bgLow, r0Low), _mm512_unpackhi_epi16(bgLow, r0Low),
-                   _mm512_unpacklo_epi16(bgHigh, r0High), _mm512_unpackhi_epi16(bgHigh, r0High)};
-  for (int i = 0; i < 4; ++i) {
-    _mm512_storeu_si512(p + 64 * i, px[i]);
-    InOrder();
-  }
-}
 
 // The 24-bit output as three 64-byte registers, each by byte permutes of the packed components:
 // B and G by one two-source permute, then R into its places by a masked one. The packed bytes of
@@ -155,54 +137,12 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   }
 }
 
-// ---- the loop ----------------------------------------------------------------------------------
-
-// For each step of 64 pixels of a row pair: terms(u, v) once, kept in registers, then
-// store(out, components(luma, terms)) for the first row and for the second. Pictures narrower than
-// 64 pixels go to `narrow`, the AVX2 converter. Heights even.
-using NarrowConverter = decltype(&avx2::ConvertYuv420ToRgb32);
-template <typename Terms, typename ComponentsOf, typename Store>
-void ConvertRowPairs(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                     bool topDown, NarrowConverter narrow, int bytesPerPixel, Terms terms, ComponentsOf components,
-                     Store store) {
-  if (width < 64) return narrow(frame, width, height, border, dest, destStride, topDown);
-  const FrameRows rows = LocateFrameRows(frame, width, height, border);
-  const int lastX = width - 64;
-  for (int y = 0; y < height; y += 2) {
-    const uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
-    const uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
-    const uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
-    const uint8_t* const luma1 = luma0 + rows.lumaStride;
-    uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
-    uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
-    for (int x = 0;; x += 64) {
-      if (x > lastX) x = lastX;
-      const auto t = terms(u + x / 2, v + x / 2);
-      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
-      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
-      if (x == lastX) break;
-    }
-  }
-}
-
 }  // namespace
 
-// A function as a lambda, so that the loop's template inlines it rather than calling a pointer.
-#define ZBQ1_INLINE(f) [](const auto&... args) { return f(args...); }
-// The converter to `format`, with the AVX2 one for narrow pictures.
-#define ZBQ1_CONVERTER(format, bytesPerPixel, terms, components, store)                                          \
-  void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
-                               ptrdiff_t destStride, bool topDown) {                                            \
-    ConvertRowPairs(frame, width, height, border, dest, destStride, topDown, avx2::ConvertYuv420To##format,     \
-                    bytesPerPixel, ZBQ1_INLINE(terms), ZBQ1_INLINE(components), ZBQ1_INLINE(store));            \
-  }
-
-ZBQ1_CONVERTER(Rgb32, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
-ZBQ1_CONVERTER(Rgb24, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
-ZBQ1_CONVERTER(Rgb555, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
-ZBQ1_CONVERTER(Rgb565, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
-
-#undef ZBQ1_CONVERTER
-#undef ZBQ1_INLINE
+// Pictures narrower than 64 pixels go to the AVX2 converters.
+ZBQ1_STEP_CONVERTER(Rgb32, 64, avx2, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
+ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
+ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
+ZBQ1_STEP_CONVERTER(Rgb565, 64, avx2, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 }  // namespace zbq1::avx512

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "colour.h"
+#include "frame_rows.h"
 #include "simd_lanes.h"
 
 namespace zbq1::convert_lanes {
@@ -84,6 +85,20 @@ template <class V>
 inline PackedTerms<sizeof(V)> PackedRgbTerms(V u, V v) {
   const PackedChroma<sizeof(V)> c = PackedRgbChroma(u, v);
   return {Double(c.b), Double(c.g), Double(c.r)};
+}
+// Each term once for both halves, whose words are the even and the odd pixels beside each other
+// (SplitEvenOdd).
+template <class V>
+inline PackedTerms<sizeof(V)> EvenOddTerms(V u, V v) {
+  const PackedChroma<sizeof(V)> c = PackedRgbChroma(u, v);
+  return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
+}
+// Luma bytes above 16 (those below counting as 16) as words: [0] the even pixels, [1] the odd ones.
+template <class V>
+inline void SplitEvenOddAbove16(V bytes, V (&above)[2]) {
+  const V y = SubSaturated(bytes, Bytes<V>(packed_rgb::kLumaOffset));
+  above[0] = And(y, Words<V>(0xFF));
+  above[1] = ShiftWordsRight<8>(y);
 }
 // From words of luma samples above 16 (the lower ones counting as 16), [h] for each half.
 template <class V>
@@ -166,16 +181,16 @@ inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms
 
 // 24 bits: byte n of the 48 of 16 B, G, R pixels is component n % 3 of pixel n / 3. The byte
 // shuffle (the same for each 128-bit lane) that picks `component` from the 16 packed bytes of that
-// component for output bytes 16 part to 16 part + 15.
+// component (the even pixels first, then the odd ones: SplitEvenOdd) for output bytes 16 part to
+// 16 part + 15.
 struct Shuffle24 {
   alignas(32) int8_t index[32];
 };
-// With evenOdd, the packed bytes hold the even pixels first and then the odd ones.
-constexpr Shuffle24 Pick24(int part, int component, bool evenOdd = false) {
+constexpr Shuffle24 Pick24(int part, int component) {
   Shuffle24 s{};
   for (int j = 0; j < 16; ++j) {
     const int n = 16 * part + j, pixel = n / 3;
-    const int source = evenOdd ? pixel / 2 + (pixel % 2) * 8 : pixel;
+    const int source = pixel / 2 + (pixel % 2) * 8;
     s.index[j] = s.index[j + 16] = static_cast<int8_t>(n % 3 == component ? source : -1);
   }
   return s;
@@ -183,9 +198,21 @@ constexpr Shuffle24 Pick24(int part, int component, bool evenOdd = false) {
 constexpr Shuffle24 kPick24[3][3] = {{Pick24(0, 0), Pick24(0, 1), Pick24(0, 2)},
                                      {Pick24(1, 0), Pick24(1, 1), Pick24(1, 2)},
                                      {Pick24(2, 0), Pick24(2, 1), Pick24(2, 2)}};
-constexpr Shuffle24 kPick24EvenOdd[3][3] = {{Pick24(0, 0, true), Pick24(0, 1, true), Pick24(0, 2, true)},
-                                            {Pick24(1, 0, true), Pick24(1, 1, true), Pick24(1, 2, true)},
-                                            {Pick24(2, 0, true), Pick24(2, 1, true), Pick24(2, 2, true)}};
+
+// 32 bits: B, G, R, 0 pixels, four registers from the components packed to bytes, handed to
+// emit(i, register) in turn; the pixels of register i are those of quarter i of each lane's packed
+// bytes (which is pixel order for 128-bit registers; the wider tables order their words to suit).
+// Handed over rather than returned, so that they stay in registers between the stores.
+template <std::size_t Size, class Emit, class V = Reg<Size>>
+inline void InterleaveBgr0(const Components<Size>& c, Emit emit) {
+  const V b = PackWordsUnsigned(c.b[0], c.b[1]), g = PackWordsUnsigned(c.g[0], c.g[1]);
+  const V r = PackWordsUnsigned(c.r[0], c.r[1]), zero = Zero<V>();
+  const V bgLow = UnpackLo8(b, g), bgHigh = UnpackHi8(b, g), r0Low = UnpackLo8(r, zero), r0High = UnpackHi8(r, zero);
+  emit(0, UnpackLo16(bgLow, r0Low));
+  emit(1, UnpackHi16(bgLow, r0Low));
+  emit(2, UnpackLo16(bgHigh, r0High));
+  emit(3, UnpackHi16(bgHigh, r0High));
+}
 
 // The low and high bytes of 16-bit pixels, from the components clamped to bytes (packing the two
 // halves).
@@ -260,6 +287,57 @@ template <std::size_t Size>
 inline void StoreRgb565(std::uint8_t* p, const Components<Size>& c) {
   StoreWordPixels(p, Rgb565Bytes(c));
 }
+template <std::size_t Size>
+inline void StoreRgb32(std::uint8_t* p, const Components<Size>& c) {
+  InterleaveBgr0(c, [p](int i, Reg<Size> pixels) {
+    StoreRegister(p + Size * i, pixels);
+    InOrder();
+  });
+}
+
+// ---- the loop of the wide tables ---------------------------------------------------------------
+
+// For each step of Step pixels of a row pair: terms(u, v) once, kept in registers, then
+// store(out, components(luma, terms)) for each of the two rows. A width that is not a multiple of
+// Step ends with a step at width - Step, which writes some pixels of the step before again (the
+// same bytes), so that no store leaves the row; narrower pictures go elsewhere (the caller's).
+// Heights even. The row pointers stay locals: stores through them could otherwise change them, as
+// far as the compiler knows (measured 25-30% slower through a structure of the pair's rows).
+template <int Step, typename Terms, typename ComponentsOf, typename Store>
+inline void ConvertRowPairsInSteps(const std::uint8_t* frame, int width, int height, int border, std::uint8_t* dest,
+                                   std::ptrdiff_t destStride, bool topDown, int bytesPerPixel, Terms terms,
+                                   ComponentsOf components, Store store) {
+  const FrameRows rows = LocateFrameRows(frame, width, height, border);
+  const int lastX = width - Step;
+  for (int y = 0; y < height; y += 2) {
+    const std::uint8_t* const u = rows.u + (y / 2) * rows.chromaStride;
+    const std::uint8_t* const v = rows.v + (y / 2) * rows.chromaStride;
+    const std::uint8_t* const luma0 = rows.luma + y * rows.lumaStride;
+    const std::uint8_t* const luma1 = luma0 + rows.lumaStride;
+    std::uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
+    std::uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
+    for (int x = 0;; x += Step) {
+      if (x > lastX) x = lastX;
+      const auto t = terms(u + x / 2, v + x / 2);
+      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
+      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
+      if (x == lastX) break;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace zbq1::convert_lanes
+
+// The converter to `format` of a wide table, in the namespace where this stands: steps of `step`
+// pixels, the converter of namespace `narrow` for narrower pictures. The steps are passed as
+// lambdas, so that the loop inlines them rather than calling pointers.
+#define ZBQ1_STEP_CONVERTER(format, step, narrow, bytesPerPixel, terms, components, store)                       \
+  void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
+                               ptrdiff_t destStride, bool topDown) {                                            \
+    if (width < (step)) return narrow::ConvertYuv420To##format(frame, width, height, border, dest, destStride, topDown); \
+    convert_lanes::ConvertRowPairsInSteps<step>(                                                                 \
+        frame, width, height, border, dest, destStride, topDown, bytesPerPixel,                                  \
+        [](const auto&... args) { return terms(args...); }, [](const auto&... args) { return components(args...); }, \
+        [](const auto&... args) { return store(args...); });                                                     \
+  }

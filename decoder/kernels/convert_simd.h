@@ -53,19 +53,7 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 
 using convert_lanes::InOrder;
 
-// Four registers of four B, G, R, 0 pixels each.
-struct Bgra16 {
-  __m128i p[4];
-};
-inline Bgra16 Interleave(const Components& c) {
-  const __m128i b = _mm_packus_epi16(c.b[0], c.b[1]);
-  const __m128i g = _mm_packus_epi16(c.g[0], c.g[1]);
-  const __m128i r = _mm_packus_epi16(c.r[0], c.r[1]);
-  const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
-  const __m128i r0Low = _mm_unpacklo_epi8(r, _mm_setzero_si128()), r0High = _mm_unpackhi_epi8(r, _mm_setzero_si128());
-  return {{_mm_unpacklo_epi16(bgLow, r0Low), _mm_unpackhi_epi16(bgLow, r0Low), _mm_unpacklo_epi16(bgHigh, r0High),
-           _mm_unpackhi_epi16(bgHigh, r0High)}};
-}
+using convert_lanes::InterleaveBgr0;
 
 using convert_lanes::StoreRgb555;
 using convert_lanes::StoreRgb565;
@@ -140,11 +128,7 @@ inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8
   ConvertRowPairs(
       frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        const Bgra16 px = Interleave(PackedRgbComponents(luma, t));
-        for (int i = 0; i < 4; ++i) {
-          Store16(out + 4 * x + 16 * i, px.p[i]);
-          InOrder();
-        }
+        convert_lanes::StoreRgb32(out + 4 * x, PackedRgbComponents(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }

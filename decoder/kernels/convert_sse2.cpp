@@ -18,9 +18,9 @@ inline void StoreHigh8(uint8_t* p, __m128i v) { _mm_storeh_pi(reinterpret_cast<_
 // The 48 bytes of 16 pixels, 8 at a time: each store's last two bytes are written over by the
 // next one, and the last store, which ends at the last pixel, starts with the last two bytes of the
 // run before it. Packing 12 bytes in a register first costs more than the stores it saves.
-inline void StoreRgb24(uint8_t* p, const convert_simd::Bgra16& px) {
-  for (int i = 0; i < 4; ++i) {
-    const __m128i pairs = PairsOf24(px.p[i]);
+inline void StoreRgb24(uint8_t* p, const convert_simd::Components& c) {
+  convert_simd::InterleaveBgr0(c, [p](int i, __m128i bgra) {
+    const __m128i pairs = PairsOf24(bgra);
     sse2::Store8(p + 12 * i, pairs);
     convert_simd::InOrder();
     if (i < 3) {
@@ -29,7 +29,7 @@ inline void StoreRgb24(uint8_t* p, const convert_simd::Bgra16& px) {
     } else {
       StoreHigh8(p + 40, _mm_or_si128(_mm_slli_epi64(pairs, 16), _mm_slli_si128(_mm_srli_epi64(pairs, 32), 8)));
     }
-  }
+  });
 }
 }  // namespace
 
@@ -44,9 +44,7 @@ void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int borde
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
   convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown,
-                      [](uint8_t* p, const convert_simd::Components& c) {
-                        StoreRgb24(p, convert_simd::Interleave(c));
-                      });
+                      [](uint8_t* p, const convert_simd::Components& c) { StoreRgb24(p, c); });
 }
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {

@@ -15,13 +15,12 @@ using convert_simd::PackedTerms;
 
 // The terms of the step's 8 chroma samples, the same for [0] (even pixels) and [1] (odd ones).
 inline PackedTerms EvenOddTerms(const uint8_t* u, const uint8_t* v) {
-  const auto c = convert_lanes::PackedRgbChroma(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
-  return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
+  return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
 }
 // [0] the even pixels of 16, [1] the odd ones.
 inline Components EvenOddComponents(const uint8_t* luma, const PackedTerms& t) {
-  const __m128i y = _mm_subs_epu8(sse2::Load16(luma), _mm_set1_epi8(packed_rgb::kLumaOffset));
-  const __m128i above[2] = {_mm_and_si128(y, _mm_set1_epi16(0xFF)), _mm_srli_epi16(y, 8)};
+  __m128i above[2];
+  convert_lanes::SplitEvenOddAbove16(sse2::Load16(luma), above);
   Components c;
   convert_lanes::AddPackedRgbLuma(above, t, c);
   return c;
@@ -34,7 +33,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   const __m128i r = _mm_packus_epi16(c.r[0], c.r[1]);
   for (int i = 0; i < 3; ++i) {
     const auto pick = [i](int component) {
-      return _mm_load_si128(reinterpret_cast<const __m128i*>(convert_lanes::kPick24EvenOdd[i][component].index));
+      return _mm_load_si128(reinterpret_cast<const __m128i*>(convert_lanes::kPick24[i][component].index));
     };
     sse2::Store16(p + 16 * i, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, pick(0)), _mm_shuffle_epi8(g, pick(1))),
                                            _mm_shuffle_epi8(r, pick(2))));
