@@ -139,11 +139,11 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
                               _mm256_shuffle_epi8(r, pick(2)));
   }
   Store32(p, _mm256_permute2x128_si256(part[0], part[1], 0x20));
-  InOrder();
+  InOrder<96>(p);
   Store32(p + 32, _mm256_permute2x128_si256(part[2], part[0], 0x30));
-  InOrder();
+  InOrder<96>(p);
   Store32(p + 64, _mm256_permute2x128_si256(part[1], part[2], 0x31));
-  InOrder();
+  InOrder<96>(p);
 }
 
 }  // namespace

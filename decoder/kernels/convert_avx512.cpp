@@ -133,7 +133,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
     const V blueGreen = _mm512_permutex2var_epi8(b, _mm512_loadu_si512(kGather24.blueGreen[k]), g);
     _mm512_storeu_si512(p + 64 * k, _mm512_mask_permutexvar_epi8(blueGreen, kGather24.redPlaces[k],
                                                                   _mm512_loadu_si512(kGather24.red[k]), r));
-    InOrder();
+    InOrder<192>(p);
   }
 }
 

@@ -261,7 +261,13 @@ inline WordBytes<64> Rgb565Bytes(const Components<64>& c) {
 
 // Between two stores of a step, so that they reach memory in increasing address order: compilers
 // otherwise issue a later part of a line first, which halves the speed of a converter on some CPUs.
-inline void InOrder() { __asm__ volatile("" ::: "memory"); }
+// Only the step's output bytes take part: a barrier on all memory would make the compiler keep the
+// chroma terms of a step in memory (they are addressable), and reload them for the second row.
+template <std::size_t StepBytes>
+inline void InOrder(std::uint8_t* step) {
+  // Read by the barrier, the step's bytes must be stored before it and not overwritten until after.
+  __asm__ volatile("" : : "m"(*reinterpret_cast<const std::uint8_t(*)[StepBytes]>(step)));
+}
 
 inline void StoreRegister(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #if defined(__AVX2__)
@@ -275,9 +281,8 @@ inline void StoreRegister(std::uint8_t* p, __m512i v) { _mm512_storeu_si512(p, v
 template <std::size_t Size>
 inline void StoreWordPixels(std::uint8_t* p, const WordBytes<Size>& bytes) {
   StoreRegister(p, UnpackLo8(bytes.low, bytes.high));
-  InOrder();
+  InOrder<2 * Size>(p);
   StoreRegister(p + Size, UnpackHi8(bytes.low, bytes.high));
-  InOrder();
 }
 template <std::size_t Size>
 inline void StoreRgb555(std::uint8_t* p, const Components<Size>& c) {
@@ -291,7 +296,7 @@ template <std::size_t Size>
 inline void StoreRgb32(std::uint8_t* p, const Components<Size>& c) {
   InterleaveBgr0(c, [p](int i, Reg<Size> pixels) {
     StoreRegister(p + Size * i, pixels);
-    InOrder();
+    InOrder<4 * Size>(p);
   });
 }
 

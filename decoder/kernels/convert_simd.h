@@ -113,7 +113,7 @@ inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_
       const __m128i yy = Load16(luma + x);
       const __m128i uv = _mm_unpacklo_epi8(Load8(u + x / 2), Load8(v + x / 2));
       Store16(out + 2 * x, _mm_unpacklo_epi8(yy, uv));
-      InOrder();
+      InOrder<32>(out + 2 * x);
       Store16(out + 2 * x + 16, _mm_unpackhi_epi8(yy, uv));
     }
     for (int x = vectorWidth; x < width; ++x) {

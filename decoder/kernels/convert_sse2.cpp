@@ -22,10 +22,10 @@ inline void StoreRgb24(uint8_t* p, const convert_simd::Components& c) {
   convert_simd::InterleaveBgr0(c, [p](int i, __m128i bgra) {
     const __m128i pairs = PairsOf24(bgra);
     sse2::Store8(p + 12 * i, pairs);
-    convert_simd::InOrder();
+    convert_simd::InOrder<48>(p);
     if (i < 3) {
       StoreHigh8(p + 12 * i + 6, pairs);
-      convert_simd::InOrder();
+      convert_simd::InOrder<48>(p);
     } else {
       StoreHigh8(p + 40, _mm_or_si128(_mm_slli_epi64(pairs, 16), _mm_slli_si128(_mm_srli_epi64(pairs, 32), 8)));
     }

@@ -37,7 +37,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
     };
     sse2::Store16(p + 16 * i, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, pick(0)), _mm_shuffle_epi8(g, pick(1))),
                                            _mm_shuffle_epi8(r, pick(2))));
-    convert_simd::InOrder();
+    convert_simd::InOrder<48>(p);
   }
 }
 }  // namespace
