@@ -67,11 +67,6 @@ struct Luma {
 };
 template <Order order>
 inline Luma LoadLumaAbove16(const uint8_t* luma) {
-  if (order == Order::EvenOdd) {
-    Luma above;
-    convert_lanes::SplitEvenOddAbove16(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)), above.half);
-    return above;
-  }
   const Spread& spread = order == Order::Quads ? kQuads : kHalves;
   const V offset = Words(packed_rgb::kLumaOffset);
   return {{_mm256_subs_epu16(SpreadWords(luma, spread), offset), _mm256_subs_epu16(SpreadWords(luma + 16, spread), offset)}};
@@ -103,6 +98,7 @@ inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
 }
 template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
+  if (order == Order::EvenOdd) return convert_lanes::EvenOddComponents(_mm256_loadu_si256(reinterpret_cast<const V*>(luma)), t);
   const Luma above = LoadLumaAbove16<order>(luma);
   Components c;
   convert_lanes::AddPackedRgbLuma(above.half, t, c);

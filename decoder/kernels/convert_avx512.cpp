@@ -45,30 +45,23 @@ inline V LoadWords(const uint8_t* p, const WordOrder& order) {
   return _mm512_permutexvar_epi16(_mm512_loadu_si512(order.index), LoadWords(p));
 }
 
-// The order of a step's pixels in its words, [0] and [1] 32 pixels each. Rows: [0] pixels 0-31,
-// [1] 32-63, each lane eight in a row, so that the bytes packed from both unpacked with each other
-// give 32 contiguous pixels per register (the 16-bit formats). Quads: lane L of [0] pixels 4L..4L+3
-// and 16 + 4L..16 + 4L + 3, of [1] the same 32 further on, so that interleaving the packed B, G, R
-// and 0 gives 16 contiguous pixels per register (the 32-bit format). The chroma words are ordered
-// so that unpacking the register with itself (convert_lanes::Double) gives each lane's samples
-// twice, for the pixels of each half. EvenOdd (the 24-bit format, whose byte shuffles take the
-// pixels in any order): lane L of [0] the even pixels of 16L..16L + 15 and of [1] the odd ones
-// beside them, so that one chroma term serves both words without doubling; packing [0] with [1]
-// gives per lane the bytes of the eight even pixels, then of the eight odd ones.
-enum class Order { Rows, Quads, EvenOdd };
+// The order of a step's pixels in its words, [0] and [1] 32 pixels each. Quads: lane L of [0]
+// pixels 4L..4L+3 and 16 + 4L..16 + 4L + 3, of [1] the same 32 further on, so that interleaving the
+// packed B, G, R and 0 gives 16 contiguous pixels per register (the 32-bit format); the chroma words
+// are ordered so that unpacking the register with itself (convert_lanes::Double) gives each lane's
+// samples twice, for the pixels of each half. EvenOdd (the 24- and 15-bit formats, whose byte
+// permutes take the pixels in any order): lane L of [0] the even pixels of 16L..16L + 15 and of [1]
+// the odd ones beside them, so that one chroma term serves both words without doubling; packing [0]
+// with [1] gives per lane the bytes of the eight even pixels, then of the eight odd ones.
+enum class Order { Quads, EvenOdd };
 
-// The 64 luma samples of a step as words, above 16 (those below counting as 16).
+// The components of the 64 pixels of a step.
 template <Order order>
 inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
+  if (order == Order::EvenOdd) return convert_lanes::EvenOddComponents(_mm512_loadu_si512(luma), t);
+  const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
   V above[2];
-  if (order == Order::EvenOdd) {
-    convert_lanes::SplitEvenOddAbove16(_mm512_loadu_si512(luma), above);
-  } else {
-    const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
-    for (int h = 0; h < 2; ++h)
-      above[h] = _mm512_subs_epu16(
-          order == Order::Quads ? LoadWords(luma + 32 * h, kQuarters) : LoadWords(luma + 32 * h), offset);
-  }
+  for (int h = 0; h < 2; ++h) above[h] = _mm512_subs_epu16(LoadWords(luma + 32 * h, kQuarters), offset);
   Components c;
   convert_lanes::AddPackedRgbLuma(above, t, c);
   return c;
@@ -76,8 +69,7 @@ inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t)
 template <Order order>
 inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
   if (order == Order::EvenOdd) return convert_lanes::EvenOddTerms(LoadWords(u), LoadWords(v));
-  const WordOrder& chroma = order == Order::Quads ? kEighths : kQuarters;
-  return convert_lanes::PackedRgbTerms(LoadWords(u, chroma), LoadWords(v, chroma));
+  return convert_lanes::PackedRgbTerms(LoadWords(u, kEighths), LoadWords(v, kEighths));
 }
 
 // The 32 (U, V) pairs of a step as words, [0] for pixels 0-31 and [1] for 32-63, each lane the
@@ -97,7 +89,6 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 using convert_lanes::InOrder;
 // From components in the Quads order, 16 contiguous pixels per register of B, G, R, 0.
 using convert_lanes::StoreRgb32;
-using convert_lanes::StoreRgb555;
 using convert_lanes::StoreRgb565;
 
 // The 24-bit output as three 64-byte registers, each by byte permutes of the packed components:
@@ -125,6 +116,32 @@ constexpr Gather24 MakeGather24() {
 }
 constexpr Gather24 kGather24 = MakeGather24();
 
+// 16-bit pixels from their low and high bytes packed in the EvenOdd order: each 64 output bytes
+// by one two-source byte permute, which puts them in pixel order.
+struct WordInterleave {
+  alignas(64) uint8_t index[2][64];  // bit 6 picks the high byte
+};
+constexpr WordInterleave MakeWordInterleave() {
+  WordInterleave w{};
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 64; ++i) {
+      const int source = PackedByte(32 * k + i / 2);
+      w.index[k][i] = static_cast<uint8_t>(i % 2 != 0 ? 64 + source : source);
+    }
+  return w;
+}
+constexpr WordInterleave kWordInterleave = MakeWordInterleave();
+
+// From components in the EvenOdd order, 128 bytes.
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  const convert_lanes::WordBytes<64> bytes = convert_lanes::Rgb555Bytes(c);
+  for (int k = 0; k < 2; ++k) {
+    _mm512_storeu_si512(p + 64 * k,
+                        _mm512_permutex2var_epi8(bytes.low, _mm512_load_si512(kWordInterleave.index[k]), bytes.high));
+    InOrder<128>(p);
+  }
+}
+
 // From components in the EvenOdd order, 192 bytes.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
   const V b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
@@ -142,7 +159,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
 // Pictures narrower than 64 pixels go to the AVX2 converters.
 ZBQ1_STEP_CONVERTER(Rgb32, 64, avx2, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
 ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
-ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)
+ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb555)
 ZBQ1_STEP_CONVERTER(Rgb565, 64, avx2, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 }  // namespace zbq1::avx512

@@ -87,29 +87,56 @@ inline PackedTerms<sizeof(V)> PackedRgbTerms(V u, V v) {
   return {Double(c.b), Double(c.g), Double(c.r)};
 }
 // Each term once for both halves, whose words are the even and the odd pixels beside each other
-// (SplitEvenOdd).
+// (EvenOddLumaTerms).
 template <class V>
 inline PackedTerms<sizeof(V)> EvenOddTerms(V u, V v) {
   const PackedChroma<sizeof(V)> c = PackedRgbChroma(u, v);
   return {{{c.b, c.b}}, {{c.g, c.g}}, {{c.r, c.r}}};
 }
-// Luma bytes above 16 (those below counting as 16) as words: [0] the even pixels, [1] the odd ones.
+// The luma term of colour.h from words of luma samples above 16 (the lower ones counting as 16).
 template <class V>
-inline void SplitEvenOddAbove16(V bytes, V (&above)[2]) {
-  const V y = SubSaturated(bytes, Bytes<V>(packed_rgb::kLumaOffset));
-  above[0] = And(y, Words<V>(0xFF));
-  above[1] = ShiftWordsRight<8>(y);
+inline V PackedRgbLumaTerm(V above) {
+  return MulHighWords(ShiftWordsLeft<3>(above), Words<V>(packed_rgb::kLuma));
 }
-// From words of luma samples above 16 (the lower ones counting as 16), [h] for each half.
+// Each half's components from its luma terms and the chroma terms.
 template <class V>
-inline void AddPackedRgbLuma(const V (&above)[2], const PackedTerms<sizeof(V)>& t, Components<sizeof(V)>& c) {
+inline void AddPackedRgbTerms(const V (&yt)[2], const PackedTerms<sizeof(V)>& t, Components<sizeof(V)>& c) {
   for (int h = 0; h < 2; ++h) {
-    const V yt = MulHighWords(ShiftWordsLeft<3>(above[h]), Words<V>(packed_rgb::kLuma));
-    c.b[h] = AddWords(yt, t.b.half[h]);
-    c.g[h] = AddWords(yt, t.g.half[h]);
-    c.r[h] = AddWords(yt, t.r.half[h]);
+    c.b[h] = AddWords(yt[h], t.b.half[h]);
+    c.g[h] = AddWords(yt[h], t.g.half[h]);
+    c.r[h] = AddWords(yt[h], t.r.half[h]);
   }
 }
+// From words of luma samples above 16, [h] for each half.
+template <class V>
+inline void AddPackedRgbLuma(const V (&above)[2], const PackedTerms<sizeof(V)>& t, Components<sizeof(V)>& c) {
+  const V yt[2] = {PackedRgbLumaTerm(above[0]), PackedRgbLumaTerm(above[1])};
+  AddPackedRgbTerms(yt, t, c);
+}
+#if defined(__SSSE3__) || defined(__AVX2__)
+// The luma terms of luma bytes, [0] for the even pixels and [1] for the odd ones (the order of
+// EvenOddTerms), each pair of bytes giving a word of each: the samples above 16 times 126 by a byte
+// multiply-add that takes one byte of the pair, then the high half of that times 608. 126 * 608 is
+// 8 * 9576, so each term is colour.h's to the bit.
+inline constexpr int kEvenOddLumaFactor = 126;
+inline constexpr int kEvenOddLumaScale = 608;
+static_assert(kEvenOddLumaFactor * kEvenOddLumaScale == 8 * packed_rgb::kLuma);
+template <class V>
+inline void EvenOddLumaTerms(V bytes, V (&yt)[2]) {
+  const V above = SubSaturated(bytes, Bytes<V>(packed_rgb::kLumaOffset));
+  const V scale = Words<V>(kEvenOddLumaScale);
+  yt[0] = MulHighWordsUnsigned(MultiplyAddBytes(above, Words<V>(kEvenOddLumaFactor)), scale);
+  yt[1] = MulHighWordsUnsigned(MultiplyAddBytes(above, Words<V>(kEvenOddLumaFactor << 8)), scale);
+}
+template <class V>
+inline Components<sizeof(V)> EvenOddComponents(V lumaBytes, const PackedTerms<sizeof(V)>& t) {
+  V yt[2];
+  EvenOddLumaTerms(lumaBytes, yt);
+  Components<sizeof(V)> c;
+  AddPackedRgbTerms(yt, t, c);
+  return c;
+}
+#endif
 
 // 5-6-5: each component is the top bits of the 32-bit sum 9535 Y + chroma part: bits 16-20 for
 // blue and red, 15-20 for green (the clamped 8-bit value shifted right by 3 or 2). The sums are

@@ -19,11 +19,7 @@ inline PackedTerms EvenOddTerms(const uint8_t* u, const uint8_t* v) {
 }
 // [0] the even pixels of 16, [1] the odd ones.
 inline Components EvenOddComponents(const uint8_t* luma, const PackedTerms& t) {
-  __m128i above[2];
-  convert_lanes::SplitEvenOddAbove16(sse2::Load16(luma), above);
-  Components c;
-  convert_lanes::AddPackedRgbLuma(above, t, c);
-  return c;
+  return convert_lanes::EvenOddComponents(sse2::Load16(luma), t);
 }
 
 // 48 bytes: each 16 gathered from the packed B, G and R (even pixels, then odd) by one byte

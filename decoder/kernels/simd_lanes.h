@@ -88,6 +88,10 @@ inline __m128i SubWords(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
 inline __m128i GreaterWords(__m128i a, __m128i b) { return _mm_cmpgt_epi16(a, b); }  // signed
 inline __m128i MulHighWords(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
 inline __m128i MulHighWordsUnsigned(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
+#if defined(__SSSE3__)
+// Unsigned bytes of a times signed bytes of b, each pair of products added into a word (saturated).
+inline __m128i MultiplyAddBytes(__m128i a, __m128i b) { return _mm_maddubs_epi16(a, b); }
+#endif
 inline __m128i MulLowWords(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
 inline __m128i MultiplyAddWords(__m128i a, __m128i b) { return _mm_madd_epi16(a, b); }  // into ints
 
@@ -171,6 +175,7 @@ inline __m256i SubWords(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
 inline __m256i GreaterWords(__m256i a, __m256i b) { return _mm256_cmpgt_epi16(a, b); }  // signed
 inline __m256i MulHighWords(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
 inline __m256i MulHighWordsUnsigned(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+inline __m256i MultiplyAddBytes(__m256i a, __m256i b) { return _mm256_maddubs_epi16(a, b); }
 inline __m256i MulLowWords(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
 inline __m256i MultiplyAddWords(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }  // into ints
 
@@ -228,6 +233,8 @@ inline __m512i ShiftWordsRight(__m512i v) {
 }
 inline __m512i PackWordsUnsigned(__m512i a, __m512i b) { return _mm512_packus_epi16(a, b); }
 inline __m512i MulHighWords(__m512i a, __m512i b) { return _mm512_mulhi_epi16(a, b); }
+inline __m512i MulHighWordsUnsigned(__m512i a, __m512i b) { return _mm512_mulhi_epu16(a, b); }
+inline __m512i MultiplyAddBytes(__m512i a, __m512i b) { return _mm512_maddubs_epi16(a, b); }
 inline __m512i MultiplyAddWords(__m512i a, __m512i b) { return _mm512_madd_epi16(a, b); }  // into ints
 inline __m512i AddInts(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
 #endif
