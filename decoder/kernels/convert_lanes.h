@@ -138,15 +138,17 @@ inline Components<sizeof(V)> EvenOddComponents(V lumaBytes, const PackedTerms<si
 }
 #endif
 
-// 5-6-5: each component is the top bits of the 32-bit sum 9535 Y + chroma part: bits 16-20 for
-// blue and red, 15-20 for green (the clamped 8-bit value shifted right by 3 or 2). The sums are
-// exact in 32-bit lanes, each holding the two pixels of one chroma sample: multiplying the lane's
-// luma words (Y0, Y1) by (9535, 0) and by (0, 9535) gives the two products, the sample's chroma
-// part is added to each, and the top halves go back to words in pixel order. The products serve
-// the three components, and no carry between 16-bit halves has to be worked out.
+// 5-6-5: each component is the clamped 8-bit value (Y * 9535 + chroma part) >> 13 of colour.h,
+// whose top 5 or 6 bits are packed. The sums are exact in 32-bit lanes, each holding the two pixels
+// of one chroma sample: multiplying the lane's luma words (Y0, Y1) by (9535, 0) and by (0, 9535)
+// gives the two products, the sample's chroma part is added to each, and the high halves go back
+// to words in pixel order. The luma and chroma samples are taken 8 times, so that the high half of
+// a sum is the value before clamping (>> 16 of 8 times the sum) for all three components. The
+// products serve the three components, and no carry between 16-bit halves has to be worked out.
+inline constexpr int kRgb565Scale = 8;
 inline constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
 
-// 32-bit chroma parts per sample: [h] for the samples of the pixels of half h.
+// 32-bit chroma parts per sample, times kRgb565Scale: [h] for the samples of the pixels of half h.
 template <std::size_t Size>
 struct Rgb565Terms {
   Reg<Size> b[2], g[2], r[2];
@@ -161,47 +163,52 @@ inline Rgb565Terms<sizeof(V)> Rgb565TermsOf(const V (&uv)[2]) {
   const V toB = pair(rgb565::kUToB, 0), toG = pair(rgb565::kUToG, rgb565::kVToG), toR = pair(0, rgb565::kVToR);
   Rgb565Terms<sizeof(V)> t;
   for (int h = 0; h < 2; ++h) {
-    t.b[h] = AddInts(MultiplyAddWords(uv[h], toB), Ints<V>(rgb565::kBlueConstant));
-    t.g[h] = AddInts(MultiplyAddWords(uv[h], toG), Ints<V>(kGreenChroma));
-    t.r[h] = AddInts(MultiplyAddWords(uv[h], toR), Ints<V>(rgb565::kRedConstant));
+    const V scaled = ShiftWordsLeft<3>(uv[h]);  // (8 U, 8 V): at most 2040
+    t.b[h] = AddInts(MultiplyAddWords(scaled, toB), Ints<V>(kRgb565Scale * rgb565::kBlueConstant));
+    t.g[h] = AddInts(MultiplyAddWords(scaled, toG), Ints<V>(kRgb565Scale * kGreenChroma));
+    t.r[h] = AddInts(MultiplyAddWords(scaled, toR), Ints<V>(kRgb565Scale * rgb565::kRedConstant));
   }
   return t;
 }
-// Words of the bits Shift to Shift + 15 of the sums of even pixels (in their low halves) and of
-// odd ones (in their high halves), in pixel order.
-template <int Shift>
+static_assert(kRgb565Scale == 1 << 3);
+// Words of the high halves of the sums of even pixels (in their low halves) and of odd ones (in
+// their high halves), in pixel order.
 inline __m128i MergeSums(__m128i even, __m128i odd) {
-  const __m128i high = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
-  const __m128i e = _mm_srli_epi32(even, Shift);
-  const __m128i o = Shift == 16 ? odd : _mm_slli_epi32(odd, 16 - Shift);
-  return _mm_or_si128(Shift == 16 ? e : _mm_andnot_si128(high, e), _mm_and_si128(o, high));
+  return _mm_or_si128(_mm_srli_epi32(even, 16), _mm_and_si128(odd, _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u))));
 }
 #if defined(__AVX2__)
-template <int Shift>
-inline __m256i MergeSums(__m256i even, __m256i odd) {
-  const __m256i o = Shift == 16 ? odd : _mm256_slli_epi32(odd, 16 - Shift);
-  return _mm256_blend_epi16(_mm256_srli_epi32(even, Shift), o, 0xAA);
-}
+inline __m256i MergeSums(__m256i even, __m256i odd) { return _mm256_blend_epi16(_mm256_srli_epi32(even, 16), odd, 0xAA); }
 #endif
 #if defined(__AVX512BW__)
-template <int Shift>
+// One two-source word permute: word 2k of the result is the high word of dword k of even, word
+// 2k + 1 that of dword k of odd.
+struct HighWords {
+  alignas(64) int16_t index[32];
+};
+constexpr HighWords MakeHighWords() {
+  HighWords h{};
+  for (int k = 0; k < 16; ++k) {
+    h.index[2 * k] = static_cast<int16_t>(2 * k + 1);
+    h.index[2 * k + 1] = static_cast<int16_t>(32 + 2 * k + 1);
+  }
+  return h;
+}
+constexpr HighWords kHighWords = MakeHighWords();
 inline __m512i MergeSums(__m512i even, __m512i odd) {
-  // The zero-masked shifts with every lane kept are the plain ones; GCC 12 warns about the
-  // undefined source of the unmasked intrinsics.
-  const __m512i o = Shift == 16 ? odd : _mm512_maskz_slli_epi32(0xFFFF, odd, 16 - Shift);
-  return _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_maskz_srli_epi32(0xFFFF, even, Shift), o);
+  return _mm512_permutex2var_epi16(even, _mm512_load_si512(kHighWords.index), odd);
 }
 #endif
-// The 5-, 6- and 5-bit components as unclamped words, from words of luma samples.
+// The 8-bit components as unclamped words, from words of luma samples.
 template <class V>
 inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms<sizeof(V)>& t) {
   Components<sizeof(V)> c;
   for (int h = 0; h < 2; ++h) {
-    const V even = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma));
-    const V odd = MultiplyAddWords(y[h], Ints<V>(rgb565::kLuma << 16));
-    c.b[h] = MergeSums<16>(AddInts(even, t.b[h]), AddInts(odd, t.b[h]));
-    c.g[h] = MergeSums<15>(AddInts(even, t.g[h]), AddInts(odd, t.g[h]));
-    c.r[h] = MergeSums<16>(AddInts(even, t.r[h]), AddInts(odd, t.r[h]));
+    const V scaled = ShiftWordsLeft<3>(y[h]);  // 8 Y: at most 2040
+    const V even = MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma));
+    const V odd = MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma << 16));
+    c.b[h] = MergeSums(AddInts(even, t.b[h]), AddInts(odd, t.b[h]));
+    c.g[h] = MergeSums(AddInts(even, t.g[h]), AddInts(odd, t.g[h]));
+    c.r[h] = MergeSums(AddInts(even, t.r[h]), AddInts(odd, t.r[h]));
   }
   return c;
 }
@@ -257,16 +264,16 @@ inline WordBytes<Size> Rgb555Bytes(const Components<Size>& c) {
 }
 template <std::size_t Size, class V = Reg<Size>>
 inline WordBytes<Size> Rgb565Bytes(const Components<Size>& c) {
-  const V b = Min(PackWordsUnsigned(c.b[0], c.b[1]), Bytes<V>(31));
-  const V g = Min(PackWordsUnsigned(c.g[0], c.g[1]), Bytes<V>(63));
-  const V r = Min(PackWordsUnsigned(c.r[0], c.r[1]), Bytes<V>(31));
-  // rrrrrggg gggbbbbb; r << 3 stays within its byte.
-  return {Or(b, And(ShiftWordsLeft<5>(g), Bytes<V>(0xE0))), Or(ShiftWordsLeft<3>(r), And(ShiftWordsRight<3>(g), Bytes<V>(0x07)))};
+  const V b = PackWordsUnsigned(c.b[0], c.b[1]), g = PackWordsUnsigned(c.g[0], c.g[1]), r = PackWordsUnsigned(c.r[0], c.r[1]);
+  // rrrrrggg gggbbbbb from the top five or six bits of each; the masks drop the bits that the 16-bit
+  // shifts move across bytes.
+  return {Or(And(ShiftWordsLeft<3>(g), Bytes<V>(0xE0)), And(ShiftWordsRight<3>(b), Bytes<V>(0x1F))),
+          Or(And(r, Bytes<V>(0xF8)), And(ShiftWordsRight<5>(g), Bytes<V>(0x07)))};
 }
 
 #if defined(__AVX512BW__)
 // The same bytes with three-input logic: one instruction takes each bit from one of two values as a
-// mask says (0xE4: C ? A : B; 0xEC: (A & C) | B; 0xF8: A | (B & C)).
+// mask says (0xE4: C ? A : B).
 inline WordBytes<64> Rgb555Bytes(const Components<64>& c) {
   const __m512i b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
   const __m512i r = _mm512_packus_epi16(c.r[0], c.r[1]);
@@ -276,11 +283,10 @@ inline WordBytes<64> Rgb555Bytes(const Components<64>& c) {
   return {low, And(high, Bytes<__m512i>(0x7F))};
 }
 inline WordBytes<64> Rgb565Bytes(const Components<64>& c) {
-  const __m512i b = Min(PackWordsUnsigned(c.b[0], c.b[1]), Bytes<__m512i>(31));
-  const __m512i g = Min(PackWordsUnsigned(c.g[0], c.g[1]), Bytes<__m512i>(63));
-  const __m512i r = Min(PackWordsUnsigned(c.r[0], c.r[1]), Bytes<__m512i>(31));
-  return {_mm512_ternarylogic_epi32(_mm512_slli_epi16(g, 5), b, Bytes<__m512i>(0xE0), 0xEC),
-          _mm512_ternarylogic_epi32(_mm512_slli_epi16(r, 3), _mm512_srli_epi16(g, 3), Bytes<__m512i>(0x07), 0xF8)};
+  const __m512i b = _mm512_packus_epi16(c.b[0], c.b[1]), g = _mm512_packus_epi16(c.g[0], c.g[1]);
+  const __m512i r = _mm512_packus_epi16(c.r[0], c.r[1]);
+  return {_mm512_ternarylogic_epi32(_mm512_slli_epi16(g, 3), _mm512_srli_epi16(b, 3), Bytes<__m512i>(0xE0), 0xE4),
+          _mm512_ternarylogic_epi32(r, _mm512_srli_epi16(g, 5), Bytes<__m512i>(0xF8), 0xE4)};
 }
 #endif
 
