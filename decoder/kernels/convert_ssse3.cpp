@@ -13,15 +13,6 @@ namespace {
 using convert_simd::Components;
 using convert_simd::PackedTerms;
 
-// The terms of the step's 8 chroma samples, the same for [0] (even pixels) and [1] (odd ones).
-inline PackedTerms EvenOddTerms(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
-}
-// [0] the even pixels of 16, [1] the odd ones.
-inline Components EvenOddComponents(const uint8_t* luma, const PackedTerms& t) {
-  return convert_lanes::EvenOddComponents(sse2::Load16(luma), t);
-}
-
 // 48 bytes: each 16 gathered from the packed B, G and R (even pixels, then odd) by one byte
 // shuffle each.
 inline void StoreRgb24(uint8_t* p, const Components& c) {
@@ -42,9 +33,12 @@ void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int borde
                           bool topDown) {
   convert_simd::ConvertRowPairs(
       frame, width, height, border, dest, destStride, topDown,
-      [](const uint8_t* u, const uint8_t* v) { return EvenOddTerms(u, v); },
+      // The terms of the step's 8 chroma samples, the same for the even pixels and the odd ones.
+      [](const uint8_t* u, const uint8_t* v) {
+        return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
+      },
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb24(out + 3 * x, EvenOddComponents(luma, t));
+        StoreRgb24(out + 3 * x, convert_lanes::EvenOddComponents(sse2::Load16(luma), t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
