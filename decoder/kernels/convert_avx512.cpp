@@ -1,10 +1,11 @@
-// Output converters with AVX-512 (F and BW; VBMI for the 24-bit format): 64 pixels of two picture
+// Output converters with AVX-512 (F and BW; VBMI for the byte permutes): 64 pixels of two picture
 // rows per step, with the colour arithmetic of convert_lanes.h on 512-bit registers (four 128-bit
-// lanes working apart). The samples of a step are widened to words and put in the order the
-// packing needs by one word permute each, so that no lane crossing is left before the stores. The
-// loop is convert_lanes.h's; narrower pictures and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with
-// other files: they are built without AVX-512, so only constants and internal-linkage helpers are
-// shared.
+// lanes working apart). The 32-bit and 5-6-5 converters widen the samples of a step to words and
+// put them in the order their packing needs by one word permute each; the 24-bit and 15-bit ones
+// take the luma bytes as they are, split into even and odd pixels, and put the packed bytes in
+// pixel order by two-source byte permutes. The loop is convert_lanes.h's; narrower pictures and
+// YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
+// they are built without AVX-512, so only constants and internal-linkage helpers are shared.
 #include <immintrin.h>
 
 #include <cstdint>

@@ -215,7 +215,7 @@ inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms
 
 // 24 bits: byte n of the 48 of 16 B, G, R pixels is component n % 3 of pixel n / 3. The byte
 // shuffle (the same for each 128-bit lane) that picks `component` from the 16 packed bytes of that
-// component (the even pixels first, then the odd ones: SplitEvenOdd) for output bytes 16 part to
+// component (the even pixels first, then the odd ones: EvenOddLumaTerms) for output bytes 16 part to
 // 16 part + 15.
 struct Shuffle24 {
   alignas(32) int8_t index[32];

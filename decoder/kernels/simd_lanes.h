@@ -216,7 +216,6 @@ inline __m512i Ints<__m512i>(int v) {
 inline __m512i And(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
 inline __m512i Or(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
 inline __m512i SubSaturated(__m512i a, __m512i b) { return _mm512_subs_epu8(a, b); }
-inline __m512i Min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
 inline __m512i UnpackLo8(__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }
 inline __m512i UnpackHi8(__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }
 inline __m512i UnpackLo16(__m512i a, __m512i b) { return _mm512_unpacklo_epi16(a, b); }
