@@ -113,7 +113,7 @@ inline void AddPackedRgbLuma(const V (&above)[2], const PackedTerms<sizeof(V)>& 
   const V yt[2] = {PackedRgbLumaTerm(above[0]), PackedRgbLumaTerm(above[1])};
   AddPackedRgbTerms(yt, t, c);
 }
-#if defined(__SSSE3__) || defined(__AVX2__)
+#if defined(__SSSE3__)
 // The luma terms of luma bytes, [0] for the even pixels and [1] for the odd ones (the order of
 // EvenOddTerms), each pair of bytes giving a word of each: the samples above 16 times 126 by a byte
 // multiply-add that takes one byte of the pair, then the high half of that times 608. 126 * 608 is
@@ -145,7 +145,8 @@ inline Components<sizeof(V)> EvenOddComponents(V lumaBytes, const PackedTerms<si
 // to words in pixel order. The luma and chroma samples are taken 8 times, so that the high half of
 // a sum is the value before clamping (>> 16 of 8 times the sum) for all three components. The
 // products serve the three components, and no carry between 16-bit halves has to be worked out.
-inline constexpr int kRgb565Scale = 8;
+inline constexpr int kRgb565ScaleShift = 3;
+inline constexpr int kRgb565Scale = 1 << kRgb565ScaleShift;
 inline constexpr int32_t kGreenChroma = rgb565::GreenChroma(0, 0);
 
 // 32-bit chroma parts per sample, times kRgb565Scale: [h] for the samples of the pixels of half h.
@@ -163,14 +164,13 @@ inline Rgb565Terms<sizeof(V)> Rgb565TermsOf(const V (&uv)[2]) {
   const V toB = pair(rgb565::kUToB, 0), toG = pair(rgb565::kUToG, rgb565::kVToG), toR = pair(0, rgb565::kVToR);
   Rgb565Terms<sizeof(V)> t;
   for (int h = 0; h < 2; ++h) {
-    const V scaled = ShiftWordsLeft<3>(uv[h]);  // (8 U, 8 V): at most 2040
+    const V scaled = ShiftWordsLeft<kRgb565ScaleShift>(uv[h]);  // (8 U, 8 V): at most 2040
     t.b[h] = AddInts(MultiplyAddWords(scaled, toB), Ints<V>(kRgb565Scale * rgb565::kBlueConstant));
     t.g[h] = AddInts(MultiplyAddWords(scaled, toG), Ints<V>(kRgb565Scale * kGreenChroma));
     t.r[h] = AddInts(MultiplyAddWords(scaled, toR), Ints<V>(kRgb565Scale * rgb565::kRedConstant));
   }
   return t;
 }
-static_assert(kRgb565Scale == 1 << 3);
 // Words of the high halves of the sums of even pixels (in their low halves) and of odd ones (in
 // their high halves), in pixel order.
 inline __m128i MergeSums(__m128i even, __m128i odd) {
@@ -203,7 +203,7 @@ template <class V>
 inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms<sizeof(V)>& t) {
   Components<sizeof(V)> c;
   for (int h = 0; h < 2; ++h) {
-    const V scaled = ShiftWordsLeft<3>(y[h]);  // 8 Y: at most 2040
+    const V scaled = ShiftWordsLeft<kRgb565ScaleShift>(y[h]);  // 8 Y: at most 2040
     const V even = MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma));
     const V odd = MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma << 16));
     c.b[h] = MergeSums(AddInts(even, t.b[h]), AddInts(odd, t.b[h]));

@@ -214,7 +214,6 @@ inline __m512i Ints<__m512i>(int v) {
   return _mm512_set1_epi32(v);
 }
 inline __m512i And(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
-inline __m512i Or(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
 inline __m512i SubSaturated(__m512i a, __m512i b) { return _mm512_subs_epu8(a, b); }
 inline __m512i UnpackLo8(__m512i a, __m512i b) { return _mm512_unpacklo_epi8(a, b); }
 inline __m512i UnpackHi8(__m512i a, __m512i b) { return _mm512_unpackhi_epi8(a, b); }
@@ -225,10 +224,6 @@ inline __m512i SubWords(__m512i a, __m512i b) { return _mm512_sub_epi16(a, b); }
 template <int N>
 inline __m512i ShiftWordsLeft(__m512i v) {
   return _mm512_slli_epi16(v, N);
-}
-template <int N>
-inline __m512i ShiftWordsRight(__m512i v) {
-  return _mm512_srli_epi16(v, N);
 }
 inline __m512i PackWordsUnsigned(__m512i a, __m512i b) { return _mm512_packus_epi16(a, b); }
 inline __m512i MulHighWords(__m512i a, __m512i b) { return _mm512_mulhi_epi16(a, b); }
