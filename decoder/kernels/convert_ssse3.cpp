@@ -1,7 +1,8 @@
-// The 24-bit output converter with SSSE3: byte shuffles gather the packed B, G and R into the
-// output bytes, so they may take the pixels in any order: the luma words are split into even and
-// odd pixels, which one chroma term serves without doubling it. The other converters of the SSSE3
-// table are the SSE2 ones.
+// The 24- and 15-bit output converters with SSSE3: the luma words are split into even and odd
+// pixels by a byte multiply-add, and one chroma term serves both without doubling it. Byte
+// shuffles gather the packed B, G and R into the 24-bit output bytes, so they may take the pixels in
+// any order; the 15-bit words are interleaved back into pixel order. The other converters of the
+// SSSE3 table are the SSE2 ones.
 #include <tmmintrin.h>
 
 #include "convert_simd.h"
@@ -27,20 +28,47 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
     convert_simd::InOrder<48>(p);
   }
 }
+
+// 32 bytes: the words of the even pixels and of the odd ones, interleaved.
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  const convert_lanes::WordBytes<16> bytes = convert_lanes::Rgb555Bytes(c);
+  const __m128i even = _mm_unpacklo_epi8(bytes.low, bytes.high), odd = _mm_unpackhi_epi8(bytes.low, bytes.high);
+  sse2::Store16(p, _mm_unpacklo_epi16(even, odd));
+  convert_simd::InOrder<32>(p);
+  sse2::Store16(p + 16, _mm_unpackhi_epi16(even, odd));
+}
+
+// The terms of the step's 8 chroma samples, the same for the even pixels and the odd ones.
+inline PackedTerms EvenOddTermsAt(const uint8_t* u, const uint8_t* v) {
+  return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
+}
+inline Components EvenOddComponentsAt(const uint8_t* luma, const PackedTerms& t) {
+  return convert_lanes::EvenOddComponents(sse2::Load16(luma), t);
+}
 }  // namespace
 
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
   convert_simd::ConvertRowPairs(
       frame, width, height, border, dest, destStride, topDown,
-      // The terms of the step's 8 chroma samples, the same for the even pixels and the odd ones.
-      [](const uint8_t* u, const uint8_t* v) {
-        return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
-      },
+      [](const uint8_t* u, const uint8_t* v) { return EvenOddTermsAt(u, v); },
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb24(out + 3 * x, convert_lanes::EvenOddComponents(sse2::Load16(luma), t));
+        StoreRgb24(out + 3 * x, EvenOddComponentsAt(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
+}
+
+void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                           bool topDown) {
+  convert_simd::ConvertRowPairs(
+      frame, width, height, border, dest, destStride, topDown,
+      [](const uint8_t* u, const uint8_t* v) { return EvenOddTermsAt(u, v); },
+      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        StoreRgb555(out + 2 * x, EvenOddComponentsAt(luma, t));
+      },
+      [](uint8_t* out, int x, int Y, int U, int V) {
+        convert_simd::StoreWord(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V)));
+      });
 }
 
 }  // namespace zbq1::ssse3

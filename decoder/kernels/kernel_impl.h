@@ -44,11 +44,13 @@ ZBQ1_DECLARE_KERNELS
 namespace sse2 {
 ZBQ1_DECLARE_KERNELS
 }
-// Motion compensation and the 24-bit converter; the rest of that table is the SSE2 code.
+// Motion compensation and the 24- and 15-bit converters; the rest of that table is the SSE2 code.
 namespace ssse3 {
 ZBQ1_DECLARE_MOTION_KERNELS
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown);
+void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
+                           bool topDown);
 }
 
 // Motion compensation and the converters but YUY2; the rest of that table is the SSSE3 one's.
