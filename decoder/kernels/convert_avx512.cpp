@@ -1,9 +1,10 @@
 // Output converters with AVX-512 (F and BW; VBMI for the byte permutes): 64 pixels of two picture
 // rows per step, with the colour arithmetic of convert_lanes.h on 512-bit registers (four 128-bit
-// lanes working apart). The 32-bit and 5-6-5 converters widen the samples of a step to words and
-// put them in the order their packing needs by one word permute each; the 24-bit and 15-bit ones
-// take the luma bytes as they are, split into even and odd pixels, and put the packed bytes in
-// pixel order by two-source byte permutes. The loop is convert_lanes.h's; narrower pictures and
+// lanes working apart). The 32-bit converter widens the samples of a step to words and puts them
+// in the order its packing needs by one word permute each; the others take the luma bytes as they
+// are, split into even and odd pixels (the 5-6-5 one each of those again into alternate words),
+// and put the packed bytes in pixel order by two-source byte permutes. The loop is
+// convert_lanes.h's; narrower pictures and
 // YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
 // they are built without AVX-512, so only constants and internal-linkage helpers are shared.
 #include <immintrin.h>
@@ -73,16 +74,46 @@ inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
   return convert_lanes::PackedRgbTerms(LoadWords(u, kEighths), LoadWords(v, kEighths));
 }
 
-// The 32 (U, V) pairs of a step as words, [0] for pixels 0-31 and [1] for 32-63, each lane the
-// pairs of its eight pixels.
+// 5-6-5: a byte multiply-add gives 8 Y of the even pixels and of the odd ones as words, and the
+// word multiply-add the exact 32-bit products of their low words or of their high words. [0] holds
+// the sums of pixels 4j (from the even pixels) and 4j + 1 (from the odd ones) in dword j, [1] those
+// of pixels 4j + 2 and 4j + 3, so that chroma sample 2j serves dword j of [0] and sample 2j + 1
+// dword j of [1]. No sample needs widening or a word permute.
+
+// Dword j of [p] the (U, V) words of chroma sample 2j + p: bytes of the two sources (U at 0, V at
+// 64; only their low 32 bytes are read), the high bytes of the words zeroed by a mask.
+struct SamplePairs {
+  alignas(64) uint8_t index[2][64];
+};
+constexpr SamplePairs MakeSamplePairs() {
+  SamplePairs s{};
+  for (int p = 0; p < 2; ++p)
+    for (int j = 0; j < 16; ++j) {
+      s.index[p][4 * j] = static_cast<uint8_t>(2 * j + p);
+      s.index[p][4 * j + 2] = static_cast<uint8_t>(64 + 2 * j + p);
+    }
+  return s;
+}
+constexpr SamplePairs kSamplePairs = MakeSamplePairs();
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
-  const V uu = LoadWords(u, kQuarters), vv = LoadWords(v, kQuarters);
-  const V pairs[2] = {_mm512_unpacklo_epi16(uu, vv), _mm512_unpackhi_epi16(uu, vv)};
+  const V uu = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(u)));
+  const V vv = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)));
+  constexpr __mmask64 kLowBytes = 0x5555555555555555;
+  V pairs[2];
+  for (int p = 0; p < 2; ++p)
+    pairs[p] = _mm512_maskz_permutex2var_epi8(kLowBytes, uu, _mm512_load_si512(kSamplePairs.index[p]), vv);
   return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
-  const V y[2] = {LoadWords(luma), LoadWords(luma + 32)};
-  return convert_lanes::Rgb565Components(y, t);
+  const V bytes = _mm512_loadu_si512(luma);
+  const V scale = _mm512_set1_epi16(convert_lanes::kRgb565Scale);
+  const V even = _mm512_maddubs_epi16(bytes, scale), odd = _mm512_maddubs_epi16(bytes, _mm512_slli_epi16(scale, 8));
+  Components c;
+  for (int h = 0; h < 2; ++h) {
+    const V factor = _mm512_set1_epi32(h == 0 ? rgb565::kLuma : rgb565::kLuma << 16);
+    convert_lanes::AddRgb565Terms(_mm512_madd_epi16(even, factor), _mm512_madd_epi16(odd, factor), t, h, c);
+  }
+  return c;
 }
 
 // ---- packing -----------------------------------------------------------------------------------
@@ -90,7 +121,6 @@ inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
 using convert_lanes::InOrder;
 // From components in the Quads order, 16 contiguous pixels per register of B, G, R, 0.
 using convert_lanes::StoreRgb32;
-using convert_lanes::StoreRgb565;
 
 // The 24-bit output as three 64-byte registers, each by byte permutes of the packed components:
 // B and G by one two-source permute, then R into its places by a masked one. The packed bytes of
@@ -100,7 +130,8 @@ struct Gather24 {
   alignas(64) uint8_t red[3][64];
   uint64_t redPlaces[3];
 };
-constexpr int PackedByte(int pixel) {
+// Where the packed bytes of the EvenOdd order hold a pixel's.
+constexpr int EvenOddByte(int pixel) {
   const int lane = pixel / 16, q = pixel % 16;
   return 16 * lane + (q % 2 != 0 ? 8 + q / 2 : q / 2);
 }
@@ -108,7 +139,7 @@ constexpr Gather24 MakeGather24() {
   Gather24 g{};
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 64; ++i) {
-      const int n = 64 * k + i, component = n % 3, source = PackedByte(n / 3);
+      const int n = 64 * k + i, component = n % 3, source = EvenOddByte(n / 3);
       g.blueGreen[k][i] = static_cast<uint8_t>(component == 1 ? 64 + source : source);
       g.red[k][i] = static_cast<uint8_t>(source);
       if (component == 2) g.redPlaces[k] |= uint64_t{1} << i;
@@ -117,30 +148,45 @@ constexpr Gather24 MakeGather24() {
 }
 constexpr Gather24 kGather24 = MakeGather24();
 
-// 16-bit pixels from their low and high bytes packed in the EvenOdd order: each 64 output bytes
+// Where the packed bytes of the 5-6-5 order hold a pixel's: packing [0] with [1] gives per lane
+// the bytes of words 8L..8L + 7 of [0], then of [1]; word 2k + e of [0] is pixel 4k + e, of [1]
+// pixel 4k + 2 + e.
+constexpr int Rgb565Byte(int pixel) {
+  const int k = pixel / 4, r = pixel % 4, word = 2 * k + r % 2;
+  return 16 * (word / 8) + 8 * (r / 2) + word % 8;
+}
+
+// 16-bit pixels from their low and high bytes packed in one of those orders: each 64 output bytes
 // by one two-source byte permute, which puts them in pixel order.
 struct WordInterleave {
   alignas(64) uint8_t index[2][64];  // bit 6 picks the high byte
 };
-constexpr WordInterleave MakeWordInterleave() {
+constexpr WordInterleave MakeWordInterleave(int (*packedByte)(int pixel)) {
   WordInterleave w{};
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 64; ++i) {
-      const int source = PackedByte(32 * k + i / 2);
+      const int source = packedByte(32 * k + i / 2);
       w.index[k][i] = static_cast<uint8_t>(i % 2 != 0 ? 64 + source : source);
     }
   return w;
 }
-constexpr WordInterleave kWordInterleave = MakeWordInterleave();
+constexpr WordInterleave kEvenOddWords = MakeWordInterleave(EvenOddByte);
+constexpr WordInterleave kRgb565Words = MakeWordInterleave(Rgb565Byte);
 
-// From components in the EvenOdd order, 128 bytes.
-inline void StoreRgb555(uint8_t* p, const Components& c) {
-  const convert_lanes::WordBytes<64> bytes = convert_lanes::Rgb555Bytes(c);
+// 128 bytes.
+inline void StoreInterleavedWords(uint8_t* p, const convert_lanes::WordBytes<64>& bytes, const WordInterleave& order) {
   for (int k = 0; k < 2; ++k) {
-    _mm512_storeu_si512(p + 64 * k,
-                        _mm512_permutex2var_epi8(bytes.low, _mm512_load_si512(kWordInterleave.index[k]), bytes.high));
+    _mm512_storeu_si512(p + 64 * k, _mm512_permutex2var_epi8(bytes.low, _mm512_load_si512(order.index[k]), bytes.high));
     InOrder<128>(p);
   }
+}
+// From components in the EvenOdd order.
+inline void StoreRgb555(uint8_t* p, const Components& c) {
+  StoreInterleavedWords(p, convert_lanes::Rgb555Bytes(c), kEvenOddWords);
+}
+// From components in the order of Rgb565Components.
+inline void StoreRgb565(uint8_t* p, const Components& c) {
+  StoreInterleavedWords(p, convert_lanes::Rgb565Bytes(c), kRgb565Words);
 }
 
 // From components in the EvenOdd order, 192 bytes.

@@ -198,17 +198,22 @@ inline __m512i MergeSums(__m512i even, __m512i odd) {
   return _mm512_permutex2var_epi16(even, _mm512_load_si512(kHighWords.index), odd);
 }
 #endif
+// Components [h] from two registers of luma products, whose sums MergeSums puts in the even and
+// in the odd words, and the chroma parts [h] of their pixels.
+template <class V>
+inline void AddRgb565Terms(V first, V second, const Rgb565Terms<sizeof(V)>& t, int h, Components<sizeof(V)>& c) {
+  c.b[h] = MergeSums(AddInts(first, t.b[h]), AddInts(second, t.b[h]));
+  c.g[h] = MergeSums(AddInts(first, t.g[h]), AddInts(second, t.g[h]));
+  c.r[h] = MergeSums(AddInts(first, t.r[h]), AddInts(second, t.r[h]));
+}
 // The 8-bit components as unclamped words, from words of luma samples.
 template <class V>
 inline Components<sizeof(V)> Rgb565Components(const V (&y)[2], const Rgb565Terms<sizeof(V)>& t) {
   Components<sizeof(V)> c;
   for (int h = 0; h < 2; ++h) {
     const V scaled = ShiftWordsLeft<kRgb565ScaleShift>(y[h]);  // 8 Y: at most 2040
-    const V even = MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma));
-    const V odd = MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma << 16));
-    c.b[h] = MergeSums(AddInts(even, t.b[h]), AddInts(odd, t.b[h]));
-    c.g[h] = MergeSums(AddInts(even, t.g[h]), AddInts(odd, t.g[h]));
-    c.r[h] = MergeSums(AddInts(even, t.r[h]), AddInts(odd, t.r[h]));
+    AddRgb565Terms(MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma)),
+                   MultiplyAddWords(scaled, Ints<V>(rgb565::kLuma << 16)), t, h, c);
   }
   return c;
 }
