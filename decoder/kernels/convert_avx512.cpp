@@ -4,9 +4,9 @@
 // in the order its packing needs by one word permute each; the others take the luma bytes as they
 // are, split into even and odd pixels (the 5-6-5 one each of those again into alternate words),
 // and put the packed bytes in pixel order by two-source byte permutes. The loop is
-// convert_lanes.h's; narrower pictures and
-// YUY2 are the AVX2 (or SSE2) code's. Nothing here may be inline code shared with other files:
-// they are built without AVX-512, so only constants and internal-linkage helpers are shared.
+// convert_lanes.h's; narrower pictures and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be
+// inline code shared with other files: they are built without AVX-512, so only constants and
+// internal-linkage helpers are shared.
 #include <immintrin.h>
 
 #include <cstdint>
