@@ -105,13 +105,14 @@ inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
   return convert_lanes::Rgb565TermsOf(pairs);
 }
 inline Components Rgb565Components(const uint8_t* luma, const Rgb565Terms& t) {
+  using namespace simd_lanes;
   const V bytes = _mm512_loadu_si512(luma);
-  const V scale = _mm512_set1_epi16(convert_lanes::kRgb565Scale);
-  const V even = _mm512_maddubs_epi16(bytes, scale), odd = _mm512_maddubs_epi16(bytes, _mm512_slli_epi16(scale, 8));
+  constexpr int kScale = convert_lanes::kRgb565Scale;
+  const V even = MultiplyAddBytes(bytes, Words<V>(kScale)), odd = MultiplyAddBytes(bytes, Words<V>(kScale << 8));
   Components c;
   for (int h = 0; h < 2; ++h) {
-    const V factor = _mm512_set1_epi32(h == 0 ? rgb565::kLuma : rgb565::kLuma << 16);
-    convert_lanes::AddRgb565Terms(_mm512_madd_epi16(even, factor), _mm512_madd_epi16(odd, factor), t, h, c);
+    const V factor = Ints<V>(h == 0 ? rgb565::kLuma : rgb565::kLuma << 16);
+    convert_lanes::AddRgb565Terms(MultiplyAddWords(even, factor), MultiplyAddWords(odd, factor), t, h, c);
   }
   return c;
 }

@@ -55,7 +55,6 @@ using convert_lanes::InOrder;
 
 using convert_lanes::InterleaveBgr0;
 
-using convert_lanes::StoreRgb555;
 using convert_lanes::StoreRgb565;
 
 // ---- the loop ---------------------------------------------------------------------------------
@@ -95,8 +94,15 @@ inline void StoreWord(uint8_t* p, uint16_t word) {
   p[1] = static_cast<uint8_t>(word >> 8);
 }
 
-// The chroma terms as a lambda, so that the loop inlines them rather than calling a pointer.
-inline constexpr auto kPackedRgbTerms = [](const uint8_t* u, const uint8_t* v) { return PackedRgbTerms(u, v); };
+// The two steps of the 15-, 24- and 32-bit converters: the chroma terms of a step, then the
+// components of each of its rows. As a type, so that the loop inlines them rather than calling
+// pointers; the SSSE3 table has steps of its own (convert_ssse3.cpp).
+struct PackedRgbSteps {
+  static PackedTerms Terms(const uint8_t* u, const uint8_t* v) { return PackedRgbTerms(u, v); }
+  static Components Of(const uint8_t* luma, const PackedTerms& t) { return PackedRgbComponents(luma, t); }
+};
+template <class Steps>
+inline constexpr auto kTermsOf = [](const uint8_t* u, const uint8_t* v) { return Steps::Terms(u, v); };
 
 // Every converter but the 24-bit one, whose stores differ by instruction set.
 inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
@@ -126,31 +132,33 @@ inline void Yuy2(const uint8_t* frame, int width, int height, int border, uint8_
 inline void Rgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kTermsOf<PackedRgbSteps>,
       [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        convert_lanes::StoreRgb32(out + 4 * x, PackedRgbComponents(luma, t));
+        convert_lanes::StoreRgb32(out + 4 * x, PackedRgbSteps::Of(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<4>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
 // store24(p, components) writes the 48 bytes of 16 pixels.
-template <typename Store24>
+template <class Steps, typename Store24>
 inline void Rgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                   bool topDown, Store24 store24) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
+      frame, width, height, border, dest, destStride, topDown, kTermsOf<Steps>,
       [store24](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        store24(out + 3 * x, PackedRgbComponents(luma, t));
+        store24(out + 3 * x, Steps::Of(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
 }
 
+// store555(p, components) writes the 32 bytes of 16 pixels.
+template <class Steps, typename Store555>
 inline void Rgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
-                   bool topDown) {
+                   bool topDown, Store555 store555) {
   ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown, kPackedRgbTerms,
-      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb555(out + 2 * x, PackedRgbComponents(luma, t));
+      frame, width, height, border, dest, destStride, topDown, kTermsOf<Steps>,
+      [store555](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
+        store555(out + 2 * x, Steps::Of(luma, t));
       },
       [](uint8_t* out, int x, int Y, int U, int V) { StoreWord(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V))); });
 }

@@ -43,12 +43,15 @@ void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int borde
 }
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  convert_simd::Rgb24(frame, width, height, border, dest, destStride, topDown,
-                      [](uint8_t* p, const convert_simd::Components& c) { StoreRgb24(p, c); });
+  convert_simd::Rgb24<convert_simd::PackedRgbSteps>(frame, width, height, border, dest, destStride, topDown,
+                                                    [](uint8_t* p, const convert_simd::Components& c) { StoreRgb24(p, c); });
 }
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
-  convert_simd::Rgb555(frame, width, height, border, dest, destStride, topDown);
+  convert_simd::Rgb555<convert_simd::PackedRgbSteps>(frame, width, height, border, dest, destStride, topDown,
+                                                     [](uint8_t* p, const convert_simd::Components& c) {
+                                                       convert_lanes::StoreRgb555(p, c);
+                                                     });
 }
 void ConvertYuv420ToRgb565(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {

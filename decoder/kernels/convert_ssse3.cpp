@@ -30,7 +30,7 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
 }
 
 // 32 bytes: the words of the even pixels and of the odd ones, interleaved.
-inline void StoreRgb555(uint8_t* p, const Components& c) {
+inline void StoreEvenOddRgb555(uint8_t* p, const Components& c) {
   const convert_lanes::WordBytes<16> bytes = convert_lanes::Rgb555Bytes(c);
   const __m128i even = _mm_unpacklo_epi8(bytes.low, bytes.high), odd = _mm_unpackhi_epi8(bytes.low, bytes.high);
   sse2::Store16(p, _mm_unpacklo_epi16(even, odd));
@@ -38,37 +38,28 @@ inline void StoreRgb555(uint8_t* p, const Components& c) {
   sse2::Store16(p + 16, _mm_unpackhi_epi16(even, odd));
 }
 
-// The terms of the step's 8 chroma samples, the same for the even pixels and the odd ones.
-inline PackedTerms EvenOddTermsAt(const uint8_t* u, const uint8_t* v) {
-  return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
-}
-inline Components EvenOddComponentsAt(const uint8_t* luma, const PackedTerms& t) {
-  return convert_lanes::EvenOddComponents(sse2::Load16(luma), t);
-}
+// The steps in the even/odd order: the terms of the step's 8 chroma samples, the same for the even
+// pixels and the odd ones.
+struct EvenOddSteps {
+  static PackedTerms Terms(const uint8_t* u, const uint8_t* v) {
+    return convert_lanes::EvenOddTerms(convert_simd::LoadChroma(u), convert_simd::LoadChroma(v));
+  }
+  static Components Of(const uint8_t* luma, const PackedTerms& t) {
+    return convert_lanes::EvenOddComponents(sse2::Load16(luma), t);
+  }
+};
 }  // namespace
 
 void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                           bool topDown) {
-  convert_simd::ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown,
-      [](const uint8_t* u, const uint8_t* v) { return EvenOddTermsAt(u, v); },
-      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb24(out + 3 * x, EvenOddComponentsAt(luma, t));
-      },
-      [](uint8_t* out, int x, int Y, int U, int V) { StoreBgr<3>(out, x, PackedRgbColour(Y, U, V)); });
+  convert_simd::Rgb24<EvenOddSteps>(frame, width, height, border, dest, destStride, topDown,
+                                    [](uint8_t* p, const Components& c) { StoreRgb24(p, c); });
 }
 
 void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int border, uint8_t* dest, ptrdiff_t destStride,
                            bool topDown) {
-  convert_simd::ConvertRowPairs(
-      frame, width, height, border, dest, destStride, topDown,
-      [](const uint8_t* u, const uint8_t* v) { return EvenOddTermsAt(u, v); },
-      [](uint8_t* out, int x, const uint8_t* luma, const PackedTerms& t) {
-        StoreRgb555(out + 2 * x, EvenOddComponentsAt(luma, t));
-      },
-      [](uint8_t* out, int x, int Y, int U, int V) {
-        convert_simd::StoreWord(out + 2 * x, PackRgb555(PackedRgbColour(Y, U, V)));
-      });
+  convert_simd::Rgb555<EvenOddSteps>(frame, width, height, border, dest, destStride, topDown,
+                                     [](uint8_t* p, const Components& c) { StoreEvenOddRgb555(p, c); });
 }
 
 }  // namespace zbq1::ssse3
