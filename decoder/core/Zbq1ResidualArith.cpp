@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
+#include "core/Zbq1ChromaDc.h"
 #include "core/Zbq1MacroblockTables.h"
 #include "core/Zbq1Prediction.h"
 #include "core/Zbq1SyntaxArith.h"
@@ -215,13 +215,7 @@ int DecodeChromaResidualArith(Zbq1DecoderContext& context, int cbp) {
     const int last = DecodeBlock<kCategoryChromaDc>(context, engine, neighbours, kFlagPlaces.chromaDc[plane],
                                                     [&levels](int position, int level) { levels[position] = level; });
     if (last < 0) continue;
-    const auto terms = DequantiseChromaDc(context.dequant, levels, chromaQp);
-    std::memcpy(dc[plane], terms.data(), sizeof dc[plane]);
-    if (chromaPart == 1) {
-      for (int block = 0; block < 4; ++block)
-        kernels.addDcOnly4x4(ChromaBlockSamples(context, plane, block & 1, block >> 1), context.chromaWidth,
-                             dc[plane][block]);
-    }
+    PlaceChromaDc(context, kernels, plane, levels, chromaQp, chromaPart, dc[plane]);
   }
   CoefficientBlock coefficients{};  // cleared again after each block that filled it
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 
+#include "core/Zbq1ChromaDc.h"
 #include "core/Zbq1MacroblockTables.h"
 #include "core/Zbq1PictureHeader.h"
 #include "core/Zbq1Prediction.h"
@@ -177,13 +177,7 @@ int DecodeChromaResidualUvlc(Zbq1DecoderContext& context, int cbp) {
                                              [&](int position, int level) { levels[position] = level; }))
       return kFailed;
     if (last == kNoCoefficient) continue;
-    const auto terms = DequantiseChromaDc(context.dequant, levels, chromaQp);
-    std::memcpy(dc[plane], terms.data(), sizeof dc[plane]);
-    if (chromaPart == 1) {
-      for (int block = 0; block < 4; ++block)
-        kernels.addDcOnly4x4(ChromaBlockSamples(context, plane, block & 1, block >> 1), context.chromaWidth,
-                             dc[plane][block]);
-    }
+    PlaceChromaDc(context, kernels, plane, levels, chromaQp, chromaPart, dc[plane]);
   }
   for (int plane = 0; chromaPart == 2 && plane < 2; ++plane) {
     for (int block = 0; block < 4; ++block) {

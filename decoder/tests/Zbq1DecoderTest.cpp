@@ -17,12 +17,7 @@ using testing::WriteAllSkipPicture;
 using testing::WriteHeaderOnlyPicture;
 
 HeaderFields Fields(int columns, int rows, int pictureType = 1, int qp = 26) {
-  HeaderFields fields;
-  fields.mbColumns = columns;
-  fields.mbRows = rows;
-  fields.pictureType = pictureType;
-  fields.pictureQp = qp;
-  return fields;
+  return testing::PictureFields(columns, rows, pictureType, qp);
 }
 
 struct Result {

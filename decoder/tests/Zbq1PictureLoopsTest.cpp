@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Zbq1TestPictures.h"
 #include "core/Zbq1Decoder.h"
 #include "core/Zbq1Macroblock.h"
 #include "writer/Zbq1PictureWriter.h"
@@ -94,12 +95,7 @@ class Zbq1PictureLoops : public ::testing::Test {
   void TearDown() override { fake = nullptr; }
 
   HeaderFields Fields(int pictureType, int qp = 26) const {
-    HeaderFields fields;
-    fields.mbColumns = kColumns;
-    fields.mbRows = kRows;
-    fields.pictureType = pictureType;
-    fields.pictureQp = qp;
-    return fields;
+    return testing::PictureFields(kColumns, kRows, pictureType, qp);
   }
 
   void OpenWith(const Zbq1PictureStages& stages) {
