@@ -359,12 +359,19 @@ inline void ConvertRowPairsInSteps(const std::uint8_t* frame, int width, int hei
     const std::uint8_t* const luma1 = luma0 + rows.lumaStride;
     std::uint8_t* const out0 = DestRow(dest, destStride, height, y, topDown);
     std::uint8_t* const out1 = DestRow(dest, destStride, height, y + 1, topDown);
-    for (int x = 0;; x += Step) {
-      if (x > lastX) x = lastX;
-      const auto t = terms(u + x / 2, v + x / 2);
-      store(out0 + bytesPerPixel * x, components(luma0 + x, t));
-      store(out1 + bytesPerPixel * x, components(luma1 + x, t));
+    // Pointers that advance, and fixed distances to their partners, so that a step needs few
+    // registers for addresses (the 32-bit build has seven).
+    const std::uint8_t* chroma = u;
+    const std::ptrdiff_t toV = v - u, toLuma1 = luma1 - luma0, toOut1 = out1 - out0;
+    const std::uint8_t* luma = luma0;
+    std::uint8_t* out = out0;
+    for (int x = 0;;) {
+      const auto t = terms(chroma, chroma + toV);
+      store(out, components(luma, t));
+      store(out + toOut1, components(luma + toLuma1, t));
       if (x == lastX) break;
+      const int advance = x + Step > lastX ? lastX - x : Step;
+      x += advance, luma += advance, chroma += advance / 2, out += bytesPerPixel * advance;
     }
   }
 }

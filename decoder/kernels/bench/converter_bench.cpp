@@ -6,6 +6,8 @@
 //   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOVEX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target zbq1_converter_bench && build/bench/decoder/kernels/zbq1_converter_bench
 // Option: --rounds N (default 41), the number of alternating measurements behind each median.
+// The shipped form is 32-bit, which these machines cannot run; a tree configured with
+// -DTOVEX_FEW_REGISTERS=ON estimates it (the compiler keeps to the registers of 32-bit code).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
