@@ -57,10 +57,12 @@ inline V LoadWords(const uint8_t* p, const WordOrder& order) {
 // with [1] gives per lane the bytes of the eight even pixels, then of the eight odd ones.
 enum class Order { Quads, EvenOdd };
 
-// The components of the 64 pixels of a step.
-template <Order order>
-inline Components PackedRgbComponents(const uint8_t* luma, const PackedTerms& t) {
-  if (order == Order::EvenOdd) return convert_lanes::EvenOddComponents(_mm512_loadu_si512(luma), t);
+// The components of the 64 pixels of a step: in the EvenOdd order from the luma bytes in a
+// register (which the loop then loads a step ahead), in the Quads order from their address.
+inline Components EvenOddComponents(const V& luma, const PackedTerms& t) {
+  return convert_lanes::EvenOddComponents(luma, t);
+}
+inline Components QuadsComponents(const uint8_t* luma, const PackedTerms& t) {
   const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
   V above[2];
   for (int h = 0; h < 2; ++h) above[h] = _mm512_subs_epu16(LoadWords(luma + 32 * h, kQuarters), offset);
@@ -205,9 +207,9 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
 }  // namespace
 
 // Pictures narrower than 64 pixels go to the AVX2 converters.
-ZBQ1_STEP_CONVERTER(Rgb32, 64, avx2, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
-ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
-ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb555)
+ZBQ1_STEP_CONVERTER(Rgb32, 64, avx2, 4, PackedRgbTerms<Order::Quads>, QuadsComponents, StoreRgb32)
+ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, EvenOddComponents, StoreRgb24)
+ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::EvenOdd>, EvenOddComponents, StoreRgb555)
 ZBQ1_STEP_CONVERTER(Rgb565, 64, avx2, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 }  // namespace zbq1::avx512

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "colour.h"
 #include "frame_rows.h"
@@ -340,6 +341,37 @@ inline void StoreRgb32(std::uint8_t* p, const Components<Size>& c) {
 
 // ---- the loop of the wide tables ---------------------------------------------------------------
 
+// Whether the loop works out the next step's chroma terms before converting this step's rows, so
+// that the rows never wait for them: only for the steps of 64 pixels (the 512-bit table) in 64-bit
+// code, whose 32 vector registers hold both steps' terms. With the 16 registers of the AVX2 table,
+// or the 8 of 32-bit code, the extra terms are spilled and the loop is slower (measured).
+#if defined(__x86_64__) && !defined(TOVEX_FEW_REGISTERS)
+inline constexpr bool kThirtyTwoVectorRegisters = true;
+#else
+inline constexpr bool kThirtyTwoVectorRegisters = false;
+#endif
+template <int Step>
+inline constexpr bool kTermsAhead = Step == 64 && kThirtyTwoVectorRegisters;
+
+// What components(luma, terms) takes of a row's step: its 64 luma bytes in a register where it
+// accepts one (the loop then loads them a step ahead too, as for the terms), else their address.
+#if defined(__AVX512BW__)
+template <typename ComponentsOf, typename Terms>
+inline constexpr bool kTakesLumaBytes = std::is_invocable_v<ComponentsOf, const __m512i&, const Terms&>;
+#else
+template <typename ComponentsOf, typename Terms>
+inline constexpr bool kTakesLumaBytes = false;
+#endif
+template <typename ComponentsOf, typename Terms>
+inline auto LumaOf(const std::uint8_t* luma) {
+#if defined(__AVX512BW__)
+  if constexpr (kTakesLumaBytes<ComponentsOf, Terms>)
+    return _mm512_loadu_si512(luma);
+  else
+#endif
+    return luma;
+}
+
 // For each step of Step pixels of a row pair: terms(u, v) once, kept in registers, then
 // store(out, components(luma, terms)) for each of the two rows. A width that is not a multiple of
 // Step ends with a step at width - Step, which writes some pixels of the step before again (the
@@ -365,13 +397,34 @@ inline void ConvertRowPairsInSteps(const std::uint8_t* frame, int width, int hei
     const std::ptrdiff_t toV = v - u, toLuma1 = luma1 - luma0, toOut1 = out1 - out0;
     const std::uint8_t* luma = luma0;
     std::uint8_t* out = out0;
-    for (int x = 0;;) {
-      const auto t = terms(chroma, chroma + toV);
-      store(out, components(luma, t));
-      store(out + toOut1, components(luma + toLuma1, t));
-      if (x == lastX) break;
-      const int advance = x + Step > lastX ? lastX - x : Step;
-      x += advance, luma += advance, chroma += advance / 2, out += bytesPerPixel * advance;
+    using T = decltype(terms(chroma, chroma + toV));
+    const auto lumaOf = LumaOf<ComponentsOf, T>;
+    if constexpr (kTermsAhead<Step>) {
+      // The last step's next terms and luma are its own again, read from the same samples. Both
+      // rows are converted before either is stored, which measured faster than a row at a time.
+      T t = terms(chroma, chroma + toV);
+      auto y0 = lumaOf(luma), y1 = lumaOf(luma + toLuma1);
+      for (int x = 0;;) {
+        const int advance = x == lastX ? 0 : x + Step > lastX ? lastX - x : Step;
+        const T next = terms(chroma + advance / 2, chroma + advance / 2 + toV);
+        const auto nextY0 = lumaOf(luma + advance), nextY1 = lumaOf(luma + advance + toLuma1);
+        const auto c0 = components(y0, t);
+        const auto c1 = components(y1, t);
+        store(out, c0);
+        store(out + toOut1, c1);
+        if (x == lastX) break;
+        x += advance, luma += advance, chroma += advance / 2, out += bytesPerPixel * advance;
+        t = next, y0 = nextY0, y1 = nextY1;
+      }
+    } else {
+      for (int x = 0;;) {
+        const T t = terms(chroma, chroma + toV);
+        store(out, components(lumaOf(luma), t));
+        store(out + toOut1, components(lumaOf(luma + toLuma1), t));
+        if (x == lastX) break;
+        const int advance = x + Step > lastX ? lastX - x : Step;
+        x += advance, luma += advance, chroma += advance / 2, out += bytesPerPixel * advance;
+      }
     }
   }
 }
@@ -381,13 +434,15 @@ inline void ConvertRowPairsInSteps(const std::uint8_t* frame, int width, int hei
 
 // The converter to `format` of a wide table, in the namespace where this stands: steps of `step`
 // pixels, the converter of namespace `narrow` for narrower pictures. The steps are passed as
-// lambdas, so that the loop inlines them rather than calling pointers.
+// lambdas, so that the loop inlines them rather than calling pointers; the components' lambda
+// declares its result from the call, so that the loop can ask which luma argument it takes.
 #define ZBQ1_STEP_CONVERTER(format, step, narrow, bytesPerPixel, terms, components, store)                       \
   void ConvertYuv420To##format(const uint8_t* frame, int width, int height, int border, uint8_t* dest,           \
                                ptrdiff_t destStride, bool topDown) {                                            \
     if (width < (step)) return narrow::ConvertYuv420To##format(frame, width, height, border, dest, destStride, topDown); \
     convert_lanes::ConvertRowPairsInSteps<step>(                                                                 \
         frame, width, height, border, dest, destStride, topDown, bytesPerPixel,                                  \
-        [](const auto&... args) { return terms(args...); }, [](const auto&... args) { return components(args...); }, \
+        [](const auto&... args) { return terms(args...); },                                                      \
+        [](const auto&... args) -> decltype(components(args...)) { return components(args...); },                \
         [](const auto&... args) { return store(args...); });                                                     \
   }

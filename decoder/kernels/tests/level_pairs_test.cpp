@@ -102,9 +102,9 @@ TEST(KernelLevelPairs, Converters) {
                                                 &KernelTable::convertYuv420ToRgb24, &KernelTable::convertYuv420ToRgb555,
                                                 &KernelTable::convertYuv420ToRgb565};
   const int bytesPerPixel[] = {2, 4, 3, 2, 2};
-  // Widths with and without a tail beyond the steps of 16 and of 32 pixels, one below 32 and the
+  // Widths with and without a tail beyond the steps of 16, 32 and 64 pixels, one below 32 and the
   // decoder's widest but one.
-  for (const int width : {16, 34, 40, 48, 64, 1008}) {
+  for (const int width : {16, 34, 40, 48, 64, 96, 128, 1008}) {
     constexpr int kHeight = 6;
     std::vector<uint8_t> frame(static_cast<std::size_t>((width + 2 * kBorder) * (kHeight + 2 * kBorder) +
                                                         width * kHeight / 2));
