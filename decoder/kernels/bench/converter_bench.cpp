@@ -7,7 +7,8 @@
 //   cmake --build build/bench --target zbq1_converter_bench && build/bench/decoder/kernels/zbq1_converter_bench
 // Option: --rounds N (default 41), the number of alternating measurements behind each median.
 // The shipped form is 32-bit, which these machines cannot run; a tree configured with
-// -DTOVEX_FEW_REGISTERS=ON estimates it (the compiler keeps to the registers of 32-bit code).
+// -DTOVEX_FEW_REGISTERS=ON estimates it (the compiler keeps to the registers of 32-bit code, and the
+// converters' loop takes the form it has there).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
