@@ -57,11 +57,9 @@ inline V LoadWords(const uint8_t* p, const WordOrder& order) {
 // with [1] gives per lane the bytes of the eight even pixels, then of the eight odd ones.
 enum class Order { Quads, EvenOdd };
 
-// The components of the 64 pixels of a step: in the EvenOdd order from the luma bytes in a
-// register (which the loop then loads a step ahead), in the Quads order from their address.
-inline Components EvenOddComponents(const V& luma, const PackedTerms& t) {
-  return convert_lanes::EvenOddComponents(luma, t);
-}
+// The components of the 64 pixels of a step in the Quads order, from the luma bytes' address (those
+// in the EvenOdd order, convert_lanes::EvenOddComponents, take the bytes in a register, which the
+// loop then loads a step ahead).
 inline Components QuadsComponents(const uint8_t* luma, const PackedTerms& t) {
   const V offset = _mm512_set1_epi16(packed_rgb::kLumaOffset);
   V above[2];
@@ -208,8 +206,9 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
 
 // Pictures narrower than 64 pixels go to the AVX2 converters.
 ZBQ1_STEP_CONVERTER(Rgb32, 64, avx2, 4, PackedRgbTerms<Order::Quads>, QuadsComponents, StoreRgb32)
-ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, EvenOddComponents, StoreRgb24)
-ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::EvenOdd>, EvenOddComponents, StoreRgb555)
+ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, convert_lanes::EvenOddComponents, StoreRgb24)
+ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::EvenOdd>, convert_lanes::EvenOddComponents,
+                    StoreRgb555)
 ZBQ1_STEP_CONVERTER(Rgb565, 64, avx2, 2, Rgb565TermsOf, Rgb565Components, StoreRgb565)
 
 }  // namespace zbq1::avx512
