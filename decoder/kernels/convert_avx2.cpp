@@ -1,7 +1,7 @@
 // Output converters with AVX2: 32 pixels of two picture rows per step, the chroma terms of a step
 // worked out once for both rows as in the SSE2 code, with the colour arithmetic and the loop of
-// convert_lanes.h; pictures narrower than 32 pixels and YUY2 (which needs no arithmetic) are the
-// SSE2 code's.
+// convert_lanes.h (YUY2, which needs no arithmetic, takes the loop alone); pictures narrower than
+// 32 pixels are the SSE2 code's.
 // Nothing here may be inline code shared with other files: they are built without AVX2, so only
 // constants and internal-linkage helpers are shared.
 #include <immintrin.h>
@@ -142,9 +142,30 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   InOrder<96>(p);
 }
 
+// ---- YUY2 ---------------------------------------------------------------------------------------
+
+// The chroma bytes of a step's 32 pixels (U and V alternating), lane 0 holding those of pixels 0-7
+// and 16-23, lane 1 those of 8-15 and 24-31: the order of the luma once its middle quarters swap.
+inline V Yuy2Chroma(const uint8_t* u, const uint8_t* v) {
+  const __m128i uu = Load16(u), vv = Load16(v);
+  return _mm256_permute4x64_epi64(_mm256_set_m128i(_mm_unpackhi_epi8(uu, vv), _mm_unpacklo_epi8(uu, vv)), 0xD8);
+}
+struct Yuy2Samples {
+  V luma, chroma;
+};
+inline Yuy2Samples Yuy2Of(const uint8_t* luma, const V& chroma) {
+  return {_mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)), 0xD8), chroma};
+}
+inline void StoreYuy2(uint8_t* p, const Yuy2Samples& s) {
+  Store32(p, _mm256_unpacklo_epi8(s.luma, s.chroma));
+  InOrder<64>(p);
+  Store32(p + 32, _mm256_unpackhi_epi8(s.luma, s.chroma));
+}
+
 }  // namespace
 
 // Pictures narrower than 32 pixels go to the SSE2 converters.
+ZBQ1_STEP_CONVERTER(Yuy2, 32, sse2, 2, Yuy2Chroma, Yuy2Of, StoreYuy2)
 ZBQ1_STEP_CONVERTER(Rgb32, 32, sse2, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
 ZBQ1_STEP_CONVERTER(Rgb24, 32, sse2, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
 ZBQ1_STEP_CONVERTER(Rgb555, 32, sse2, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)

@@ -3,10 +3,10 @@
 // lanes working apart). The 32-bit converter widens the samples of a step to words and puts them
 // in the order its packing needs by one word permute each; the others take the luma bytes as they
 // are, split into even and odd pixels (the 5-6-5 one each of those again into alternate words),
-// and put the packed bytes in pixel order by two-source byte permutes. The loop is
-// convert_lanes.h's; narrower pictures and YUY2 are the AVX2 (or SSE2) code's. Nothing here may be
-// inline code shared with other files: they are built without AVX-512, so only constants and
-// internal-linkage helpers are shared.
+// and put the packed bytes in pixel order by two-source byte permutes; YUY2 interleaves the samples
+// by such permutes alone. The loop is convert_lanes.h's; narrower pictures are the AVX2 (or SSE2)
+// code's. Nothing here may be inline code shared with other files: they are built without AVX-512,
+// so only constants and internal-linkage helpers are shared.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -202,9 +202,45 @@ inline void StoreRgb24(uint8_t* p, const Components& c) {
   }
 }
 
+// ---- YUY2 ---------------------------------------------------------------------------------------
+
+// A step's 32 U samples, then its 32 V samples.
+inline V Yuy2Chroma(const uint8_t* u, const uint8_t* v) {
+  const V uu = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(u)));
+  const V vv = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)));
+  // (The unmasked form leaves GCC 12 warning of an undefined source; the mask keeps every lane.)
+  return _mm512_mask_shuffle_i64x2(uu, 0xFF, uu, vv, 0x44);  // the low halves of both
+}
+struct Yuy2Samples {
+  V luma, chroma;
+};
+inline Yuy2Samples Yuy2Of(const V& luma, const V& chroma) { return {luma, chroma}; }
+// Byte 2i of output register k is luma sample 32k + i, byte 2i + 1 its pixel pair's U (i even) or V.
+struct Yuy2Order {
+  alignas(64) uint8_t index[2][64];
+};
+constexpr Yuy2Order MakeYuy2Order() {
+  Yuy2Order o{};
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 32; ++i) {
+      const int pixel = 32 * k + i;
+      o.index[k][2 * i] = static_cast<uint8_t>(pixel);
+      o.index[k][2 * i + 1] = static_cast<uint8_t>(64 + (pixel % 2 != 0 ? 32 : 0) + pixel / 2);
+    }
+  return o;
+}
+constexpr Yuy2Order kYuy2Order = MakeYuy2Order();
+inline void StoreYuy2(uint8_t* p, const Yuy2Samples& s) {
+  for (int k = 0; k < 2; ++k) {
+    _mm512_storeu_si512(p + 64 * k, _mm512_permutex2var_epi8(s.luma, _mm512_load_si512(kYuy2Order.index[k]), s.chroma));
+    InOrder<128>(p);
+  }
+}
+
 }  // namespace
 
 // Pictures narrower than 64 pixels go to the AVX2 converters.
+ZBQ1_STEP_CONVERTER(Yuy2, 64, avx2, 2, Yuy2Chroma, Yuy2Of, StoreYuy2)
 ZBQ1_STEP_CONVERTER(Rgb32, 64, avx2, 4, PackedRgbTerms<Order::Quads>, QuadsComponents, StoreRgb32)
 ZBQ1_STEP_CONVERTER(Rgb24, 64, avx2, 3, PackedRgbTerms<Order::EvenOdd>, convert_lanes::EvenOddComponents, StoreRgb24)
 ZBQ1_STEP_CONVERTER(Rgb555, 64, avx2, 2, PackedRgbTerms<Order::EvenOdd>, convert_lanes::EvenOddComponents,

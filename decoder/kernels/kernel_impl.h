@@ -16,8 +16,10 @@ using PredictLumaKernel = void(const ReferencePicture& ref, int bx, int by, int3
   PredictLumaKernel PredictLumaBlock8, PredictLuma16x8, PredictLuma8x16, PredictLumaMb16;                   \
   PredictLumaKernel PredictLumaBlock8Alt, PredictLuma16x8Alt, PredictLuma8x16Alt, PredictLumaMb16Alt;
 
-// The converters to RGB (every format but YUY2).
-#define ZBQ1_DECLARE_RGB_CONVERTERS                                                                              \
+// The output converters.
+#define ZBQ1_DECLARE_CONVERTERS                                                                                  \
+  void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
+                           ptrdiff_t destStride, bool topDown);                                                  \
   void ConvertYuv420ToRgb32(const uint8_t* frame, int width, int height, int border, uint8_t* dest,              \
                             ptrdiff_t destStride, bool topDown);                                                 \
   void ConvertYuv420ToRgb24(const uint8_t* frame, int width, int height, int border, uint8_t* dest,              \
@@ -34,9 +36,7 @@ using PredictLumaKernel = void(const ReferencePicture& ref, int bx, int by, int3
   void PredictChromaDc8x8(const uint8_t* origin, ptrdiff_t stride, bool above, bool left, uint8_t* dst,          \
                           ptrdiff_t dstStride);                                                                  \
   ZBQ1_DECLARE_MOTION_KERNELS                                                                                    \
-  void ConvertYuv420ToYuy2(const uint8_t* frame, int width, int height, int border, uint8_t* dest,               \
-                           ptrdiff_t destStride, bool topDown);                                                  \
-  ZBQ1_DECLARE_RGB_CONVERTERS
+  ZBQ1_DECLARE_CONVERTERS
 
 namespace plain {
 ZBQ1_DECLARE_KERNELS
@@ -53,19 +53,19 @@ void ConvertYuv420ToRgb555(const uint8_t* frame, int width, int height, int bord
                            bool topDown);
 }
 
-// Motion compensation and the converters but YUY2; the rest of that table is the SSSE3 one's.
+// Motion compensation and the converters; the rest of that table is the SSSE3 one's.
 namespace avx2 {
 ZBQ1_DECLARE_MOTION_KERNELS
-ZBQ1_DECLARE_RGB_CONVERTERS
+ZBQ1_DECLARE_CONVERTERS
 }  // namespace avx2
 
-// The converters but YUY2; the rest of that table is the AVX2 one's.
+// The converters; the rest of that table is the AVX2 one's.
 namespace avx512 {
-ZBQ1_DECLARE_RGB_CONVERTERS
+ZBQ1_DECLARE_CONVERTERS
 }  // namespace avx512
 
 #undef ZBQ1_DECLARE_KERNELS
-#undef ZBQ1_DECLARE_RGB_CONVERTERS
+#undef ZBQ1_DECLARE_CONVERTERS
 #undef ZBQ1_DECLARE_MOTION_KERNELS
 
 // The reference samples a motion-compensated block of width x height at (x, y) reads, from

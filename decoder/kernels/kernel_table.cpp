@@ -5,14 +5,14 @@
 namespace zbq1 {
 
 namespace {
-// ns: the transforms, intra prediction and YUY2 converter; motion: the motion compensation;
-// convert: the 32- and 16-bit converters; rgb24, rgb555: the 24- and 15-bit converters.
+// ns: the transforms and intra prediction; motion: the motion compensation; convert: the YUY2,
+// 32- and 16-bit converters; rgb24, rgb555: the 24- and 15-bit converters.
 #define ZBQ1_TABLE(ns, motion, convert, rgb24, rgb555, label, needs)                                                \
   KernelTable {                                                                                                     \
     label, needs, ns::InverseTransformAdd4x4, ns::AddDcOnly4x4, ns::PredictIntra4x4, ns::PredictChromaDc8x8,        \
         motion::PredictChroma4x4, motion::PredictChroma8x8, motion::PredictLumaBlock8, motion::PredictLuma16x8,     \
         motion::PredictLuma8x16, motion::PredictLumaMb16, motion::PredictLumaBlock8Alt, motion::PredictLuma16x8Alt, \
-        motion::PredictLuma8x16Alt, motion::PredictLumaMb16Alt, ns::ConvertYuv420ToYuy2,                            \
+        motion::PredictLuma8x16Alt, motion::PredictLumaMb16Alt, convert::ConvertYuv420ToYuy2,                       \
         convert::ConvertYuv420ToRgb32, rgb24::ConvertYuv420ToRgb24, rgb555::ConvertYuv420ToRgb555,                  \
         convert::ConvertYuv420ToRgb565                                                                              \
   }
