@@ -67,7 +67,7 @@ inline bool MotionDiffers(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
 // raises its own left and top edges to the code, and its right and bottom edges to 2 (code 2) or
 // 3 (codes 3 and 4).
 inline uint8_t MacroblockEdge(int a, int b, bool moves) {
-  return static_cast<uint8_t>((a > 2) | (b > 2) ? 4 : (a | b) != 0 ? 2 : moves ? 1 : 0);
+  return static_cast<uint8_t>(((a > 2) | (b > 2)) ? 4 : (a | b) != 0 ? 2 : moves ? 1 : 0);
 }
 inline uint8_t InnerEdge(int a, int b, bool moves) {
   int s = (a | b) == 0 && moves ? 1 : 0;
