@@ -150,22 +150,16 @@ inline V Yuy2Chroma(const uint8_t* u, const uint8_t* v) {
   const __m128i uu = Load16(u), vv = Load16(v);
   return _mm256_permute4x64_epi64(_mm256_set_m128i(_mm_unpackhi_epi8(uu, vv), _mm_unpacklo_epi8(uu, vv)), 0xD8);
 }
-struct Yuy2Samples {
-  V luma, chroma;
-};
-inline Yuy2Samples Yuy2Of(const uint8_t* luma, const V& chroma) {
+// The luma with its middle quarters swapped, beside the chroma: unpacking them gives pixels 0-15,
+// then 16-31.
+inline convert_lanes::WordBytes<32> Yuy2Of(const uint8_t* luma, const V& chroma) {
   return {_mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)), 0xD8), chroma};
-}
-inline void StoreYuy2(uint8_t* p, const Yuy2Samples& s) {
-  Store32(p, _mm256_unpacklo_epi8(s.luma, s.chroma));
-  InOrder<64>(p);
-  Store32(p + 32, _mm256_unpackhi_epi8(s.luma, s.chroma));
 }
 
 }  // namespace
 
 // Pictures narrower than 32 pixels go to the SSE2 converters.
-ZBQ1_STEP_CONVERTER(Yuy2, 32, sse2, 2, Yuy2Chroma, Yuy2Of, StoreYuy2)
+ZBQ1_STEP_CONVERTER(Yuy2, 32, sse2, 2, Yuy2Chroma, Yuy2Of, convert_lanes::StoreWordPixels)
 ZBQ1_STEP_CONVERTER(Rgb32, 32, sse2, 4, PackedRgbTerms<Order::Quads>, PackedRgbComponents<Order::Quads>, StoreRgb32)
 ZBQ1_STEP_CONVERTER(Rgb24, 32, sse2, 3, PackedRgbTerms<Order::EvenOdd>, PackedRgbComponents<Order::EvenOdd>, StoreRgb24)
 ZBQ1_STEP_CONVERTER(Rgb555, 32, sse2, 2, PackedRgbTerms<Order::Rows>, PackedRgbComponents<Order::Rows>, StoreRgb555)

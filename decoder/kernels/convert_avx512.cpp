@@ -25,6 +25,12 @@ using Components = convert_lanes::Components<64>;
 using PackedTerms = convert_lanes::PackedTerms<64>;
 using Rgb565Terms = convert_lanes::Rgb565Terms<64>;
 
+// The indexes of two byte permutes of 64 bytes each (in a two-source one, bit 6 picks the second
+// source).
+struct BytePermutes {
+  alignas(64) uint8_t index[2][64];
+};
+
 // Where word k of lane L (word 8L + k of the register) takes its sample from, among 32.
 struct WordOrder {
   alignas(64) int16_t index[32];
@@ -82,11 +88,8 @@ inline PackedTerms PackedRgbTerms(const uint8_t* u, const uint8_t* v) {
 
 // Dword j of [p] the (U, V) words of chroma sample 2j + p: bytes of the two sources (U at 0, V at
 // 64; only their low 32 bytes are read), the high bytes of the words zeroed by a mask.
-struct SamplePairs {
-  alignas(64) uint8_t index[2][64];
-};
-constexpr SamplePairs MakeSamplePairs() {
-  SamplePairs s{};
+constexpr BytePermutes MakeSamplePairs() {
+  BytePermutes s{};
   for (int p = 0; p < 2; ++p)
     for (int j = 0; j < 16; ++j) {
       s.index[p][4 * j] = static_cast<uint8_t>(2 * j + p);
@@ -94,7 +97,7 @@ constexpr SamplePairs MakeSamplePairs() {
     }
   return s;
 }
-constexpr SamplePairs kSamplePairs = MakeSamplePairs();
+constexpr BytePermutes kSamplePairs = MakeSamplePairs();
 inline Rgb565Terms Rgb565TermsOf(const uint8_t* u, const uint8_t* v) {
   const V uu = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(u)));
   const V vv = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)));
@@ -158,12 +161,9 @@ constexpr int Rgb565Byte(int pixel) {
 }
 
 // 16-bit pixels from their low and high bytes packed in one of those orders: each 64 output bytes
-// by one two-source byte permute, which puts them in pixel order.
-struct WordInterleave {
-  alignas(64) uint8_t index[2][64];  // bit 6 picks the high byte
-};
-constexpr WordInterleave MakeWordInterleave(int (*packedByte)(int pixel)) {
-  WordInterleave w{};
+// by one two-source byte permute (bit 6 picking the high byte), which puts them in pixel order.
+constexpr BytePermutes MakeWordInterleave(int (*packedByte)(int pixel)) {
+  BytePermutes w{};
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 64; ++i) {
       const int source = packedByte(32 * k + i / 2);
@@ -171,11 +171,11 @@ constexpr WordInterleave MakeWordInterleave(int (*packedByte)(int pixel)) {
     }
   return w;
 }
-constexpr WordInterleave kEvenOddWords = MakeWordInterleave(EvenOddByte);
-constexpr WordInterleave kRgb565Words = MakeWordInterleave(Rgb565Byte);
+constexpr BytePermutes kEvenOddWords = MakeWordInterleave(EvenOddByte);
+constexpr BytePermutes kRgb565Words = MakeWordInterleave(Rgb565Byte);
 
 // 128 bytes.
-inline void StoreInterleavedWords(uint8_t* p, const convert_lanes::WordBytes<64>& bytes, const WordInterleave& order) {
+inline void StoreInterleavedWords(uint8_t* p, const convert_lanes::WordBytes<64>& bytes, const BytePermutes& order) {
   for (int k = 0; k < 2; ++k) {
     _mm512_storeu_si512(p + 64 * k, _mm512_permutex2var_epi8(bytes.low, _mm512_load_si512(order.index[k]), bytes.high));
     InOrder<128>(p);
@@ -211,16 +211,11 @@ inline V Yuy2Chroma(const uint8_t* u, const uint8_t* v) {
   // (The unmasked form leaves GCC 12 warning of an undefined source; the mask keeps every lane.)
   return _mm512_mask_shuffle_i64x2(uu, 0xFF, uu, vv, 0x44);  // the low halves of both
 }
-struct Yuy2Samples {
-  V luma, chroma;
-};
-inline Yuy2Samples Yuy2Of(const V& luma, const V& chroma) { return {luma, chroma}; }
-// Byte 2i of output register k is luma sample 32k + i, byte 2i + 1 its pixel pair's U (i even) or V.
-struct Yuy2Order {
-  alignas(64) uint8_t index[2][64];
-};
-constexpr Yuy2Order MakeYuy2Order() {
-  Yuy2Order o{};
+// Luma as the low bytes of the pixel words, chroma as the high ones: byte 2i of output register k is
+// luma sample 32k + i, byte 2i + 1 its pixel pair's U (i even) or V.
+inline convert_lanes::WordBytes<64> Yuy2Of(const V& luma, const V& chroma) { return {luma, chroma}; }
+constexpr BytePermutes MakeYuy2Order() {
+  BytePermutes o{};
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 32; ++i) {
       const int pixel = 32 * k + i;
@@ -229,12 +224,9 @@ constexpr Yuy2Order MakeYuy2Order() {
     }
   return o;
 }
-constexpr Yuy2Order kYuy2Order = MakeYuy2Order();
-inline void StoreYuy2(uint8_t* p, const Yuy2Samples& s) {
-  for (int k = 0; k < 2; ++k) {
-    _mm512_storeu_si512(p + 64 * k, _mm512_permutex2var_epi8(s.luma, _mm512_load_si512(kYuy2Order.index[k]), s.chroma));
-    InOrder<128>(p);
-  }
+constexpr BytePermutes kYuy2Order = MakeYuy2Order();
+inline void StoreYuy2(uint8_t* p, const convert_lanes::WordBytes<64>& pixels) {
+  StoreInterleavedWords(p, pixels, kYuy2Order);
 }
 
 }  // namespace

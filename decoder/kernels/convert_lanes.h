@@ -254,8 +254,8 @@ inline void InterleaveBgr0(const Components<Size>& c, Emit emit) {
   emit(3, UnpackHi16(bgHigh, r0High));
 }
 
-// The low and high bytes of 16-bit pixels, from the components clamped to bytes (packing the two
-// halves).
+// The low and high bytes of 16-bit pixels: from the components clamped to bytes (packing the two
+// halves), or YUY2's luma and chroma bytes.
 template <std::size_t Size>
 struct WordBytes {
   Reg<Size> low, high;
